@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -402,6 +403,18 @@ TEST_F(DictionaryLifetime, AFailedInsertChangesNothing) {
     EXPECT_FALSE(dictionary.ContainsKey(5));
     dictionary.Add(6, value);
     EXPECT_EQ(KeysOf(dictionary), (std::vector<int>{0, 6, 2, 3}));
+}
+
+TEST(DictionaryStorage, HoldsMoveOnlyValues) {
+    Dictionary<int, std::unique_ptr<int>> dictionary;
+    for (int key = 0; key < 40; ++key) dictionary.Add(key, std::make_unique<int>(key));
+    EXPECT_FALSE(dictionary.Set(3, std::make_unique<int>(300)));
+    std::unique_ptr<int> taken;
+    EXPECT_TRUE(dictionary.Remove(5, taken));
+    EXPECT_EQ(*taken, 5);
+    EXPECT_EQ(*dictionary.Get(3), 300);
+    EXPECT_EQ(*dictionary.Get(39), 39);
+    EXPECT_EQ(dictionary.Count(), 39);
 }
 
 TEST(DictionaryStorage, ACopyKeepsTheSlotLayout) {
