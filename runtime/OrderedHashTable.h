@@ -1,0 +1,431 @@
+// The storage shared by Dictionary and HashSet: buckets over one entries array with a free list, so that
+// enumeration walks the entries in slot order (insertion order, a freed slot reused by the next insert).
+// Not used directly; the two containers wrap it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "runtime/CollectionErrors.h"
+
+namespace System::Detail {
+
+template <class Hash, class KeyEqual>
+concept TransparentLookup = requires {
+    typename Hash::is_transparent;
+    typename KeyEqual::is_transparent;
+};
+
+// KeyOf::Get(const TStored&) gives the part of an element that is hashed and compared.
+template <class TStored, class KeyOf, class Hash, class KeyEqual>
+class OrderedHashTable {
+public:
+    using Stored = TStored;
+    using Key = std::remove_cvref_t<decltype(KeyOf::Get(std::declval<const TStored&>()))>;
+
+    // A lookup argument: the key type itself, or anything when hash and equality are both transparent.
+    template <class K>
+    static constexpr bool kLookupKey =
+        std::is_same_v<std::remove_cvref_t<K>, Key> || TransparentLookup<Hash, KeyEqual>;
+
+    OrderedHashTable() = default;
+    OrderedHashTable(const Hash& hash, const KeyEqual& equal) : _hash(hash), _equal(equal) {}
+
+    OrderedHashTable(const OrderedHashTable& other) : _hash(other._hash), _equal(other._equal) {
+        CopyFrom(other);
+    }
+    OrderedHashTable(OrderedHashTable&& other) noexcept
+        : _hash(std::move(other._hash)), _equal(std::move(other._equal)) {
+        Steal(other);
+    }
+    OrderedHashTable& operator=(const OrderedHashTable& other) {
+        if (this != &other) {
+            OrderedHashTable copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    OrderedHashTable& operator=(OrderedHashTable&& other) noexcept {
+        if (this != &other) {
+            Release();
+            _hash = std::move(other._hash);
+            _equal = std::move(other._equal);
+            Steal(other);
+        }
+        return *this;
+    }
+    ~OrderedHashTable() { Release(); }
+
+    void Swap(OrderedHashTable& other) noexcept {
+        using std::swap;
+        swap(_hash, other._hash);
+        swap(_equal, other._equal);
+        swap(_buckets, other._buckets);
+        swap(_entries, other._entries);
+        swap(_mask, other._mask);
+        swap(_capacity, other._capacity);
+        swap(_count, other._count);
+        swap(_freeList, other._freeList);
+        swap(_freeCount, other._freeCount);
+        swap(_version, other._version);
+    }
+
+    int32_t Count() const noexcept { return _count - _freeCount; }
+    int32_t Capacity() const noexcept { return _capacity; }
+
+    // Mixes the user's hash so that power-of-two buckets stay even for weak hashes (std::hash of an
+    // integer is the integer itself). The high half of the product carries every input bit.
+    template <class K>
+    uint32_t HashOf(const K& key) const {
+        uint64_t mixed = static_cast<uint64_t>(_hash(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<uint32_t>(mixed >> 32);
+    }
+
+    template <class K>
+    int32_t FindIndex(uint32_t hashCode, const K& key) const {
+        if (_buckets == nullptr) return -1;
+        int32_t index = _buckets[hashCode & _mask] - 1;
+        while (index >= 0) {
+            const Entry& entry = _entries[index];
+            if (entry.hashCode == hashCode && _equal(KeyOf::Get(entry.item), key)) return index;
+            index = entry.next;
+        }
+        return -1;
+    }
+
+    template <class K>
+    int32_t FindIndex(const K& key) const {
+        return FindIndex(HashOf(key), key);
+    }
+
+    TStored& ItemAt(int32_t index) noexcept { return _entries[index].item; }
+    const TStored& ItemAt(int32_t index) const noexcept { return _entries[index].item; }
+
+    // Builds a new element from args in the next slot (the most recently freed one, else the next unused
+    // one) and links it under hashCode. The caller has checked that the key is absent. If building the
+    // element throws, nothing has changed. args may refer to elements of this table.
+    template <class... Args>
+    int32_t InsertNew(uint32_t hashCode, Args&&... args) {
+        int32_t index;
+        if (_freeCount > 0) {
+            index = _freeList;
+            Entry& slot = _entries[index];
+            std::construct_at(&slot.item, std::forward<Args>(args)...);
+            _freeList = kStartOfFreeList - slot.next;
+            --_freeCount;
+        } else {
+            if (_count == _capacity) {
+                Grow(_capacity == 0 ? kMinimumCapacity : NextCapacity(_capacity),
+                     std::forward<Args>(args)...);
+            } else {
+                std::construct_at(&_entries[_count].item, std::forward<Args>(args)...);
+            }
+            index = _count++;
+        }
+        Entry& entry = _entries[index];
+        entry.hashCode = hashCode;
+        int32_t& bucket = _buckets[hashCode & _mask];
+        entry.next = bucket - 1;
+        bucket = index + 1;
+        ++_version;
+        return index;
+    }
+
+    // Unlinks and destroys the element with this key, calling beforeDestroy(element) first (it may move
+    // from the element). The key is not used after the element is found, so it may refer to the element.
+    template <class K, class F>
+    bool Remove(uint32_t hashCode, const K& key, F&& beforeDestroy) {
+        if (_buckets == nullptr) return false;
+        int32_t* link = &_buckets[hashCode & _mask];
+        int32_t previous = -1;
+        int32_t index = *link - 1;
+        while (index >= 0) {
+            Entry& entry = _entries[index];
+            if (entry.hashCode == hashCode && _equal(KeyOf::Get(entry.item), key)) {
+                if (previous < 0) {
+                    *link = entry.next + 1;
+                } else {
+                    _entries[previous].next = entry.next;
+                }
+                beforeDestroy(entry.item);
+                std::destroy_at(&entry.item);
+                entry.next = kStartOfFreeList - _freeList;
+                _freeList = index;
+                ++_freeCount;
+                return true;
+            }
+            previous = index;
+            index = entry.next;
+        }
+        return false;
+    }
+
+    // Empties the table but keeps its storage; the next insert takes slot 0. Like the platform, this does
+    // not count as a change for running enumerations: they simply end.
+    void Clear() noexcept {
+        if (_count == 0) return;
+        DestroyItems();
+        std::fill_n(_buckets, _capacity, 0);
+        _count = 0;
+        _freeList = -1;
+        _freeCount = 0;
+    }
+
+    void EnsureCapacity(int32_t capacity) {
+        if (capacity <= _capacity) return;
+        int32_t newCapacity = _capacity == 0 ? kMinimumCapacity : _capacity;
+        while (newCapacity < capacity) newCapacity = NextCapacity(newCapacity);
+        ++_version;
+        Resize(newCapacity);
+    }
+
+    bool IsLive(int32_t index) const noexcept { return _entries[index].next >= -1; }
+    // The first slot at or after index that holds an element, or the end of the used slots.
+    int32_t NextLive(int32_t index) const noexcept {
+        while (index < _count && _entries[index].next < -1) ++index;
+        return index;
+    }
+    int32_t UsedSlots() const noexcept { return _count; }
+    uint32_t Version() const noexcept { return _version; }
+    const Hash& HashFunction() const noexcept { return _hash; }
+    const KeyEqual& KeyEquality() const noexcept { return _equal; }
+
+private:
+    struct Entry {
+        uint32_t hashCode;
+        // In use: the next slot of the bucket's chain, -1 at its end. Free: below -1, encoding the next
+        // free slot as kStartOfFreeList - slot.
+        int32_t next;
+        union {
+            TStored item;
+        };
+        Entry() noexcept {}
+        ~Entry() {}
+    };
+
+    static constexpr int32_t kStartOfFreeList = -3;
+    static constexpr int32_t kMinimumCapacity = 4;
+    static constexpr int32_t kMaximumCapacity = int32_t{1} << 30;
+
+    static int32_t NextCapacity(int32_t capacity) {
+        if (capacity >= kMaximumCapacity) CollectionErrors::ThrowCapacityOverflow();
+        return capacity * 2;
+    }
+
+    static Entry* AllocateEntries(int32_t capacity) {
+        Entry* entries = std::allocator<Entry>().allocate(static_cast<std::size_t>(capacity));
+        std::uninitialized_default_construct_n(entries, capacity);
+        return entries;
+    }
+    static void FreeEntries(Entry* entries, int32_t capacity) noexcept {
+        std::allocator<Entry>().deallocate(entries, static_cast<std::size_t>(capacity));
+    }
+
+    void DestroyItems() noexcept {
+        if constexpr (!std::is_trivially_destructible_v<TStored>) {
+            for (int32_t index = 0; index < _count; ++index) {
+                if (_entries[index].next >= -1) std::destroy_at(&_entries[index].item);
+            }
+        }
+    }
+
+    void Release() noexcept {
+        if (_entries != nullptr) {
+            DestroyItems();
+            FreeEntries(_entries, _capacity);
+        }
+        delete[] _buckets;
+        _buckets = nullptr;
+        _entries = nullptr;
+        _mask = 0;
+        _capacity = _count = _freeCount = 0;
+        _freeList = -1;
+    }
+
+    void Steal(OrderedHashTable& other) noexcept {
+        _buckets = std::exchange(other._buckets, nullptr);
+        _entries = std::exchange(other._entries, nullptr);
+        _mask = std::exchange(other._mask, 0);
+        _capacity = std::exchange(other._capacity, 0);
+        _count = std::exchange(other._count, 0);
+        _freeList = std::exchange(other._freeList, -1);
+        _freeCount = std::exchange(other._freeCount, 0);
+        _version = other._version;
+        ++other._version;
+    }
+
+    // Copies the exact slot layout, free slots included, so the copy goes on filling slots as the
+    // original would.
+    void CopyFrom(const OrderedHashTable& other) {
+        if (other._capacity == 0) return;
+        std::unique_ptr<int32_t[]> buckets(new int32_t[static_cast<std::size_t>(other._capacity)]);
+        std::copy_n(other._buckets, other._capacity, buckets.get());
+        Entry* entries = AllocateEntries(other._capacity);
+        int32_t index = 0;
+        try {
+            for (; index < other._count; ++index) {
+                const Entry& source = other._entries[index];
+                entries[index].hashCode = source.hashCode;
+                entries[index].next = source.next;
+                if (source.next >= -1) std::construct_at(&entries[index].item, source.item);
+            }
+        } catch (...) {
+            for (int32_t built = 0; built < index; ++built) {
+                if (entries[built].next >= -1) std::destroy_at(&entries[built].item);
+            }
+            FreeEntries(entries, other._capacity);
+            throw;
+        }
+        _buckets = buckets.release();
+        _entries = entries;
+        _mask = other._mask;
+        _capacity = other._capacity;
+        _count = other._count;
+        _freeList = other._freeList;
+        _freeCount = other._freeCount;
+    }
+
+    // Moves every used slot to new storage of newCapacity slots and rebuilds the chains. With args, the
+    // new element is built at slot _count first: args may refer to elements that are about to move.
+    template <class... Args>
+    void Grow(int32_t newCapacity, Args&&... args) {
+        std::unique_ptr<int32_t[]> buckets(new int32_t[static_cast<std::size_t>(newCapacity)]());
+        Entry* entries = AllocateEntries(newCapacity);
+        if constexpr (sizeof...(Args) > 0) {
+            try {
+                std::construct_at(&entries[_count].item, std::forward<Args>(args)...);
+            } catch (...) {
+                FreeEntries(entries, newCapacity);
+                throw;
+            }
+        }
+        int32_t index = 0;
+        try {
+            for (; index < _count; ++index) {
+                Entry& source = _entries[index];
+                entries[index].hashCode = source.hashCode;
+                entries[index].next = source.next;
+                if (source.next >= -1)
+                    std::construct_at(&entries[index].item, std::move_if_noexcept(source.item));
+            }
+        } catch (...) {
+            for (int32_t built = 0; built < index; ++built) {
+                if (entries[built].next >= -1) std::destroy_at(&entries[built].item);
+            }
+            if constexpr (sizeof...(Args) > 0) std::destroy_at(&entries[_count].item);
+            FreeEntries(entries, newCapacity);
+            throw;
+        }
+        if (_entries != nullptr) {
+            DestroyItems();
+            FreeEntries(_entries, _capacity);
+        }
+        delete[] _buckets;
+        _buckets = buckets.release();
+        _entries = entries;
+        _capacity = newCapacity;
+        _mask = static_cast<uint32_t>(newCapacity - 1);
+        for (index = 0; index < _count; ++index) {
+            Entry& entry = _entries[index];
+            if (entry.next < -1) continue;
+            int32_t& bucket = _buckets[entry.hashCode & _mask];
+            entry.next = bucket - 1;
+            bucket = index + 1;
+        }
+    }
+
+    void Resize(int32_t newCapacity) { Grow(newCapacity); }
+
+    [[no_unique_address]] Hash _hash{};
+    [[no_unique_address]] KeyEqual _equal{};
+    int32_t* _buckets = nullptr;  // one-based slot of each chain's head, 0 for an empty bucket
+    Entry* _entries = nullptr;
+    uint32_t _mask = 0;  // bucket count - 1; there are as many buckets as slots
+    int32_t _capacity = 0;
+    int32_t _count = 0;  // slots used so far, free ones included
+    int32_t _freeList = -1;
+    int32_t _freeCount = 0;
+    uint32_t _version = 0;  // changes when an element is added or the storage is replaced
+};
+
+// Table is an OrderedHashTable, const for read-only walks. Walks the used slots of a table, skipping free
+// ones, and yields Projection::Get(element). Each step checks that no element was added since the walk began;
+// removing elements or clearing is allowed (a cleared table simply ends the walk). An end iterator is any
+// iterator past the last used slot, so a walk stays well-defined when the table shrinks under it.
+template <class Table, class Projection>
+class TableIterator {
+    using Element =
+        std::conditional_t<std::is_const_v<Table>, const typename Table::Stored, typename Table::Stored>;
+
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using reference = decltype(Projection::Get(std::declval<Element&>()));
+    using value_type = std::remove_cvref_t<reference>;
+    using pointer = std::add_pointer_t<reference>;
+    using difference_type = std::ptrdiff_t;
+
+    TableIterator() = default;
+    TableIterator(Table* table, int32_t index) noexcept
+        : _table(table), _index(table->NextLive(index)), _version(table->Version()) {}
+
+    reference operator*() const noexcept { return Projection::Get(_table->ItemAt(_index)); }
+    pointer operator->() const noexcept { return std::addressof(**this); }
+
+    TableIterator& operator++() {
+        if (_version != _table->Version()) CollectionErrors::ThrowCollectionModified();
+        _index = _table->NextLive(_index + 1);
+        return *this;
+    }
+    TableIterator operator++(int) {
+        TableIterator before = *this;
+        ++*this;
+        return before;
+    }
+
+    friend bool operator==(const TableIterator& left, const TableIterator& right) noexcept {
+        bool leftAtEnd = left.AtEnd();
+        bool rightAtEnd = right.AtEnd();
+        if (leftAtEnd || rightAtEnd) return leftAtEnd == rightAtEnd;
+        return left._index == right._index;
+    }
+
+private:
+    bool AtEnd() const noexcept { return _table == nullptr || _index >= _table->UsedSlots(); }
+
+    Table* _table = nullptr;
+    int32_t _index = 0;
+    uint32_t _version = 0;
+};
+
+// A live view of a table's elements through a projection (a dictionary's keys or values).
+template <class Table, class Projection>
+class TableView {
+public:
+    using iterator = TableIterator<Table, Projection>;
+    using value_type = typename iterator::value_type;
+
+    explicit TableView(Table& table) noexcept : _table(&table) {}
+
+    iterator begin() const noexcept { return iterator(_table, 0); }
+    iterator end() const noexcept { return iterator(_table, _table->UsedSlots()); }
+    int32_t Count() const noexcept { return _table->Count(); }
+    // A copy of the elements in enumeration order.
+    std::vector<value_type> ToList() const {
+        std::vector<value_type> list;
+        list.reserve(static_cast<std::size_t>(Count()));
+        for (auto&& element : *this) list.push_back(element);
+        return list;
+    }
+
+private:
+    Table* _table;
+};
+
+}  // namespace System::Detail
