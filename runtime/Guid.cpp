@@ -223,10 +223,10 @@ Guid Guid::Parse(std::string_view text) {
 }
 
 bool Guid::TryParse(std::string_view text, Guid& result) {
-    Guid parsed;
-    if (ParseAnyForm(text, parsed) != nullptr) return false;
-    result = parsed;
-    return true;
+    result = Empty;
+    if (ParseAnyForm(text, result) == nullptr) return true;
+    result = Empty;  // no half-read value
+    return false;
 }
 
 Guid Guid::ParseExact(std::string_view text, std::string_view format) {
@@ -236,10 +236,10 @@ Guid Guid::ParseExact(std::string_view text, std::string_view format) {
 }
 
 bool Guid::TryParseExact(std::string_view text, std::string_view format, Guid& result) {
-    Guid parsed;
-    if (ParseForm(text, FormatLetter(format), parsed) != nullptr) return false;
-    result = parsed;
-    return true;
+    result = Empty;
+    if (ParseForm(text, FormatLetter(format), result) == nullptr) return true;
+    result = Empty;
+    return false;
 }
 
 std::string Guid::ToString(std::string_view format) const {

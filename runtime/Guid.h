@@ -37,6 +37,7 @@ public:
     // Any of the forms D, N, B and P in any letter case, with white space around it allowed.
     // FormatException on anything else.
     static Guid Parse(std::string_view text);
+    // On failure the result is Empty, as the platform leaves it.
     static bool TryParse(std::string_view text, Guid& result);
     // Only the form the format names ("D", "N", "B", "P", either case).
     static Guid ParseExact(std::string_view text, std::string_view format);

@@ -135,9 +135,9 @@ TEST(GuidTest, ParseRejectsMalformedText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Guid untouched = kSample;
-        EXPECT_FALSE(Guid::TryParse(c.text, untouched));
-        EXPECT_EQ(untouched, kSample);
+        Guid result = kSample;
+        EXPECT_FALSE(Guid::TryParse(c.text, result));
+        EXPECT_EQ(result, Guid::Empty);
         try {
             Guid::Parse(c.text);
             ADD_FAILURE() << "no exception";
@@ -169,6 +169,7 @@ TEST(GuidTest, ParseExactTakesOnlyTheNamedForm) {
     EXPECT_TRUE(Guid::TryParseExact(b, "b", parsed));
     EXPECT_EQ(parsed, kSample);
     EXPECT_FALSE(Guid::TryParseExact(d, "B", parsed));
+    EXPECT_EQ(parsed, Guid::Empty);
     EXPECT_FALSE(Guid::TryParseExact(d, "DD", parsed));
 }
 
