@@ -170,6 +170,9 @@ std::string TrimEnd(std::string_view text);
 std::string TrimEnd(std::string_view text, std::u32string_view trimChars);
 
 // --- Ordinal operations ---
+//
+// Code points compare by value, with no culture rules. A char32_t that is no Unicode scalar value (a
+// surrogate, or above U+10FFFF) occurs in no text.
 
 // As the platform: `count` caps the number of parts (the last part keeps the rest of the text; negative
 // throws ArgumentOutOfRangeException); an empty separator text does not split.
