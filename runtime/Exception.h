@@ -60,12 +60,12 @@ std::string DemangledName(const char* mangledName);
 
 // Declares an exception type with its full name; DEFAULT is its own default message, or omitted for
 // "Exception of type '<full name>' was thrown.".
-#define RT_DECLARE_EXCEPTION(NAME, BASE, FULL_NAME)                               \
-    class NAME : public BASE {                                                    \
-    public:                                                                       \
-        using BASE::BASE;                                                         \
-        NAME() = default;                                                         \
-        std::string TypeName() const override { return FULL_NAME; }               \
+#define RT_DECLARE_EXCEPTION(NAME, BASE, FULL_NAME)                 \
+    class NAME : public BASE {                                      \
+    public:                                                         \
+        using BASE::BASE;                                           \
+        NAME() = default;                                           \
+        std::string TypeName() const override { return FULL_NAME; } \
     }
 
 #define RT_DECLARE_EXCEPTION_WITH_DEFAULT(NAME, BASE, FULL_NAME, DEFAULT_MESSAGE) \

@@ -31,7 +31,8 @@ TEST(ExceptionTest, MessagesNameTheMostDerivedType) {
          "Specified argument was out of the range of valid values."},
         {"key not found", [] { return KeyNotFoundException().Message(); },
          "The given key was not present in the dictionary."},
-        {"given message", [] { return FormatException("Input string was not in a correct format.").Message(); },
+        {"given message",
+         [] { return FormatException("Input string was not in a correct format.").Message(); },
          "Input string was not in a correct format."},
         {"io", [] { return IOException().Message(); }, "I/O error occurred."},
     };
@@ -53,7 +54,8 @@ TEST(ExceptionTest, ToStringJoinsInnerAndTrace) {
     }
     InvalidOperationException outer("high", inner);
     std::string text = outer.ToString();
-    EXPECT_EQ(text.rfind("System.InvalidOperationException: high ---> std::runtime_error: low", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("System.InvalidOperationException: high ---> std::runtime_error: low", 0), 0u)
+        << text;
     EXPECT_EQ(Exception("").ToString().substr(0, 16), "System.Exception");
 }
 
