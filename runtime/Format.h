@@ -67,6 +67,8 @@ void AppendFormatArgument(std::string& out, const T& value, std::string_view for
         out += value;
     } else if constexpr (std::is_same_v<T, char32_t>) {
         AppendCodePoint(out, value);
+    } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+        // the platform's null argument
     } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
         if (value != nullptr) out += value;
     } else if constexpr (std::is_array_v<T> &&
@@ -76,8 +78,6 @@ void AppendFormatArgument(std::string& out, const T& value, std::string_view for
                    .substr(0, std::string_view(value, std::extent_v<T>).find('\0'));
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         out += std::string_view(value);
-    } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
-        // the platform's null argument
     } else if constexpr (IsOptional<T>::value) {
         if (value.has_value()) AppendFormatArgument(out, *value, format);
     } else if constexpr (HasFormatToString<T>) {

@@ -19,8 +19,9 @@ public:
     static double Round(double value);
     static double Round(double value, MidpointRounding mode);
     // To `digits` decimals (0 to 15), computed as the platform does: scaled by 10^digits, rounded, scaled
-    // back, so 2.675 (really 2.67499999...) rounds to 2.67. Magnitudes of 1E16 and above are returned
-    // unchanged. Throws ArgumentOutOfRangeException for other digits, ArgumentException for an unknown mode.
+    // back. The scaled product is itself rounded, so 2.675 (really 2.67499999...) gives 2.68 while 1.005
+    // away from zero gives 1.0. Magnitudes of 1E16 and above are returned unchanged. Throws
+    // ArgumentOutOfRangeException for other digits, ArgumentException for an unknown mode.
     static double Round(double value, int digits);
     static double Round(double value, int digits, MidpointRounding mode);
 };

@@ -119,21 +119,19 @@ void SignificantDigitsOf(T value, int count, NumberBuffer& number) {
     auto result =
         std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, count - 1);
     ReadDigits(buffer, result.ptr, number);
-    // std::to_chars breaks ties to even; a tie is possible only where the expansion ends in 5 right below
-    // the last kept digit. The first digit's exponent may have grown by one through a carry.
-    if (const auto five = LastFivePosition(magnitude)) {
-        const int firstExponent = number.scale - 1;
-        if (*five == firstExponent - count || *five == firstExponent - 1 - count) {
-            result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                   count);
-            NumberBuffer exact;
-            ReadDigits(buffer, result.ptr, exact);
-            if (*five == exact.scale - 1 - count && exact.count == count + 1 && exact.digits[count] == '5') {
-                DropFiveRoundingUp(exact);
-                std::memcpy(number.digits, exact.digits, static_cast<std::size_t>(exact.count));
-                number.count = exact.count;
-                number.scale = exact.scale;
-            }
+    // std::to_chars breaks ties to even. A tie is possible only where the expansion ends in a 5 right
+    // below the last kept digit; when it was rounded up (perhaps carrying into a new first digit) the
+    // result is already the one away from zero, so only a tie rounded down needs the exact digits.
+    if (const auto five = LastFivePosition(magnitude); five && *five == number.scale - 1 - count) {
+        result =
+            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, count);
+        NumberBuffer exact;
+        ReadDigits(buffer, result.ptr, exact);
+        if (exact.scale == number.scale && exact.count == count + 1 && exact.digits[count] == '5') {
+            DropFiveRoundingUp(exact);
+            std::memcpy(number.digits, exact.digits, static_cast<std::size_t>(exact.count));
+            number.count = exact.count;
+            number.scale = exact.scale;
         }
     }
     StripTrailingZeros(number);
