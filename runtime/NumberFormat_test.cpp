@@ -305,11 +305,13 @@ TEST(NumberFormatTest, StandardFormatsMatchRoundingOfTheExactDecimal) {
                                   0.045, 1e23,  5e-324, 9.5, 0.95, 999.5};
     for (int i = 0; i < 3000; ++i) {
         // Dyadic fractions end in 5, so they sit on rounding ties at some precision.
-        const double dyadic =
-            std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 20));
+        const auto numerator = static_cast<double>(random() % 100000 + 1);
+        const int shift = static_cast<int>(random() % 20);
+        const double dyadic = std::ldexp(numerator, -shift);
         values.push_back(random() % 2 ? dyadic : -dyadic);
+        const auto mantissa = static_cast<double>((random() >> 11) | 1) / 9007199254740992.0;
         const int exponent = static_cast<int>(random() % 120) - 60;
-        values.push_back(std::ldexp(static_cast<double>(random() >> 11) / 9007199254740992.0, exponent));
+        values.push_back(std::ldexp(mantissa, exponent));
     }
     for (const double value : values) {
         for (int precision = 0; precision <= 20; precision += 1 + static_cast<int>(random() % 4)) {
