@@ -33,8 +33,7 @@ struct ScannedNumber {
 // the currency symbol as the style allows, digits with group separators and one decimal point, an
 // exponent, then the trailing counterparts. Returns false when the text is not a number; `end` is where
 // scanning stopped.
-bool ScanNumber(std::string_view text, NumberStyles style, bool integerKind, ScannedNumber& number,
-                std::size_t& end) {
+bool ScanNumber(std::string_view text, NumberStyles style, ScannedNumber& number, std::size_t& end) {
     enum : unsigned { Sign = 1, Parens = 2, Digits = 4, NonZero = 8, Decimal = 16, Currency = 32 };
     const bool allowLeadingWhite = HasAny(style, NumberStyles::AllowLeadingWhite);
     const bool allowTrailingWhite = HasAny(style, NumberStyles::AllowTrailingWhite);
@@ -149,10 +148,7 @@ bool ScanNumber(std::string_view text, NumberStyles style, bool integerKind, Sca
     }
     end = p;
     if ((state & Parens) != 0) return false;
-    if ((state & NonZero) == 0) {
-        number.scale = 0;
-        if (integerKind && (state & Decimal) == 0) number.negative = false;
-    }
+    if ((state & NonZero) == 0) number.scale = 0;
     return true;
 }
 
@@ -359,7 +355,7 @@ ParseStatus ParseFloating(std::string_view text, NumberStyles style, T& result) 
     ValidateFloatingStyle(style);
     ScannedNumber number;
     std::size_t end = 0;
-    if (ScanNumber(text, style, false, number, end) && OnlyNulsFrom(text, end)) {
+    if (ScanNumber(text, style, number, end) && OnlyNulsFrom(text, end)) {
         result = ToFloating<T>(number);
         return ParseStatus::Ok;
     }
@@ -381,7 +377,7 @@ ParseStatus ParseInteger(std::string_view text, NumberStyles style, IntKind kind
     if (HasAny(style, NumberStyles::AllowHexSpecifier)) return ParseHex(text, style, kind, bits);
     ScannedNumber number;
     std::size_t end = 0;
-    if (!ScanNumber(text, style, true, number, end) || !OnlyNulsFrom(text, end)) return ParseStatus::Format;
+    if (!ScanNumber(text, style, number, end) || !OnlyNulsFrom(text, end)) return ParseStatus::Format;
     return ToInteger(number, kind, bits);
 }
 

@@ -125,10 +125,11 @@ std::string ToString(T value) {
 // exponent only for a whole value in range ("1e3" under Any is 1000); doubles and floats default to
 // Float | AllowThousands, read beyond range as +-Infinity and also accept "NaN", "Infinity" and
 // "-Infinity" in any case. Number white space is U+0020 and U+0009 to U+000D.
-// Throws FormatException for malformed text, OverflowException for an integer out of range, and
-// ArgumentException for a style the type does not accept (hex for floating point, undefined bits).
-// TryParse returns false instead, and sets the result to zero, for malformed text and overflow (an
-// unacceptable style still throws, as on the platform).
+// Throws FormatException for malformed text, OverflowException for an integer out of range or, as on
+// the platform, a well-formed fraction read as an integer ("1.5" under Any), and ArgumentException for a
+// style the type does not accept (hex for floating point, undefined bits). TryParse returns false instead,
+// and sets the result to zero, for malformed text and overflow (an unacceptable style still throws, as on the
+// platform).
 template <IntegerType T>
 bool TryParse(std::string_view text, T& result, NumberStyles style = NumberStyles::Integer) {
     std::uint64_t bits = 0;
