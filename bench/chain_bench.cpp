@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "runtime/Action.h"
@@ -75,4 +76,13 @@ BENCHMARK(ChainOfLambdas);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The game runs other threads, so shared pointers count atomically there; a thread started once
+    // makes this process count the same way.
+    std::thread([] {}).join();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

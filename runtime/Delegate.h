@@ -130,7 +130,9 @@ public:
     Delegate() noexcept = default;
     Delegate(std::nullptr_t) noexcept {}
 
-    // The target must outlive the delegate's use; hold it weakly when it may not.
+    // The target must outlive the delegate's use; hold it weakly when it may not. The method's name is
+    // read from the symbol table ("<unknown>" for one with internal linkage): RT_METHOD names it as
+    // written and is the quicker to call.
     template <class T, class M>
     requires std::is_member_function_pointer_v<M> && std::is_invocable_r_v<R, M, T*, DelegateArg<Args>...>
     Delegate(T* target, M method) {
@@ -358,7 +360,9 @@ struct std::hash<System::Delegate<R, Args...>> {
 };
 
 // A delegate of a method on a target (a pointer, or a weak handle such as std::weak_ptr), named as
-// written: RT_METHOD(this, Tracker, OnPause). Converts to any Action or Func the method fits.
+// written: RT_METHOD(this, Tracker, OnPause). Converts to any Action or Func the method fits, and calls
+// the method directly rather than through a member pointer. An overloaded name needs the constructor
+// with the member pointer cast to the wanted overload.
 #define RT_METHOD(target, Class, Method) \
     ::System::Detail::MakeBoundMethod<&Class::Method>(target, std::string_view(#Method))
 

@@ -135,10 +135,10 @@ std::optional<std::string> LookUpRegistered(const std::type_info& type) {
     return std::nullopt;
 }
 
-// The lookup hook is process-wide: each test puts back the one it found.
+// The lookup hook is process-wide: each test starts without one and puts back the one it found.
 class RegisteredTypeNameTest : public ::testing::Test {
 protected:
-    void SetUp() override { _previous = System::SetRegisteredTypeNameLookup(&LookUpRegistered); }
+    void SetUp() override { _previous = System::SetRegisteredTypeNameLookup(nullptr); }
     void TearDown() override { System::SetRegisteredTypeNameLookup(_previous); }
 
 private:
@@ -147,10 +147,16 @@ private:
 
 TEST_F(RegisteredTypeNameTest, HookNamesRegisteredTypesOnly) {
     Game::Session::Registered registered;
+    const System::Action<> before = RT_METHOD(&registered, Game::Session::Registered, Handle);
+    EXPECT_EQ(before.DeclaringTypeName(), "Game.Session.Registered");
+
+    System::SetRegisteredTypeNameLookup(&LookUpRegistered);
     EXPECT_EQ(System::DeclaringTypeNameOf(typeid(Game::Session::Registered)), "Zorv.Game.RegisteredThing");
     EXPECT_EQ(System::Action<>(RT_METHOD(&registered, Game::Session::Registered, Handle)).DeclaringTypeName(),
               "Zorv.Game.RegisteredThing");
     EXPECT_EQ(System::DeclaringTypeNameOf(typeid(Game::Session::Tracker)), "Game.Session.Tracker");
+    // A delegate made earlier keeps the text it was given.
+    EXPECT_EQ(before.DeclaringTypeName(), "Game.Session.Registered");
 }
 
 }  // namespace
