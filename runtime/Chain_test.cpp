@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/Action.h"
+#include "runtime/Dictionary.h"
 #include "runtime/Exception.h"
 #include "runtime/Func.h"
 
@@ -115,13 +115,18 @@ TEST(ChainTest, FreeFunctionsCompareByFunction) {
 TEST(ChainTest, ActionAsMapKey) {
     Recorder first;
     Recorder second;
-    std::unordered_map<System::Action<>, int> counts;
-    counts[System::Action<>(&first, &Recorder::OnA)] += 1;
-    counts[RT_METHOD(&first, Recorder, OnA)] += 1;
-    counts[System::Action<>(&second, &Recorder::OnA)] += 1;
-    counts[System::Action<>(&first, &Recorder::OnB)] += 1;
-    EXPECT_EQ(counts.size(), 3u);
-    EXPECT_EQ(counts.at(System::Action<>(&first, &Recorder::OnA)), 2);
+    System::Dictionary<System::Action<>, int> counts;
+    const auto bump = [&counts](const System::Action<>& key) {
+        int count = 0;
+        counts.TryGetValue(key, count);
+        counts.Set(key, count + 1);
+    };
+    bump(System::Action<>(&first, &Recorder::OnA));
+    bump(RT_METHOD(&first, Recorder, OnA));
+    bump(System::Action<>(&second, &Recorder::OnA));
+    bump(System::Action<>(&first, &Recorder::OnB));
+    EXPECT_EQ(counts.Count(), 3);
+    EXPECT_EQ(counts.Get(System::Action<>(&first, &Recorder::OnA)), 2);
 }
 
 TEST(ChainTest, InvokeCallsInOrderWithTheSameArguments) {

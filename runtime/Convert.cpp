@@ -1,5 +1,7 @@
 #include "runtime/Convert.h"
 
+#include "runtime/Text.h"
+
 #include <cmath>
 
 #include "runtime/Exception.h"
@@ -25,7 +27,7 @@ std::string_view TrimWhiteAndNul(std::string_view text) {
         const std::size_t before = text.size();
         while (!text.empty() && text.front() == '\0') text.remove_prefix(1);
         while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
-        text = Number::detail::TrimUnicodeWhite(text);
+        text = Text::TrimWhiteSpaceView(text);
         if (text.size() == before) return text;
     }
 }

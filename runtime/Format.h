@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include "runtime/NumberFormat.h"
+#include "runtime/Text.h"
 
 namespace System {
 
@@ -84,6 +85,8 @@ void AppendFormatArgument(std::string& out, const T& value, std::string_view for
         out += value.ToString(format);
     } else if constexpr (HasToString<T>) {
         out += value.ToString();
+    } else if constexpr (TextFormattable<T>) {
+        out += ToText(value);
     } else {
         static_assert(AlwaysFalse<T>,
                       "No text for this type in composite formats: declare "

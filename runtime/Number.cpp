@@ -1,5 +1,7 @@
 #include "runtime/Number.h"
 
+#include "runtime/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -290,45 +292,9 @@ bool EqualsIgnoreCase(std::string_view text, std::string_view word) {
     return true;
 }
 
-// Length of the Unicode white space character (char.IsWhiteSpace) that starts at `p`, or 0.
-std::size_t UnicodeWhiteAt(std::string_view text, std::size_t p) {
-    const auto byte = [&](std::size_t i) {
-        return p + i < text.size() ? static_cast<unsigned char>(text[p + i]) : 0u;
-    };
-    const unsigned b0 = byte(0);
-    if (IsWhite(static_cast<char>(b0))) return 1;
-    if (b0 == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
-    if (b0 == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return 3;
-    if (b0 == 0xE2 && byte(1) == 0x80) {
-        const unsigned b2 = byte(2);
-        if ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF) return 3;
-    }
-    if (b0 == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return 3;
-    if (b0 == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return 3;
-    return 0;
-}
 
 }  // namespace
 
-std::string_view TrimUnicodeWhite(std::string_view text) noexcept {
-    while (!text.empty()) {
-        const std::size_t length = UnicodeWhiteAt(text, 0);
-        if (length == 0) break;
-        text.remove_prefix(length);
-    }
-    while (!text.empty()) {
-        std::size_t length = 0;
-        for (std::size_t candidate = 1; candidate <= 3 && candidate <= text.size(); ++candidate) {
-            if (UnicodeWhiteAt(text, text.size() - candidate) == candidate) {
-                length = candidate;
-                break;
-            }
-        }
-        if (length == 0) break;
-        text.remove_suffix(length);
-    }
-    return text;
-}
 
 namespace {
 
@@ -336,7 +302,7 @@ namespace {
 template <class T>
 bool ParseSymbol(std::string_view text, T& result) {
     constexpr T infinity = std::numeric_limits<T>::infinity();
-    text = TrimUnicodeWhite(text);
+    text = Text::TrimWhiteSpaceView(text);
     if (EqualsIgnoreCase(text, "Infinity") || EqualsIgnoreCase(text, "+Infinity")) {
         result = infinity;
     } else if (EqualsIgnoreCase(text, "-Infinity")) {

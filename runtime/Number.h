@@ -78,10 +78,6 @@ ParseStatus ParseInteger(std::string_view text, NumberStyles style, IntKind kind
 ParseStatus ParseDouble(std::string_view text, NumberStyles style, double& result);
 ParseStatus ParseSingle(std::string_view text, NumberStyles style, float& result);
 
-// Without the platform's white space (U+0009 to U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000 to
-// U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) at either end.
-std::string_view TrimUnicodeWhite(std::string_view text) noexcept;
-
 // "Value was either too large or too small for an Int32." and its siblings.
 const char* OverflowMessage(IntKind kind) noexcept;
 [[noreturn]] void ThrowParseError(ParseStatus status, IntKind kind);

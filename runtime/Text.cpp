@@ -185,10 +185,6 @@ std::string TrimChars(std::string_view text, std::u32string_view trimChars, bool
     });
 }
 
-std::string_view TrimWhiteSpaceView(std::string_view text) {
-    const auto [begin, end] = TrimBounds(text, true, true, IsWhiteSpace);
-    return text.substr(begin, end - begin);
-}
 
 bool HasOption(StringSplitOptions options, StringSplitOptions option) {
     return (static_cast<int>(options) & static_cast<int>(option)) != 0;
@@ -508,6 +504,11 @@ bool IsNullOrWhiteSpace(std::string_view text) {
         if (!IsWhiteSpace(DecodeNext(text, position))) return false;
     }
     return true;
+}
+
+std::string_view TrimWhiteSpaceView(std::string_view text) {
+    const auto [begin, end] = TrimBounds(text, true, true, IsWhiteSpace);
+    return text.substr(begin, end - begin);
 }
 
 std::string Trim(std::string_view text) { return TrimWith(text, true, true, IsWhiteSpace); }

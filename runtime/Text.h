@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 
 namespace System {
 
@@ -162,6 +163,8 @@ bool IsNullOrWhiteSpace(std::string_view text);
 
 // White space from both ends, or with trimChars the given code points (an empty set means white space,
 // as the platform).
+// The text without leading and trailing white space, as a view of the same characters.
+std::string_view TrimWhiteSpaceView(std::string_view text);
 std::string Trim(std::string_view text);
 std::string Trim(std::string_view text, std::u32string_view trimChars);
 std::string TrimStart(std::string_view text);
@@ -217,7 +220,7 @@ std::string EscapeDataString(std::string_view text);
 // `static std::string Format(const T& value)` gives a type its text. Specializations here: text (as it
 // is; a null const char* as empty), nullptr, bool ("True"/"False"), char and char32_t (the letter),
 // std::optional (empty as empty), std::shared_ptr and std::unique_ptr (null as empty, else the pointee),
-// std::exception_ptr (ExceptionText, null as empty), any class with a `ToString()` member (System::Exception
+// std::exception_ptr (ExceptionText, null as empty), numbers (invariant), any class with a `ToString()` member (System::Exception
 // among them), and other std::exception types ("<C++ type>: what()").
 
 template <class T>
@@ -302,6 +305,12 @@ struct TextFormatter<std::unique_ptr<T, Deleter>> {
     static std::string Format(const std::unique_ptr<T, Deleter>& value) {
         return value == nullptr ? std::string() : ToText(*value);
     }
+};
+
+// Numbers in the invariant culture's shortest round-trip form.
+template <NumberType T>
+struct TextFormatter<T> {
+    static std::string Format(T value) { return Number::ToString(value); }
 };
 
 template <class T>
