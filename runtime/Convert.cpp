@@ -1,11 +1,10 @@
 #include "runtime/Convert.h"
 
-#include "runtime/Text.h"
-
 #include <cmath>
 
 #include "runtime/Exception.h"
 #include "runtime/Math.h"
+#include "runtime/Text.h"
 
 namespace System {
 namespace {

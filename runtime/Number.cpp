@@ -1,7 +1,5 @@
 #include "runtime/Number.h"
 
-#include "runtime/Text.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/NumberBuffer.h"
+#include "runtime/Text.h"
 
 namespace System::Number::detail {
 namespace {
@@ -292,9 +291,7 @@ bool EqualsIgnoreCase(std::string_view text, std::string_view word) {
     return true;
 }
 
-
 }  // namespace
-
 
 namespace {
 

@@ -185,7 +185,6 @@ std::string TrimChars(std::string_view text, std::u32string_view trimChars, bool
     });
 }
 
-
 bool HasOption(StringSplitOptions options, StringSplitOptions option) {
     return (static_cast<int>(options) & static_cast<int>(option)) != 0;
 }

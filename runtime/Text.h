@@ -220,8 +220,8 @@ std::string EscapeDataString(std::string_view text);
 // `static std::string Format(const T& value)` gives a type its text. Specializations here: text (as it
 // is; a null const char* as empty), nullptr, bool ("True"/"False"), char and char32_t (the letter),
 // std::optional (empty as empty), std::shared_ptr and std::unique_ptr (null as empty, else the pointee),
-// std::exception_ptr (ExceptionText, null as empty), numbers (invariant), any class with a `ToString()` member (System::Exception
-// among them), and other std::exception types ("<C++ type>: what()").
+// std::exception_ptr (ExceptionText, null as empty), numbers (invariant), any class with a `ToString()`
+// member (System::Exception among them), and other std::exception types ("<C++ type>: what()").
 
 template <class T>
 struct TextFormatter {};  // no Format: the type has no text form
