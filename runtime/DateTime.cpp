@@ -329,6 +329,7 @@ std::string DateTime::ToString() const {
 
 std::string DateTime::ToString(std::string_view format) const {
     std::string text;
+    text.reserve(format.size() + 24);  // room for the common forms in one allocation
     DateTimeFormat::Append(text, *this, format);
     return text;
 }

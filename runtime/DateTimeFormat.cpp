@@ -316,7 +316,8 @@ void AppendTimeSpanCustom(std::string& out, int64_t ticks, std::string_view form
     size_t i = 0;
     while (i < format.size()) {
         char ch = format[i];
-        size_t length = RepeatCount(format, i);
+        bool repeatable = std::string_view("dhmsfF").find(ch) != std::string_view::npos;
+        size_t length = repeatable ? RepeatCount(format, i) : 1;
         switch (ch) {
             case 'd':
                 if (length > 8) throw FormatException(kInvalidFormat);
@@ -522,7 +523,10 @@ bool Parser::Tokens(std::string_view format) {
     while (i < format.size()) {
         if (_innerWhite) SkipWhite();
         char ch = format[i];
-        size_t length = RepeatCount(format, i);
+        // Only specifiers measure their run: counting it for every literal would make a long run of
+        // literals quadratic.
+        bool repeatable = std::string_view("yMdghHmsfFtz").find(ch) != std::string_view::npos;
+        size_t length = repeatable ? RepeatCount(format, i) : 1;
         int value = 0;
         switch (ch) {
             case 'y':
@@ -600,7 +604,6 @@ bool Parser::Tokens(std::string_view format) {
                 if (!Offset(length)) return false;
                 break;
             case 'K':
-                length = 1;
                 if (Match('Z')) {
                     if (!SetOffset(0, true)) return false;
                 } else if (_pos < _text.size() && (_text[_pos] == '+' || _text[_pos] == '-')) {
@@ -639,7 +642,6 @@ bool Parser::Tokens(std::string_view format) {
                 length = 2;
                 break;
             case '.':
-                length = 1;
                 if (!Match('.')) {
                     // ".FFF" is optional as a whole: without the dot the digits are absent too.
                     if (i + 1 < format.size() && format[i + 1] == 'F') {
@@ -650,11 +652,9 @@ bool Parser::Tokens(std::string_view format) {
                 }
                 break;
             case ' ':
-                length = 1;
                 if (!_innerWhite && !Match(' ')) return Fail(Failure::Text);
                 break;
             default:
-                length = 1;
                 if (!Match(ch)) return Fail(Failure::Text);
                 break;
         }

@@ -421,6 +421,13 @@ TEST_F(DateTimeTest, HugeRepeatedSpecifiersStayLinear) {
     EXPECT_EQ(years.substr(years.size() - 4), "2024");
     EXPECT_EQ(kSample.ToString(std::string(100'000, 'd')), "Tuesday");
     EXPECT_EQ(kSample.ToString(std::string(100'000, 'H')), "14");
+    // Long runs of single-character tokens are read once each, not once per remaining run.
+    const std::string colons(1'000'000, ':');
+    EXPECT_EQ(kSample.ToString(colons), colons);
+    DateTime parsed;
+    EXPECT_TRUE(DateTime::TryParseExact(colons, colons, parsed, DateTimeStyles::NoCurrentDateDefault));
+    EXPECT_FALSE(DateTime::TryParseExact("2024", std::string(1'000'000, 'K'), parsed));
+    EXPECT_EQ(kSample.ToString(std::string(1'000'000, '\'')), "");
 }
 
 TEST_F(DateTimeTest, AppendFormattedAppends) {

@@ -115,6 +115,8 @@ TEST(TimeSpanTest, TextForms) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.ToString(c.format), c.expected) << c.format;
     EXPECT_EQ(TimeSpan(1, 2, 3).ToString(), "01:02:03");
+    // A long run of empty literals is read in one pass.
+    EXPECT_EQ(TimeSpan(1).ToString(std::string(1'000'000, '\'')), "");
 }
 
 TEST(TimeSpanTest, BadFormatsThrowAndLeaveTheOutput) {
