@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/SelfCheck.h"
+#include "engine/Application.h"
 
 int main(int argc, char** argv) {
     bool headless = false;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    Engine::Application::SetIsDebugBuild(debugBuild);
     (void)headless;  // both modes run the self-check until the window host exists
     return RunSelfCheck(debugBuild);
 }
