@@ -16,13 +16,13 @@
 
 #include "runtime/AttributeSet.h"
 #include "runtime/BindingFlags.h"
+#include "runtime/Module.h"
 #include "runtime/TypeAccess.h"
 #include "runtime/TypeKind.h"
 
 namespace System {
 
 class Object;
-class Module;
 class MemberInfo;
 class FieldInfo;
 class PropertyInfo;
