@@ -1,17 +1,15 @@
 #include "runtime/DeclaringTypeName.h"
 
-#include <atomic>
 #include <deque>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
 #include "runtime/Exception.h"
+#include "runtime/TypeInfo.h"
 
 namespace System {
 namespace {
-
-std::atomic<RegisteredTypeNameLookup> g_lookup{nullptr};
 
 struct NameCache {
     std::mutex mutex;
@@ -27,19 +25,9 @@ NameCache& Cache() {
 
 }  // namespace
 
-RegisteredTypeNameLookup SetRegisteredTypeNameLookup(RegisteredTypeNameLookup lookup) {
-    NameCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    RegisteredTypeNameLookup previous = g_lookup.exchange(lookup);
-    // Later registrations ask the new hook; texts already handed out stay valid.
-    cache.byType.clear();
-    return previous;
-}
-
 std::string DeclaringTypeNameOf(const std::type_info& type) {
-    if (RegisteredTypeNameLookup lookup = g_lookup.load()) {
-        if (std::optional<std::string> registered = lookup(type)) return *std::move(registered);
-    }
+    if (const TypeInfo* registered = FindTypeByTypeIndex(std::type_index(type)))
+        return registered->FullName();
     std::string name = DemangledName(type.name());
     std::string dotted;
     dotted.reserve(name.size());
@@ -63,7 +51,7 @@ std::string_view CachedDeclaringTypeName(const std::type_info& type) {
         auto found = cache.byType.find(std::type_index(type));
         if (found != cache.byType.end()) return *found->second;
     }
-    // Asked outside the lock: the hook may itself make delegates.
+    // Asked outside the lock: building a type's information may itself make delegates.
     std::string name = DeclaringTypeNameOf(type);
     std::lock_guard lock(cache.mutex);
     auto found = cache.byType.find(std::type_index(type));

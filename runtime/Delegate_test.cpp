@@ -9,6 +9,7 @@
 #include "runtime/DeclaringTypeName.h"
 #include "runtime/Exception.h"
 #include "runtime/Func.h"
+#include "runtime/TypeBuilder.h"
 
 namespace Game::Session {
 
@@ -32,10 +33,15 @@ struct Box {
 
 void Reset() {}
 
-// Registered under a platform name by the lookup hook in the tests below.
-struct Registered {
+// Registered with the type information under a platform name.
+class Registered {
+    RT_CLASS(Registered);
+
+public:
     void Handle() {}
 };
+
+RT_DEFINE_TYPE(Registered, "Zorv.Game.RegisteredThing", "Tests.Delegates") {}
 
 }  // namespace Game::Session
 
@@ -130,33 +136,12 @@ TEST(DeclaringTypeNameTest, QualifiedCppNameWithDots) {
               "Game.Session.Box<Game.Session.Tracker>");
 }
 
-std::optional<std::string> LookUpRegistered(const std::type_info& type) {
-    if (type == typeid(Game::Session::Registered)) return "Zorv.Game.RegisteredThing";
-    return std::nullopt;
-}
-
-// The lookup hook is process-wide: each test starts without one and puts back the one it found.
-class RegisteredTypeNameTest : public ::testing::Test {
-protected:
-    void SetUp() override { _previous = System::SetRegisteredTypeNameLookup(nullptr); }
-    void TearDown() override { System::SetRegisteredTypeNameLookup(_previous); }
-
-private:
-    System::RegisteredTypeNameLookup _previous = nullptr;
-};
-
-TEST_F(RegisteredTypeNameTest, HookNamesRegisteredTypesOnly) {
+TEST(DeclaringTypeNameTest, RegisteredClassesShowTheirPlatformNames) {
     Game::Session::Registered registered;
-    const System::Action<> before = RT_METHOD(&registered, Game::Session::Registered, Handle);
-    EXPECT_EQ(before.DeclaringTypeName(), "Game.Session.Registered");
-
-    System::SetRegisteredTypeNameLookup(&LookUpRegistered);
-    EXPECT_EQ(System::DeclaringTypeNameOf(typeid(Game::Session::Registered)), "Zorv.Game.RegisteredThing");
-    EXPECT_EQ(System::Action<>(RT_METHOD(&registered, Game::Session::Registered, Handle)).DeclaringTypeName(),
-              "Zorv.Game.RegisteredThing");
+    const System::Action<> handle = RT_METHOD(&registered, Game::Session::Registered, Handle);
+    EXPECT_EQ(handle.DeclaringTypeName(), "Zorv.Game.RegisteredThing");
+    EXPECT_EQ(handle.MethodName(), "Handle");
     EXPECT_EQ(System::DeclaringTypeNameOf(typeid(Game::Session::Tracker)), "Game.Session.Tracker");
-    // A delegate made earlier keeps the text it was given.
-    EXPECT_EQ(before.DeclaringTypeName(), "Game.Session.Registered");
 }
 
 }  // namespace

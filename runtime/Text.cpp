@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/Enum.h"
+
 namespace System::Text {
 namespace {
 
@@ -676,3 +678,11 @@ std::string EscapeDataString(std::string_view text) {
 }
 
 }  // namespace System::Text
+
+namespace System::Internal {
+
+std::string RegisteredEnumText(const TypeInfo& enumType, std::uint64_t bits) {
+    return Enum::ToString(enumType, bits);
+}
+
+}  // namespace System::Internal

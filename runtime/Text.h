@@ -18,6 +18,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
+#include "runtime/TypeRegistration.h"
 
 namespace System {
 
@@ -220,8 +221,8 @@ std::string EscapeDataString(std::string_view text);
 // `static std::string Format(const T& value)` gives a type its text. Specializations here: text (as it
 // is; a null const char* as empty), nullptr, bool ("True"/"False"), char and char32_t (the letter),
 // std::optional (empty as empty), std::shared_ptr and std::unique_ptr (null as empty, else the pointee),
-// std::exception_ptr (ExceptionText, null as empty), numbers (invariant), any class with a `ToString()`
-// member (System::Exception among them), and other std::exception types ("<C++ type>: what()").
+// std::exception_ptr (ExceptionText, null as empty), numbers (invariant), registered enums, any class with a
+// `ToString()` member (System::Exception among them), and other std::exception types ("<C++ type>: what()").
 
 template <class T>
 struct TextFormatter {};  // no Format: the type has no text form
@@ -311,6 +312,28 @@ struct TextFormatter<std::unique_ptr<T, Deleter>> {
 template <NumberType T>
 struct TextFormatter<T> {
     static std::string Format(T value) { return Number::ToString(value); }
+};
+
+namespace Internal {
+std::string RegisteredEnumText(const TypeInfo& enumType, std::uint64_t bits);
+}  // namespace Internal
+
+template <class E>
+concept RegisteredEnum = std::is_enum_v<E> && requires {
+    RtEnumTypeInfo(TypeTag<E>{});
+};
+
+// Registered enums by member name (flags as ", "-joined names), as Enum::ToString writes them.
+template <RegisteredEnum E>
+struct TextFormatter<E> {
+    static std::string Format(E value) {
+        using Underlying = std::underlying_type_t<E>;
+        const auto widened =
+            static_cast<std::conditional_t<std::is_signed_v<Underlying>, std::int64_t, std::uint64_t>>(
+                static_cast<Underlying>(value));
+        return Internal::RegisteredEnumText(RtEnumTypeInfo(TypeTag<E>{}),
+                                            static_cast<std::uint64_t>(widened));
+    }
 };
 
 template <class T>

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Dictionary.h"
+#include "runtime/Enum.h"
+#include "runtime/Format.h"
+
 namespace {
 
 struct Point {
@@ -19,6 +23,15 @@ struct Point {
 struct Named {
     std::string ToString() const { return "named"; }
 };
+
+enum class Side : std::int8_t { Left = -1, Right = 1 };
+RT_ENUM(Side);
+RT_DEFINE_ENUM(Side, "Tests.Text.Side", "Tests.Text") {
+    RT_ENUM_MEMBER(Left);
+    RT_ENUM_MEMBER(Right);
+}
+
+enum class Unnamed { One = 1 };
 
 }  // namespace
 
@@ -521,6 +534,33 @@ TEST(TextTest, ToTextOfAnExceptionIsItsToString) {
         caught = std::current_exception();
     }
     EXPECT_EQ(ToText(caught).rfind("System.FormatException: bad", 0), 0u);
+}
+
+TEST(TextTest, NumbersAndRegisteredEnumsReadAsThePlatformWritesThem) {
+    EXPECT_EQ(ToText(0.1f), "0.1");
+    EXPECT_EQ(ToText(1e15), "1E+15");
+    EXPECT_EQ(ToText(-42), "-42");
+    EXPECT_EQ(ToText(Side::Left), "Left");
+    EXPECT_EQ(ToText(static_cast<Side>(7)), "7");
+    EXPECT_EQ(Format("{0} {1,6}|{2:F1}", Side::Right, Side::Left, 2.25), "Right   Left|2.3");
+    static_assert(!TextFormattable<Unnamed>, "an unregistered enum has no text of its own");
+}
+
+TEST(TextTest, CollectionErrorsNameTheKeyByItsText) {
+    Dictionary<Side, int> bySide;
+    bySide.Add(Side::Left, 1);
+    try {
+        bySide.Add(Side::Left, 2);
+        FAIL() << "expected a duplicate-key error";
+    } catch (const ArgumentException& error) {
+        EXPECT_EQ(error.Message(), "An item with the same key has already been added. Key: Left");
+    }
+    try {
+        Dictionary<double, int>().Get(0.5);
+        FAIL() << "expected KeyNotFoundException";
+    } catch (const KeyNotFoundException& error) {
+        EXPECT_EQ(error.Message(), "The given key '0.5' was not present in the dictionary.");
+    }
 }
 
 }  // namespace
