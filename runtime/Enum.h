@@ -148,13 +148,13 @@ const TypeInfo& DeclareEnum(const char* fullName, const char* moduleName, void (
         TypeAccess::SetEnum(created, TypeOf<U>(),
                             std::make_unique<EnumDetails>(std::is_signed_v<U>, static_cast<int>(sizeof(U)),
                                                           &EnumBox<E>, &EnumBits<E>));
+        TypeAccess::SetDescribe(created, [](TypeInfo& target) {
+            EnumBuilder<E> builder(target);
+            body(builder);
+            TypeAccess::EnumMembers(target).Finish();
+        });
         return created;
     }();
-    TypeAccess::RunDescribe(info, [](TypeInfo& target) {
-        EnumBuilder<E> builder(target);
-        body(builder);
-        TypeAccess::EnumMembers(target).Finish();
-    });
     return info;
 }
 

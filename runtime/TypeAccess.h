@@ -63,8 +63,16 @@ struct TypeAccess {
     static constexpr TypeKind KindOf() {
         return T::RtKind;
     }
+    // The type with its registration body run (TypeOf uses this).
     template <class T>
     static const TypeInfo& Get() {
+        const TypeInfo& info = T::RtTypeInfo();
+        EnsureDescribed(info);
+        return info;
+    }
+    // The type as declared: names, kind and storage, its registration body not necessarily run yet.
+    template <class T>
+    static const TypeInfo& Declared() {
         return T::RtTypeInfo();
     }
     template <class T>
@@ -104,8 +112,11 @@ struct TypeAccess {
     static PropertyInfo& AddProperty(TypeInfo& type, std::unique_ptr<PropertyInfo> property);
     static MethodInfo& AddMethod(TypeInfo& type, std::unique_ptr<MethodInfo> method);
     static ConstructorInfo& AddConstructor(TypeInfo& type, std::unique_ptr<ConstructorInfo> constructor);
-    // Runs a registration body once per type (re-entry from inside it returns at once).
-    static void RunDescribe(TypeInfo& type, void (*describe)(TypeInfo&));
+    // The registration body, run once on first use of anything it sets (members, base, annotations).
+    static void SetDescribe(TypeInfo& type, void (*describe)(TypeInfo&));
+    // Runs the body now unless it ran; re-entry from inside it (a type that refers back to itself)
+    // returns at once and sees the type as it stands.
+    static void EnsureDescribed(const TypeInfo& type);
     static void MarkDescribed(TypeInfo& type);
     // Adds a type made on first use (constructed generics) to the lookup by name and by C++ type.
     static void Register(const TypeInfo& type);

@@ -114,14 +114,14 @@ std::vector<ParameterInfo> MakeParameters(const TypeInfo& type, std::string_view
     std::vector<ParameterInfo> parameters;
     parameters.reserve(arity);
     (parameters.emplace_back(names.size() == 0 ? "arg" + std::to_string(I) : std::string(names.begin()[I]),
-                             StorageTypeOf<std::remove_cvref_t<std::tuple_element_t<I, Arguments>>>(),
+                             DeclaredStorageTypeOf<std::remove_cvref_t<std::tuple_element_t<I, Arguments>>>(),
                              static_cast<int>(I)),
      ...);
     return parameters;
 }
 
 template <class T>
-TypeInfo& NewDeclaredType(const char* fullName, const char* moduleName) {
+TypeInfo& NewDeclaredType(std::string fullName, std::string_view moduleName) {
     constexpr TypeKind kind = TypeAccess::KindOf<T>();
     static_assert(kind == TypeKind::Class || kind == TypeKind::Struct || kind == TypeKind::Interface);
     StorageOps ops;
@@ -130,7 +130,7 @@ TypeInfo& NewDeclaredType(const char* fullName, const char* moduleName) {
     } else {
         ops = SharedOps<T>();
     }
-    TypeInfo& info = TypeAccess::NewType(fullName, moduleName, kind, typeid(T), ops);
+    TypeInfo& info = TypeAccess::NewType(std::move(fullName), moduleName, kind, typeid(T), ops);
     if constexpr (kind == TypeKind::Struct) {
         TypeAccess::SetBase(info, ValueTypeBase(), nullptr);
     } else if constexpr (kind == TypeKind::Class) {
@@ -141,16 +141,53 @@ TypeInfo& NewDeclaredType(const char* fullName, const char* moduleName) {
 }
 
 template <class T>
+void DescribeClass(TypeInfo& target) {
+    TypeBuilder<T> builder(target);
+    TypeAccess::Describe<T>(builder);
+}
+
+// The class's TypeInfo as declared; its registration body runs on first use (TypeAccess::Get).
+template <class T>
 const TypeInfo& DeclareClass(const char* fullName, const char* moduleName) {
-    static TypeInfo& info = NewDeclaredType<T>(fullName, moduleName);
-    TypeAccess::RunDescribe(info, [](TypeInfo& target) {
-        TypeBuilder<T> builder(target);
-        TypeAccess::Describe<T>(builder);
-    });
+    static TypeInfo& info = [&]() -> TypeInfo& {
+        TypeInfo& created = NewDeclaredType<T>(fullName, moduleName);
+        TypeAccess::SetDescribe(created, &DescribeClass<T>);
+        return created;
+    }();
     return info;
 }
 
 }  // namespace Internal
+
+// The TypeInfo of a class template's instance, for use in the template's RtTypeInfo (a class template
+// cannot use RT_DEFINE_TYPE); found by name once constructed:
+//
+//   template <class T>
+//   class Pool {
+//       RT_CLASS(Pool);
+//       ...
+//   };
+//   template <class T>
+//   const System::TypeInfo& Pool<T>::RtTypeInfo() {
+//       return System::DeclareGenericType<Pool<T>, T>("Zorv.Tovak.Pool`1", "Tovak");
+//   }
+//   template <class T>
+//   void Pool<T>::RtDescribe(System::TypeBuilder<Pool<T>>& type) { RT_FIELD(_items); }
+template <class T, class... Arguments>
+const TypeInfo& DeclareGenericType(const char* definitionName, const char* moduleName) {
+    static TypeInfo& info = [&]() -> TypeInfo& {
+        std::vector<const TypeInfo*> arguments{&DeclaredStorageTypeOf<Arguments>()...};
+        TypeInfo& created =
+            Internal::NewDeclaredType<T>(Internal::ConstructedName(definitionName, arguments), moduleName);
+        TypeAccess::SetGeneric(
+            created, TypeAccess::GenericDefinition(definitionName, moduleName, TypeAccess::KindOf<T>()),
+            std::move(arguments));
+        TypeAccess::SetDescribe(created, &Internal::DescribeClass<T>);
+        TypeAccess::Register(created);
+        return created;
+    }();
+    return info;
+}
 
 template <class T>
 class TypeBuilder {
@@ -167,7 +204,7 @@ public:
                       "Base<B>: B must be a base of the class");
         static_assert(SharedKind<B> && TypeAccess::KindOf<B>() == TypeKind::Class,
                       "Base<B>: B must be registered with RT_CLASS");
-        TypeAccess::SetBase(_info, TypeOf<B>(), [](void* instance) -> void* {
+        TypeAccess::SetBase(_info, DeclaredTypeOf<B>(), [](void* instance) -> void* {
             return static_cast<B*>(static_cast<T*>(instance));
         });
         return *this;
@@ -179,7 +216,7 @@ public:
         static_assert(SharedKind<I> && TypeAccess::KindOf<I>() == TypeKind::Interface,
                       "Interface<I>: I must be registered with RT_INTERFACE");
         static_assert(std::is_base_of_v<I, T> && !std::is_same_v<I, T>, "Interface<I>: I must be a base");
-        TypeAccess::AddInterface(_info, TypeOf<I>(), [](void* instance) -> void* {
+        TypeAccess::AddInterface(_info, DeclaredTypeOf<I>(), [](void* instance) -> void* {
             return static_cast<I*>(static_cast<T*>(instance));
         });
         return *this;
@@ -207,7 +244,7 @@ public:
             static_assert(std::is_base_of_v<typename Internal::DataMemberTraits<M>::Class, T>,
                           "Field<&C::m>: C must be the registered type or its base");
             static_assert(!std::is_const_v<V>, "const fields cannot be set");
-            const TypeInfo& fieldType = StorageTypeOf<V>();
+            const TypeInfo& fieldType = DeclaredStorageTypeOf<V>();
             FieldInfo::AddressFunction address = [](void* instance) -> void* {
                 return &(static_cast<T*>(instance)->*Member);
             };
@@ -218,7 +255,7 @@ public:
                           "Field<> takes &T::member or the address of a static variable");
             using V = std::remove_pointer_t<M>;
             static_assert(!std::is_const_v<V>, "const fields cannot be set");
-            const TypeInfo& fieldType = StorageTypeOf<V>();
+            const TypeInfo& fieldType = DeclaredStorageTypeOf<V>();
             FieldInfo::AddressFunction address = [](void*) -> void* { return Member; };
             return MemberBuilder(TypeAccess::AddField(
                 _info, std::make_unique<FieldInfo>(std::string(name), _info, fieldType, true, address)));
@@ -232,7 +269,7 @@ public:
         using G = Internal::FunctionTraits<decltype(Getter)>;
         static_assert(std::tuple_size_v<typename G::Arguments> == 0, "a property getter takes no arguments");
         using P = std::remove_cvref_t<typename G::Return>;
-        const TypeInfo& propertyType = StorageTypeOf<P>();
+        const TypeInfo& propertyType = DeclaredStorageTypeOf<P>();
         PropertyInfo::Accessors accessors;
         accessors.get = [](void* instance) -> Object { return Object(Call<Getter>(instance)); };
         accessors.getInto = [](void* instance, void* out) { *static_cast<P*>(out) = Call<Getter>(instance); };
@@ -264,7 +301,7 @@ public:
         constexpr size_t arity = std::tuple_size_v<Arguments>;
         std::vector<ParameterInfo> parameters = Internal::MakeParameters<Arguments>(
             _info, name, parameterNames, std::make_index_sequence<arity>{});
-        const TypeInfo& returnType = TypeOf<std::remove_cvref_t<typename F::Return>>();
+        const TypeInfo& returnType = DeclaredTypeOf<std::remove_cvref_t<typename F::Return>>();
         MethodInfo::Invoker invoker = [](void* instance, std::span<const Object> arguments) -> Object {
             return InvokeWith<Function>(instance, arguments, std::make_index_sequence<arity>{});
         };
@@ -347,7 +384,7 @@ private:
 #define RT_SELF_ std::remove_reference_t<decltype(type)>::Type
 // Inside RT_DEFINE_TYPE: a field, a read-only property named as its getter, a property with a setter, a
 // method with its parameter names.
-#define RT_FIELD(NAME) type.Field<&RT_SELF_::NAME>(#NAME)
-#define RT_PROPERTY(NAME) type.Property<&RT_SELF_::NAME>(#NAME)
-#define RT_PROPERTY_RW(NAME, SETTER) type.Property<&RT_SELF_::NAME, &RT_SELF_::SETTER>(#NAME)
-#define RT_METHOD_INFO(NAME, ...) type.Method<&RT_SELF_::NAME>(#NAME, {__VA_ARGS__})
+#define RT_FIELD(NAME) type.template Field<&RT_SELF_::NAME>(#NAME)
+#define RT_PROPERTY(NAME) type.template Property<&RT_SELF_::NAME>(#NAME)
+#define RT_PROPERTY_RW(NAME, SETTER) type.template Property<&RT_SELF_::NAME, &RT_SELF_::SETTER>(#NAME)
+#define RT_METHOD_INFO(NAME, ...) type.template Method<&RT_SELF_::NAME>(#NAME, {__VA_ARGS__})

@@ -70,6 +70,7 @@ bool TypeInfo::IsNested() const {
 std::vector<const TypeInfo*> TypeInfo::GetInterfaces() const {
     std::vector<const TypeInfo*> found;
     for (const TypeInfo* type = this; type != nullptr; type = type->_baseType) {
+        type->EnsureDescribed();
         for (const Supertype& own : type->_interfaces) {
             if (std::find(found.begin(), found.end(), own.type) == found.end()) found.push_back(own.type);
             CollectInterfaces(*own.type, found);
@@ -79,7 +80,7 @@ std::vector<const TypeInfo*> TypeInfo::GetInterfaces() const {
 }
 
 bool TypeInfo::IsSubclassOf(const TypeInfo& other) const {
-    for (const TypeInfo* base = _baseType; base != nullptr; base = base->_baseType) {
+    for (const TypeInfo* base = BaseType(); base != nullptr; base = base->BaseType()) {
         if (base == &other) return true;
     }
     return false;
@@ -103,6 +104,7 @@ bool TypeInfo::IsAssignableFrom(const TypeInfo& other) const {
 void* TypeInfo::CastInstance(void* instance, const TypeInfo& target) const {
     if (this == &target) return instance;
     if (instance == nullptr) return nullptr;
+    EnsureDescribed();
     if (_baseType != nullptr && _baseCast != nullptr) {
         if (void* found = _baseType->CastInstance(_baseCast(instance), target)) return found;
     }
@@ -115,11 +117,13 @@ void* TypeInfo::CastInstance(void* instance, const TypeInfo& target) const {
 // ---- creation ----
 
 bool TypeInfo::HasDefaultConstructor(bool nonPublic) const {
+    EnsureDescribed();
     if (_isAbstract || _isGenericDefinition || _ops.create == nullptr) return false;
     return IsValueType() || nonPublic || _ops.createIsPublic;
 }
 
 Object TypeInfo::CreateInstance(bool nonPublic) const {
+    EnsureDescribed();
     if (_isGenericDefinition) {
         throw ArgumentException("Cannot create an instance of " + _fullName +
                                 " because Type.ContainsGenericParameters is true.");
@@ -135,6 +139,7 @@ Object TypeInfo::CreateInstance(bool nonPublic) const {
 }
 
 Object TypeInfo::CreateInstance(std::span<const Object> arguments, bool nonPublic) const {
+    EnsureDescribed();
     if (_kind == TypeKind::Interface)
         throw MissingMethodException("Cannot create an instance of an interface.");
     if (_isAbstract) throw MissingMethodException("Cannot create an abstract class.");
@@ -152,6 +157,7 @@ Object TypeInfo::CreateInstance(std::initializer_list<Object> arguments, bool no
 }
 
 Object TypeInfo::CreateDefault() const {
+    EnsureDescribed();
     if (_isGenericDefinition) {
         throw ArgumentException("Cannot create an instance of " + _fullName +
                                 " because Type.ContainsGenericParameters is true.");
@@ -173,6 +179,7 @@ Object TypeInfo::CreateDefault() const {
 }
 
 void TypeInfo::ZeroFields(void* instance, bool withBases) const {
+    EnsureDescribed();
     for (const auto& field : _fields) {
         if (!field->IsStatic()) field->FieldType().SetZero(field->AddressIn(instance));
     }
@@ -184,6 +191,7 @@ void TypeInfo::ZeroFields(void* instance, bool withBases) const {
 
 bool TypeInfo::IsFullyDescribed() const {
     for (const TypeInfo* type = this; type != nullptr; type = type->_baseType) {
+        type->EnsureDescribed();
         if (type->_state.load(std::memory_order_acquire) != DescribeState::Done) return false;
     }
     return true;
@@ -196,8 +204,9 @@ std::span<const M* const> TypeInfo::Select(BindingFlags flags, MemberCache<M>& c
                                         BindingFlags::Static | BindingFlags::Public |
                                         BindingFlags::NonPublic | BindingFlags::FlattenHierarchy;
     BindingFlags key = flags & kSelecting;
-    std::lock_guard lock(_cacheMutex);
+    // Describe first: a registration body may itself ask for members, and must not find the cache locked.
     bool complete = IsFullyDescribed();
+    std::lock_guard lock(_cacheMutex);
     for (const auto& entry : cache.entries) {
         if (entry.flags == key && complete) return *entry.members;
     }
@@ -380,13 +389,21 @@ ConstructorInfo& TypeAccess::AddConstructor(TypeInfo& type, std::unique_ptr<Cons
     return added;
 }
 
-void TypeAccess::RunDescribe(TypeInfo& type, void (*describe)(TypeInfo&)) {
-    if (type._state.load(std::memory_order_acquire) == TypeInfo::DescribeState::Done) return;
+void TypeAccess::SetDescribe(TypeInfo& type, void (*describe)(TypeInfo&)) { type._describe = describe; }
+
+void TypeAccess::EnsureDescribed(const TypeInfo& type) { type.EnsureDescribed(); }
+
+void TypeInfo::DescribeNow() const {
+    TypeInfo& type = const_cast<TypeInfo&>(*this);
     std::lock_guard lock(DescribeMutex());
-    if (type._state.load(std::memory_order_acquire) != TypeInfo::DescribeState::NotStarted) return;
-    type._state.store(TypeInfo::DescribeState::InProgress, std::memory_order_release);
+    if (type._state.load(std::memory_order_acquire) != DescribeState::NotStarted) return;
+    if (type._describe == nullptr) {
+        type._state.store(DescribeState::Done, std::memory_order_release);
+        return;
+    }
+    type._state.store(DescribeState::InProgress, std::memory_order_release);
     try {
-        describe(type);
+        type._describe(type);
     } catch (...) {
         // Leave nothing half-registered: the next use runs the body again and fails the same way.
         type._fields.clear();
@@ -396,10 +413,10 @@ void TypeAccess::RunDescribe(TypeInfo& type, void (*describe)(TypeInfo&)) {
         type._constructorList.clear();
         type._interfaces.clear();
         type._attributes = AttributeSet();
-        type._state.store(TypeInfo::DescribeState::NotStarted, std::memory_order_release);
+        type._state.store(DescribeState::NotStarted, std::memory_order_release);
         throw;
     }
-    type._state.store(TypeInfo::DescribeState::Done, std::memory_order_release);
+    type._state.store(DescribeState::Done, std::memory_order_release);
 }
 
 void TypeAccess::MarkDescribed(TypeInfo& type) {
@@ -413,7 +430,10 @@ void TypeAccess::Register(const TypeInfo& type) {
 
 const TypeInfo& TypeAccess::GenericDefinition(std::string_view fullName, std::string_view moduleName,
                                               TypeKind kind) {
-    std::lock_guard lock(DescribeMutex());
+    // Not the describe lock: containers are built inside function-local statics, which a registration body
+    // on another thread may be waiting for.
+    static std::mutex* const definitionMutex = new std::mutex();
+    std::lock_guard lock(*definitionMutex);
     const Module& module = Internal::TypeRegistry::Instance().GetOrCreateModule(moduleName);
     if (const Internal::TypeEntry* entry =
             Internal::TypeRegistry::Instance().FindEntry(module, fullName, false)) {

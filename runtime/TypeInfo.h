@@ -60,14 +60,20 @@ public:
     bool IsValueType() const;
     bool IsEnum() const { return _kind == TypeKind::Enum; }
     bool IsPrimitive() const { return _kind == TypeKind::Primitive; }
-    bool IsAbstract() const { return _isAbstract; }
+    bool IsAbstract() const {
+        EnsureDescribed();
+        return _isAbstract;
+    }
     bool IsNested() const;
     bool IsGenericType() const { return _genericDefinition != nullptr; }
     bool IsGenericTypeDefinition() const { return _isGenericDefinition; }
 
     // System.Object for a root class, System.ValueType for a struct, System.Enum for an enum, null for an
     // interface and for System.Object itself.
-    const TypeInfo* BaseType() const { return _baseType; }
+    const TypeInfo* BaseType() const {
+        EnsureDescribed();
+        return _baseType;
+    }
     // Every interface this type implements: its own, those of its bases and those the interfaces extend.
     std::vector<const TypeInfo*> GetInterfaces() const;
     bool IsAssignableFrom(const TypeInfo& other) const;
@@ -78,18 +84,24 @@ public:
     std::span<const TypeInfo* const> GetGenericArguments() const { return _genericArguments; }
     // Type-erased access for containers (List`1, Dictionary`2, Tuple`n, Nullable`1 ...), else null.
     const ContainerAccess* Container() const { return _container; }
-    const EnumDetails* EnumMembers() const { return _enum.get(); }
+    const EnumDetails* EnumMembers() const {
+        EnsureDescribed();
+        return _enum.get();
+    }
 
     template <class A>
     const A* GetAttribute() const {
+        EnsureDescribed();
         return _attributes.Get<A>();
     }
     template <class A>
     std::vector<const A*> GetAttributes() const {
+        EnsureDescribed();
         return _attributes.GetAll<A>();
     }
     template <class A>
     bool IsDefined() const {
+        EnsureDescribed();
         return _attributes.Has<A>();
     }
 
@@ -105,7 +117,10 @@ public:
     // A value with every registered field zero or empty, whatever the C++ member initializers say (a class
     // is constructed first, then its fields are cleared).
     Object CreateDefault() const;
-    std::span<const ConstructorInfo* const> GetConstructors() const { return _constructorList; }
+    std::span<const ConstructorInfo* const> GetConstructors() const {
+        EnsureDescribed();
+        return _constructorList;
+    }
 
     // Members, selected by the platform's rule: the type's own members matching the flags first, in
     // declaration order; then, unless DeclaredOnly, each base's non-private instance members (nearest base
@@ -166,9 +181,12 @@ private:
 
     TypeInfo(std::string fullName, const Module& module, TypeKind kind, std::type_index cppType);
 
-    // Runs the registration body once; re-entry from the same thread (a type whose fields refer back to
-    // it) sees the type as it stands.
-    void EnsureDescribed(void (*describe)(TypeInfo&));
+    // Registration bodies run on first use of what they set, so declaring a type (for a name, a container
+    // of it) never runs one; re-entry from the same thread sees the type as it stands.
+    void EnsureDescribed() const {
+        if (_state.load(std::memory_order_acquire) != DescribeState::Done) DescribeNow();
+    }
+    void DescribeNow() const;
     bool IsFullyDescribed() const;
     void RequireStorage() const;
     void ZeroFields(void* instance, bool withBases) const;
@@ -186,6 +204,7 @@ private:
     bool _isAbstract = false;
     bool _isGenericDefinition = false;
     StorageOps _ops;
+    void (*_describe)(TypeInfo&) = nullptr;
 
     const TypeInfo* _baseType = nullptr;
     void* (*_baseCast)(void*) = nullptr;

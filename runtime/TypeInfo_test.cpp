@@ -127,6 +127,35 @@ class Platform {
     RT_CLASS(Platform);
 };
 
+template <class T>
+class Holder {
+    RT_CLASS(Holder);
+
+public:
+    T value{};
+    std::vector<T> history;
+};
+
+template <class T>
+const System::TypeInfo& Holder<T>::RtTypeInfo() {
+    return System::DeclareGenericType<Holder<T>, T>("Zorv.Tests.Holder`1", "Tests.Core");
+}
+
+template <class T>
+void Holder<T>::RtDescribe(System::TypeBuilder<Holder<T>>& type) {
+    RT_FIELD(value);
+    RT_FIELD(history);
+}
+
+// Only ever reached through a container of itself (see ContainersOfATypeCanBeBuiltBeforeTheType).
+class Tree {
+    RT_CLASS(Tree);
+
+public:
+    std::vector<std::shared_ptr<Tree>> children;
+    std::optional<std::tuple<int, std::shared_ptr<Tree>>> link;
+};
+
 RT_DEFINE_TYPE(IGreeter, "Zorv.Tests.IGreeter", "Tests.Core") {}
 RT_DEFINE_TYPE(INamed, "Zorv.Tests.INamed", "Tests.Core") { type.Interface<IGreeter>(); }
 RT_DEFINE_TYPE(BaseRecord, "Zorv.Tests.BaseRecord", "Tests.Core") {
@@ -168,6 +197,10 @@ RT_DEFINE_TYPE(Square, "Zorv.Tests.Square", "Tests.Core") {
 RT_DEFINE_TYPE(Node, "Zorv.Tests.Node", "Tests.Core") {
     RT_FIELD(parent);
     RT_FIELD(children);
+}
+RT_DEFINE_TYPE(Tree, "Zorv.Tests.Tree", "Tests.Core") {
+    RT_FIELD(children);
+    RT_FIELD(link);
 }
 // The same full name in another module: lookups pick the module by reference order.
 RT_DEFINE_TYPE(Platform, "Zorv.Tests.Outer", "Tests.Android") {}
@@ -516,6 +549,33 @@ TEST(TypeInfoTest, SelfReferencingTypesRegister) {
     ASSERT_NE(children, nullptr);
     EXPECT_EQ(&parent->FieldType(), &node);
     EXPECT_EQ(children->FieldType().FullName(), "System.Collections.Generic.List`1[Zorv.Tests.Node]");
+}
+
+TEST(TypeInfoTest, ContainersOfATypeCanBeBuiltBeforeTheType) {
+    // The container is made first; the element's registration body, which names the container again,
+    // runs later, on first use of the element's members.
+    const TypeInfo& children = TypeOf<std::vector<std::shared_ptr<Tree>>>();
+    EXPECT_EQ(children.FullName(), "System.Collections.Generic.List`1[Zorv.Tests.Tree]");
+    const TypeInfo& tree = children.Container()->ElementType();
+    ASSERT_EQ(tree.GetFields().size(), 2u);
+    EXPECT_EQ(&tree.GetFields()[0]->FieldType(), &children);
+    EXPECT_EQ(tree.GetFields()[1]->FieldType().FullName(),
+              "System.Nullable`1[System.Tuple`2[System.Int32,Zorv.Tests.Tree]]");
+}
+
+TEST(TypeInfoTest, ClassTemplatesRegisterTheirInstances) {
+    const TypeInfo& holder = TypeOf<Holder<std::string>>();
+    EXPECT_EQ(holder.FullName(), "Zorv.Tests.Holder`1[System.String]");
+    EXPECT_EQ(holder.Name(), "Holder`1");
+    ASSERT_NE(holder.GetGenericTypeDefinition(), nullptr);
+    EXPECT_EQ(holder.GetGenericTypeDefinition()->FullName(), "Zorv.Tests.Holder`1");
+    EXPECT_EQ(holder.GetGenericArguments()[0], &TypeOf<std::string>());
+    EXPECT_EQ(FieldNames(holder.GetFields()), (std::vector<std::string>{"value", "history"}));
+    Object created = holder.CreateInstance();
+    holder.GetField("value")->SetValue(created, Object("kept"));
+    EXPECT_EQ(created.As<Holder<std::string>>()->value, "kept");
+    EXPECT_EQ(TypeInfo::GetType("Zorv.Tests.Holder`1[[System.String, mscorlib]], Tests.Core"), &holder);
+    EXPECT_NE(&TypeOf<Holder<int>>(), &holder);
 }
 
 TEST(TypeInfoTest, TypeAnnotationsAreKeptInOrder) {

@@ -90,9 +90,7 @@ bool SameUnderlying(const TypeInfo& a, const TypeInfo& b) {
     return x != nullptr && x == underlying(b);
 }
 
-TypeInfo& NewConstructedType(std::string_view definitionName, std::string_view moduleName, TypeKind kind,
-                             std::type_index cppType, const StorageOps& ops,
-                             std::vector<const TypeInfo*> arguments, const TypeInfo& base) {
+std::string ConstructedName(std::string_view definitionName, std::span<const TypeInfo* const> arguments) {
     std::string fullName(definitionName);
     fullName += '[';
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -100,7 +98,14 @@ TypeInfo& NewConstructedType(std::string_view definitionName, std::string_view m
         fullName += arguments[i]->FullName();
     }
     fullName += ']';
-    TypeInfo& info = TypeAccess::NewType(std::move(fullName), moduleName, kind, cppType, ops);
+    return fullName;
+}
+
+TypeInfo& NewConstructedType(std::string_view definitionName, std::string_view moduleName, TypeKind kind,
+                             std::type_index cppType, const StorageOps& ops,
+                             std::vector<const TypeInfo*> arguments, const TypeInfo& base) {
+    TypeInfo& info =
+        TypeAccess::NewType(ConstructedName(definitionName, arguments), moduleName, kind, cppType, ops);
     TypeAccess::SetBase(info, base, nullptr);
     TypeAccess::SetGeneric(info, TypeAccess::GenericDefinition(definitionName, moduleName, kind),
                            std::move(arguments));

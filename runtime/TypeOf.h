@@ -38,7 +38,9 @@ const TypeInfo& TypeOf() {
     } else if constexpr (HasContainerTraits<U>) {
         return Internal::ContainerType<U>::Get();
     } else if constexpr (HasEnumRegistration<U>) {
-        return RtEnumTypeInfo(TypeTag<U>{});
+        const TypeInfo& info = RtEnumTypeInfo(TypeTag<U>{});
+        TypeAccess::EnsureDescribed(info);
+        return info;
     } else {
         static_assert(
             kAlwaysFalse<U>,
@@ -48,12 +50,28 @@ const TypeInfo& TypeOf() {
     }
 }
 
-// TypeOf for types that are stored (fields, elements, parameters): rejects a reference type held by value.
+// For registration code: the TypeInfo without running the type's registration body, which may be the
+// one in progress or may refer back to the type being built (TypeInfo runs it on first real use).
 template <class T>
-const TypeInfo& StorageTypeOf() {
+const TypeInfo& DeclaredTypeOf() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (DeclaredClass<U>) {
+        return TypeAccess::Declared<U>();
+    } else if constexpr (Internal::SharedPtrTraits<U>::value && HasTypeOfTraits<U>) {
+        return DeclaredTypeOf<typename Internal::SharedPtrTraits<U>::Element>();
+    } else if constexpr (HasEnumRegistration<U>) {
+        return RtEnumTypeInfo(TypeTag<U>{});
+    } else {
+        return TypeOf<U>();
+    }
+}
+
+// DeclaredTypeOf for what is stored (fields, elements, parameters): rejects a reference type by value.
+template <class T>
+const TypeInfo& DeclaredStorageTypeOf() {
     static_assert(!SharedKind<std::remove_cvref_t<T>>,
                   "a registered class is held through std::shared_ptr in fields, containers and parameters");
-    return TypeOf<T>();
+    return DeclaredTypeOf<T>();
 }
 
 #define RT_STANDARD_TYPE_(TYPE)       \
@@ -97,6 +115,8 @@ const TypeInfo& EnumBase();
 // unboxes an enum as its underlying integer and back.
 bool SameUnderlying(const TypeInfo& a, const TypeInfo& b);
 
+// "Definition`n[Arg1,Arg2]", as the platform writes a constructed generic.
+std::string ConstructedName(std::string_view definitionName, std::span<const TypeInfo* const> arguments);
 // A constructed generic "Definition`n[Arg1,Arg2]", with its definition, arguments and base, not yet
 // registered.
 TypeInfo& NewConstructedType(std::string_view definitionName, std::string_view moduleName, TypeKind kind,
@@ -265,8 +285,8 @@ struct ContainerType {
         if constexpr (kIsMap) {
             using K = typename Traits::Key;
             using V = typename Traits::Value;
-            keyType = &StorageTypeOf<K>();
-            elementType = &StorageTypeOf<V>();
+            keyType = &DeclaredStorageTypeOf<K>();
+            elementType = &DeclaredStorageTypeOf<V>();
             arguments = {keyType, elementType};
             operations.addPair = [](void* container, Object& key, Object& value, bool move) {
                 K typedKey = Take<K>(key, move);
@@ -286,7 +306,7 @@ struct ContainerType {
             };
         } else {
             using E = typename Traits::Element;
-            elementType = &StorageTypeOf<E>();
+            elementType = &DeclaredStorageTypeOf<E>();
             arguments = {elementType};
             operations.add = [](void* container, Object& item, bool move) {
                 Traits::Add(*static_cast<C*>(container), Take<E>(item, move));
@@ -354,7 +374,7 @@ struct TypeOfTraits<std::optional<X>> {
             const Optional& typed = *static_cast<const Optional*>(c);
             if (typed.has_value()) visit(context, TypeOf<X>(), &*typed);
         };
-        const TypeInfo& element = StorageTypeOf<X>();
+        const TypeInfo& element = DeclaredStorageTypeOf<X>();
         TypeInfo& info =
             Internal::NewConstructedType("System.Nullable`1", "mscorlib", TypeKind::Struct, typeid(Optional),
                                          ops, {&element}, Internal::ValueTypeBase());
@@ -392,7 +412,7 @@ struct TypeOfTraits<std::tuple<Items...>> {
         };
         TypeInfo& info = Internal::NewConstructedType(
             "System.Tuple`" + std::to_string(sizeof...(Items)), "mscorlib", TypeKind::Class, typeid(Tuple),
-            Internal::ValueOps<Tuple>(), {&StorageTypeOf<Items>()...}, TypeOf<Object>());
+            Internal::ValueOps<Tuple>(), {&DeclaredStorageTypeOf<Items>()...}, TypeOf<Object>());
         static const ContainerAccess access(ContainerKind::Tuple, nullptr, TypeOf<Object>(), operations);
         TypeAccess::SetContainer(info, access);
         std::vector<ParameterInfo> parameters;

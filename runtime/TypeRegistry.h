@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/Module.h"
+#include "runtime/TypeAccess.h"
 
 namespace System::Internal {
 
@@ -25,7 +26,11 @@ struct TypeEntry {
     const TypeInfo& (*get)() = nullptr;  // builds the type on first use
     const TypeInfo* info = nullptr;      // already built
 
-    const TypeInfo& Resolve() const { return info != nullptr ? *info : get(); }
+    const TypeInfo& Resolve() const {
+        const TypeInfo& type = info != nullptr ? *info : get();
+        TypeAccess::EnsureDescribed(type);
+        return type;
+    }
 };
 
 // ASCII-only case folding: type and module names are ASCII, and folding must not depend on the locale.
