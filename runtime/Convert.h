@@ -14,6 +14,9 @@
 
 namespace System {
 
+class Object;
+class TypeInfo;
+
 // What Convert reads: bool, any number type, or text (std::string, std::string_view, const char*).
 template <class T>
 concept ConvertSource = std::is_same_v<T, bool> || NumberType<T> || std::is_same_v<T, const char*> ||
@@ -89,6 +92,11 @@ public:
             return std::string(Text(value));
         }
     }
+
+    // A boxed bool, number or text as another of those types (System.Boolean, the number types,
+    // System.String), by the conversions above. A null value stays null for text and throws
+    // InvalidCastException for a value type; any other pair of types throws InvalidCastException.
+    static Object ChangeType(const Object& value, const TypeInfo& conversionType);
 
 private:
     template <class T>

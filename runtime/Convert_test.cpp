@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/Exception.h"
+#include "runtime/Object.h"
+#include "runtime/TypeOf.h"
 
 namespace System {
 namespace {
@@ -117,6 +120,36 @@ TEST(ConvertTest, ToStringWritesInvariantText) {
     EXPECT_EQ(Convert::ToString(std::uint8_t{200}), "200");
     EXPECT_EQ(Convert::ToString("text"), "text");
     EXPECT_EQ(Convert::ToString(static_cast<const char*>(nullptr)), "");
+}
+
+}  // namespace
+}  // namespace System
+
+namespace System {
+namespace {
+
+TEST(ConvertChangeTypeTest, ConvertsAmongPrimitivesAndText) {
+    EXPECT_EQ(Convert::ChangeType(Object(2.5), TypeOf<std::int32_t>()).Unbox<std::int32_t>(), 2);
+    EXPECT_EQ(Convert::ChangeType(Object(3.5f), TypeOf<std::int64_t>()).Unbox<std::int64_t>(), 4);
+    EXPECT_EQ(Convert::ChangeType(Object("42"), TypeOf<std::int32_t>()).Unbox<std::int32_t>(), 42);
+    EXPECT_EQ(Convert::ChangeType(Object("true"), TypeOf<bool>()).Unbox<bool>(), true);
+    EXPECT_EQ(Convert::ChangeType(Object(0.1f), TypeOf<std::string>()).Unbox<std::string>(), "0.1");
+    EXPECT_EQ(Convert::ChangeType(Object(true), TypeOf<double>()).Unbox<double>(), 1.0);
+    EXPECT_EQ(Convert::ChangeType(Object(7), TypeOf<std::int32_t>()).Unbox<std::int32_t>(), 7);
+    EXPECT_TRUE(Convert::ChangeType(Object(), TypeOf<std::string>()).IsNull());
+}
+
+TEST(ConvertChangeTypeTest, RefusesWhatCannotConvert) {
+    EXPECT_THROW(Convert::ChangeType(Object(), TypeOf<std::int32_t>()), InvalidCastException);
+    EXPECT_THROW(Convert::ChangeType(Object(300), TypeOf<std::uint8_t>()), OverflowException);
+    EXPECT_THROW(Convert::ChangeType(Object("x"), TypeOf<double>()), FormatException);
+    try {
+        Convert::ChangeType(Object(std::vector<int>{1}), TypeOf<std::int32_t>());
+        FAIL() << "expected InvalidCastException";
+    } catch (const InvalidCastException& error) {
+        EXPECT_EQ(error.Message(),
+                  "Invalid cast from 'System.Collections.Generic.List`1[System.Int32]' to 'System.Int32'.");
+    }
 }
 
 }  // namespace

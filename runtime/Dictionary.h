@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "runtime/CollectionErrors.h"
+#include "runtime/ContainerAccess.h"
 #include "runtime/Exception.h"
 #include "runtime/KeyText.h"
 #include "runtime/KeyValuePair.h"
@@ -232,6 +233,22 @@ private:
     }
 
     Table _table;
+};
+
+// Known to the type information as Dictionary`2, enumerated in insertion order.
+template <class TKey, class TValue, class Hash, class KeyEqual>
+struct ContainerTraits<Dictionary<TKey, TValue, Hash, KeyEqual>> {
+    static constexpr ContainerKind kind = ContainerKind::Dictionary;
+    static constexpr std::string_view genericName = "System.Collections.Generic.Dictionary`2";
+    using Key = TKey;
+    using Value = TValue;
+    static void Add(Dictionary<TKey, TValue, Hash, KeyEqual>& map, TKey&& key, TValue&& value) {
+        map.Add(std::move(key), std::move(value));
+    }
+    template <class F>
+    static void ForEach(const Dictionary<TKey, TValue, Hash, KeyEqual>& map, F&& visit) {
+        for (const auto& pair : map) visit(pair.Key, pair.Value);
+    }
 };
 
 }  // namespace System

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/HashSet.h"
 #include "runtime/StringHash.h"
+#include "runtime/TypeOf.h"
 
 namespace System {
 namespace {
@@ -438,6 +440,28 @@ TEST(DictionaryStorage, EnsureCapacityKeepsOrderAndBreaksWalks) {
     EXPECT_THROW(++walk, InvalidOperationException);
     dictionary.Add(4, 4);
     EXPECT_EQ(KeysOf(dictionary), (std::vector<int>{1, 4, 3}));
+}
+
+}  // namespace
+}  // namespace System
+
+namespace System {
+namespace {
+
+TEST(DictionaryTypeInfoTest, TypeInformationFillsAndWalksInInsertionOrder) {
+    const TypeInfo& type = TypeOf<Dictionary<std::string, int>>();
+    EXPECT_EQ(type.FullName(), "System.Collections.Generic.Dictionary`2[System.String,System.Int32]");
+    Object instance = type.CreateInstance();
+    for (const char* key : {"z", "a", "m"}) type.Container()->Add(instance.Data(), Object(key), Object(1));
+    EXPECT_THROW(type.Container()->Add(instance.Data(), Object("a"), Object(2)), ArgumentException);
+    const auto& map = *static_cast<const Dictionary<std::string, int>*>(instance.Data());
+    EXPECT_EQ(map.Keys().ToList(), (std::vector<std::string>{"z", "a", "m"}));
+
+    const TypeInfo& setType = TypeOf<HashSet<int>>();
+    EXPECT_EQ(setType.FullName(), "System.Collections.Generic.HashSet`1[System.Int32]");
+    HashSet<int> set;
+    for (int value : {3, 1, 3}) setType.Container()->Add(&set, Object(value));
+    EXPECT_EQ(setType.Container()->Count(&set), 2u);
 }
 
 }  // namespace

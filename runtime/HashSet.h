@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "runtime/ContainerAccess.h"
 #include "runtime/Exception.h"
 #include "runtime/OrderedHashTable.h"
 
@@ -149,6 +150,19 @@ private:
     }
 
     Table _table;
+};
+
+// Known to the type information as HashSet`1; adding a present item changes nothing.
+template <class T, class Hash, class KeyEqual>
+struct ContainerTraits<HashSet<T, Hash, KeyEqual>> {
+    static constexpr ContainerKind kind = ContainerKind::HashSet;
+    static constexpr std::string_view genericName = "System.Collections.Generic.HashSet`1";
+    using Element = T;
+    static void Add(HashSet<T, Hash, KeyEqual>& set, T&& item) { set.Add(std::move(item)); }
+    template <class F>
+    static void ForEach(const HashSet<T, Hash, KeyEqual>& set, F&& visit) {
+        for (const T& item : set) visit(item);
+    }
 };
 
 }  // namespace System
