@@ -2,4 +2,4 @@
 #pragma once
 
 // Prints "self-check passed" and returns 0, or "self-check failed: <check>" and returns 1.
-int RunSelfCheck(bool debugBuild);
+int RunSelfCheck();

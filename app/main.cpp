@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     }
     Engine::Application::SetIsDebugBuild(debugBuild);
     (void)headless;  // both modes run the self-check until the window host exists
-    return RunSelfCheck(debugBuild);
+    return RunSelfCheck();
 }

@@ -1,11 +1,14 @@
-// Names from outside text: enum parsing in both letter-case modes, TryParse, and type lookup by plain and
-// assembly-qualified name. None may crash, and what parses must print and parse back to the same value.
+// Names from outside text: enum parsing in both letter-case modes, TryParse, type lookup by plain and
+// assembly-qualified name, and Guid parsing. None may crash, and what parses must print and parse back to the
+// same value.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "runtime/Enum.h"
+#include "runtime/Exception.h"
+#include "runtime/Guid.h"
 #include "runtime/Module.h"
 #include "runtime/TypeInfo.h"
 
@@ -64,6 +67,19 @@ void CheckEnum(const System::TypeInfo& type, std::string_view text, bool ignoreC
     if (System::Enum::TryParse(type, text, ignoreCase, result) != parsed) __builtin_trap();
 }
 
+void CheckGuid(std::string_view text) {
+    System::Guid parsed;
+    const bool tried = System::Guid::TryParse(text, parsed);
+    bool thrown = false;
+    try {
+        if (System::Guid::Parse(text) != parsed) __builtin_trap();
+    } catch (const System::FormatException&) {
+        thrown = true;
+    }
+    if (tried == thrown) __builtin_trap();
+    if (tried && System::Guid::Parse(parsed.ToString("B")) != parsed) __builtin_trap();
+}
+
 }  // namespace FuzzNames
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzNames::CheckEnum(System::TypeOf<FuzzNames::PauseReason>(), text, ignoreCase);
         FuzzNames::CheckEnum(System::TypeOf<FuzzNames::Tiny>(), text, ignoreCase);
     }
+
+    FuzzNames::CheckGuid(text);
 
     const System::Module& module = System::Module::Get("Fuzz.Names");
     for (const System::TypeInfo* found :

@@ -14,10 +14,13 @@
 #include "runtime/DateTimeStyles.h"
 #include "runtime/DayOfWeek.h"
 #include "runtime/TimeSpan.h"
+#include "runtime/TypeRegistration.h"
 
 namespace System {
 
 class DateTime {
+    RT_STRUCT(DateTime);
+
 public:
     static constexpr int64_t MinTicks = 0;
     static constexpr int64_t MaxTicks = 3155378975999999999;  // 9999-12-31 23:59:59.9999999

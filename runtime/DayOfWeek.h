@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/TypeRegistration.h"
+
 namespace System {
 
 enum class DayOfWeek : int { Sunday = 0, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday };
+RT_ENUM(DayOfWeek);
 
 // "Sunday" ... "Saturday"; a value outside the enumeration gives its number, as enum text does.
 std::string ToString(DayOfWeek day);

@@ -12,9 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/TypeRegistration.h"
+
 namespace System {
 
 class Guid {
+    RT_STRUCT(Guid);
+
 public:
     // All zero, as a default-constructed Guid.
     static const Guid Empty;

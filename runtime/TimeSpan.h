@@ -9,9 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/TypeRegistration.h"
+
 namespace System {
 
 class TimeSpan {
+    RT_STRUCT(TimeSpan);
+
 public:
     static constexpr int64_t TicksPerMillisecond = 10'000;
     static constexpr int64_t TicksPerSecond = 10'000'000;
