@@ -38,7 +38,7 @@ public:
     TOVAK_LOCATOR_EXCEPTION_NAME_(ComponentNotFoundInTemplateException)
 };
 
-// The type's name runs into "can" without a blank, as the original text has it.
+// The type's name runs into "can" without a blank; the text is kept exactly as callers know it.
 class EventNotFoundException : public System::Exception {
 public:
     explicit EventNotFoundException(const System::TypeInfo& type);
@@ -58,7 +58,7 @@ public:
     TOVAK_LOCATOR_EXCEPTION_NAME_(InitializationNotDefinedException)
 };
 
-// The message has no final period, as the original text.
+// The message has no final period; the text is kept exactly as callers know it.
 class ObjectNotTemplateException : public System::Exception {
 public:
     ObjectNotTemplateException();
@@ -97,7 +97,7 @@ public:
     TOVAK_LOCATOR_EXCEPTION_NAME_(StreamNotFoundException)
 };
 
-// The sub-context's name runs into "subcontext" without a blank, as the original text has it.
+// The sub-context's name runs into "subcontext" without a blank; the text is kept exactly.
 class SubcontextMisplacementException : public System::Exception {
 public:
     explicit SubcontextMisplacementException(const std::string& subcontextName);

@@ -87,6 +87,7 @@ struct Settings {
 class Hidden {
     RT_CLASS(Hidden);
     Hidden() = default;
+    explicit Hidden(int start) : value(start) {}
 
 public:
     static std::shared_ptr<Hidden> Make() { return std::shared_ptr<Hidden>(new Hidden()); }
@@ -184,7 +185,10 @@ RT_DEFINE_TYPE(Settings, "Zorv.Tests.Settings", "Tests.Core") {
     RT_FIELD(owner);
     RT_FIELD(nested);
 }
-RT_DEFINE_TYPE(Hidden, "Zorv.Tests.Hidden", "Tests.Core") { RT_FIELD(value); }
+RT_DEFINE_TYPE(Hidden, "Zorv.Tests.Hidden", "Tests.Core") {
+    type.Constructor<int>({"start"});
+    RT_FIELD(value);
+}
 RT_DEFINE_TYPE(Shape, "Zorv.Tests.Shape", "Tests.Core") {
     RT_FIELD(sides);
     RT_FIELD(name);
@@ -539,6 +543,13 @@ TEST(TypeInfoTest, ConstructorsWithParametersArePickedByArguments) {
         EXPECT_EQ(error.Message(), "Constructor on type 'Zorv.Tests.Square' not found.");
     }
     EXPECT_THROW(square.GetConstructors()[0]->Invoke({Object(1)}), ArgumentException);
+
+    // A constructor only the registration can reach is non-public and needs nonPublic.
+    const TypeInfo& hidden = TypeOf<Hidden>();
+    ASSERT_EQ(hidden.GetConstructors().size(), 1u);
+    EXPECT_FALSE(hidden.GetConstructors()[0]->IsPublic());
+    EXPECT_THROW(hidden.CreateInstance({Object(5)}), MissingMethodException);
+    EXPECT_EQ(hidden.CreateInstance({Object(5)}, true).As<Hidden>()->value, 5);
 }
 
 TEST(TypeInfoTest, SelfReferencingTypesRegister) {
