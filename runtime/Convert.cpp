@@ -9,18 +9,6 @@
 namespace System {
 namespace {
 
-bool EqualsIgnoreCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        char w = word[i];
-        if (w >= 'A' && w <= 'Z') w = static_cast<char>(w - 'A' + 'a');
-        if (c != w) return false;
-    }
-    return true;
-}
-
 std::string_view TrimWhiteAndNul(std::string_view text) {
     while (true) {
         const std::size_t before = text.size();
@@ -51,8 +39,8 @@ void Convert::ThrowOverflow(Number::detail::IntKind kind) {
 
 bool Convert::ParseBoolean(std::string_view text) {
     for (const std::string_view candidate : {text, TrimWhiteAndNul(text)}) {
-        if (EqualsIgnoreCase(candidate, "True")) return true;
-        if (EqualsIgnoreCase(candidate, "False")) return false;
+        if (Text::EqualsIgnoreCase(candidate, "True")) return true;
+        if (Text::EqualsIgnoreCase(candidate, "False")) return false;
     }
     throw FormatException("String '" + std::string(text) + "' was not recognized as a valid Boolean.");
 }

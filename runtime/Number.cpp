@@ -279,18 +279,6 @@ T ToFloating(const ScannedNumber& number) {
     return number.negative ? -magnitude : magnitude;
 }
 
-bool EqualsIgnoreCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        char w = word[i];
-        if (w >= 'A' && w <= 'Z') w = static_cast<char>(w - 'A' + 'a');
-        if (c != w) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace {
@@ -300,12 +288,12 @@ template <class T>
 bool ParseSymbol(std::string_view text, T& result) {
     constexpr T infinity = std::numeric_limits<T>::infinity();
     text = Text::TrimWhiteSpaceView(text);
-    if (EqualsIgnoreCase(text, "Infinity") || EqualsIgnoreCase(text, "+Infinity")) {
+    if (Text::EqualsIgnoreCase(text, "Infinity") || Text::EqualsIgnoreCase(text, "+Infinity")) {
         result = infinity;
-    } else if (EqualsIgnoreCase(text, "-Infinity")) {
+    } else if (Text::EqualsIgnoreCase(text, "-Infinity")) {
         result = -infinity;
-    } else if (EqualsIgnoreCase(text, "NaN") || EqualsIgnoreCase(text, "+NaN") ||
-               EqualsIgnoreCase(text, "-NaN")) {
+    } else if (Text::EqualsIgnoreCase(text, "NaN") || Text::EqualsIgnoreCase(text, "+NaN") ||
+               Text::EqualsIgnoreCase(text, "-NaN")) {
         result = std::numeric_limits<T>::quiet_NaN();
     } else {
         return false;
