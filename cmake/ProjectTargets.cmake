@@ -27,11 +27,11 @@ function(project_link target scope)
     endforeach()
 endfunction()
 
-# project_library(NAME name DIRS dir... [DEPENDS lib...] [SYSTEM_LIBS lib...])
+# project_library(NAME name DIRS dir... [DEPENDS lib...] [SYSTEM_LIBS lib...] [TEST_LIBS lib...])
 # Sources are every *.cpp below the given folders (tests excluded); tests are the *_test.cpp files, built
 # into one GoogleTest binary NAME_tests.
 function(project_library)
-    cmake_parse_arguments(ARG "" "NAME" "DIRS;DEPENDS;SYSTEM_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "DIRS;DEPENDS;SYSTEM_LIBS;TEST_LIBS" ${ARGN})
     set(sources)
     set(tests)
     foreach(dir IN LISTS ARG_DIRS)
@@ -52,7 +52,7 @@ function(project_library)
     project_link(${ARG_NAME} PUBLIC ${ARG_DEPENDS})
     if(BUILD_TESTING AND tests)
         add_executable(${ARG_NAME}_tests ${tests})
-        target_link_libraries(${ARG_NAME}_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${ARG_NAME}_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARG_TEST_LIBS})
         project_link(${ARG_NAME}_tests PRIVATE ${ARG_NAME})
         gtest_discover_tests(${ARG_NAME}_tests
             DISCOVERY_MODE PRE_TEST
