@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/Text.h"
+#include "runtime/TypeRegistration.h"
 #include "sdk/core/LogLevel.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -23,6 +25,8 @@ private:
 };
 
 class BaseLog {
+    RT_CLASS(BaseLog);
+
 public:
     static constexpr std::string_view DOMAIN_NAME = "OSTREL/";
     static constexpr std::string_view SEPARATOR = ": ";
@@ -31,20 +35,63 @@ public:
 
     LogLevel Level() const { return _level; }
     void SetLevel(LogLevel level) { _level = level; }
+    // True when the level is at least `level`.
+    bool CompareLevel(LogLevel level) const { return _level >= level; }
+
+    // The message's text: text as it is (no copy), anything else through ToText (a bool "True", numbers
+    // invariant, an exception its ToString(), null as empty).
+    template <class T>
+    static decltype(auto) MessageText(const T& message) {
+        if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+            return std::string_view(message);
+        } else {
+            return System::ToText(message);
+        }
+    }
 
     // Takes the formatted line and returns the text that reaches the console.
     virtual std::string MessageWithTime(const std::string& line) = 0;
 
-    // Untested writer of the error channel.
+    // The overridable forms. C++ has no virtual templates, so the facade turns the message into text
+    // first; here each does exactly what its plain twin does.
+    virtual void AnySilent(std::string_view tag, std::string_view message) { Any(tag, message); }
+    virtual void InfoSilent(std::string_view tag, std::string_view message) { Info(tag, message); }
+    virtual void WarningSilent(std::string_view tag, std::string_view message) { Warning(tag, message); }
+    virtual void ErrorSilent(std::string_view tag, std::string_view message) { Error(tag, message); }
+    // Written whatever the level. The line is meant to repeat every 0.1 s of real time on the SDK's
+    // routine host; until that host exists only the first line is written.
+    virtual void CriticalError(std::string_view tag, std::string_view message);
+
+    // Untested writers, one per console channel.
+    template <class T>
+    void InfoLog(LogTag tag, const T& message) {
+        Write(Channel::Info, tag.Text(), MessageText(message));
+    }
+    template <class T>
+    void WarningLog(LogTag tag, const T& message) {
+        Write(Channel::Warning, tag.Text(), MessageText(message));
+    }
     template <class T>
     void ErrorLog(LogTag tag, const T& message) {
-        WriteError(tag.Text(), System::ToText(message));
+        Write(Channel::Error, tag.Text(), MessageText(message));
     }
 
-    // Writes on the error channel unless the level is Suppress.
+    // Level-tested writers; the message becomes text only when the line is written.
+    template <class T>
+    void Any(LogTag tag, const T& message) {
+        InfoLog(tag, message);
+    }
+    template <class T>
+    void Info(LogTag tag, const T& message) {
+        if (CompareLevel(LogLevel::Info)) InfoLog(tag, message);
+    }
+    template <class T>
+    void Warning(LogTag tag, const T& message) {
+        if (CompareLevel(LogLevel::Warning)) WarningLog(tag, message);
+    }
     template <class T>
     void Error(LogTag tag, const T& message) {
-        if (_level >= LogLevel::Error) ErrorLog(tag, message);
+        if (CompareLevel(LogLevel::Error)) ErrorLog(tag, message);
     }
 
 protected:
@@ -52,7 +99,9 @@ protected:
     static std::string Line(std::string_view tag, std::string_view message);
 
 private:
-    void WriteError(std::string_view tag, std::string_view message);
+    enum class Channel { Info, Warning, Error };
+
+    void Write(Channel channel, std::string_view tag, std::string_view message);
 
     LogLevel _level = LogLevel::Suppress;
 };

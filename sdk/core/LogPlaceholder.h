@@ -2,13 +2,16 @@
 // the local time on a line of its own.
 #pragma once
 
+#include "runtime/TypeRegistration.h"
 #include "sdk/core/BaseLog.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 
 class LogPlaceholder : public BaseLog {
+    RT_CLASS(LogPlaceholder);
+
 public:
-    // Reads the debug-build flag once, here.
+    // Reads the start-up's debug flag (Initializer::IsDebug) once, here.
     LogPlaceholder();
 
     // The line, "\n" and the local time as "HH:mm:ss.fff".

@@ -1,0 +1,104 @@
+#include "sdk/core/Initializer.h"
+
+#include <string>
+
+#include "engine/Application.h"
+#include "runtime/Text.h"
+#include "sdk/admin/SuperUser.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/cloud/UserDataSynchronizer.h"
+#include "sdk/cloud/UserIdentification.h"
+#include "sdk/core/DebugConsole.h"
+#include "sdk/core/Log.h"
+#include "sdk/core/RuntimePlatform.h"
+#include "sdk/core/Tag.h"
+#include "sdk/privacy/PrivacyManager.h"
+
+namespace Zorv::Ostrel::Core::Internal {
+namespace {
+
+constexpr Initializer::LoaderHoldTerms kRealHoldTerms = {
+    &Privacy::PrivacyManager::LoaderHoldRequired,
+    &::UserIdentification::IsRequesting,
+    &Tools::Cloud::UserDataSynchronizer::IsRequesting,
+};
+Initializer::LoaderHoldTerms holdTerms = kRealHoldTerms;
+
+}  // namespace
+
+// Each stage lists its steps in their fixed order; a subsystem adds its step at its place when it is
+// built (the commented names mark the places still empty).
+
+void Initializer::SplashInitializeSystems() {
+    IsDebug = Engine::Application::IsDebugBuild();
+    // Try("Zorv.Ostrel.GameData.RemoteConfigManager", "EarlyInit", &RemoteConfigManager::EarlyInit);
+}
+
+void Initializer::EarlyInitializeSystems() {
+    // Order matters: the dispatcher's drain must be the hub's first per-frame listener, and the
+    // connectivity step hooks the periodic pass second.
+    //  1 Zorv.Ostrel.Core.MainThreadDispatcher.Init
+    //  2 Zorv.Ostrel.Core.ConnectionListener.Init
+    //  3 Zorv.Ostrel.Core.AppPauseTracker.Init
+    //  4 Zorv.Ostrel.Core.SessionTracker.Init
+    //  5 Zorv.Ostrel.Core.UserData.Init
+    //  6 Zorv.Ostrel.GameData.Analytics.Init
+    //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
+    //  8 Zorv.Ostrel.Admin.SuperUser.Init
+    //  9 UserIdentification.Init
+    // 10 Zorv.Ostrel.Tools.Cloud.UserDataSynchronizer.Init
+    // 11 Zorv.Ostrel.Privacy.PrivacyManager.Init
+    // 12 OrientationManager.Init
+    // 13 Ads.EarlyInit
+    // 14 Updater.Init
+    // 15 FPSTracker.Init
+    // 16 AssetBundleManager.Init
+}
+
+void Initializer::LateInitializeSystems() {
+    if (Admin::SuperUser::IsActive()) {
+        Try("Zorv.Ostrel.Core.Internal.DebugConsole", "Start", &DebugConsole::Start);
+    }
+    // AppsFlyer.EarlyInit, Zorv.Ostrel.Tools.NotificationManager.Init, PenaltyManager.Init,
+    // FastConversionTracker.Init, DeeplinkManager.Init, SessionSummarizer.Init, UserClassification.Init,
+    // NativeDataManager.Init, HelpCenter.Init, WeeklyLogger.Init
+
+    // Phones wait for the consent flow to end the post-privacy stage; elsewhere there is no flow. Not
+    // through Try: the stage guards its own steps.
+    const RuntimePlatform::Kind platform = RuntimePlatform::Current();
+    if (platform != RuntimePlatform::Kind::Android && platform != RuntimePlatform::Kind::IPhone) {
+        PostPrivacyInitializeSystems();
+    }
+}
+
+void Initializer::PostPrivacyInitializeSystems() {
+    if (_postPrivacySystemsInitialized) return;
+    // Set before any step runs, so a step that ends up here again starts nothing.
+    _postPrivacySystemsInitialized = true;
+    // AppsFlyer.Init, FacebookSDK.Init, Ads.Init
+}
+
+bool Initializer::LoaderHoldRequired() {
+    return holdTerms.privacyHold() || holdTerms.userIdRequesting() || holdTerms.cloudSyncRequesting();
+}
+
+void Initializer::LogException(std::string_view declaringTypeFullName, std::string_view methodName,
+                               std::exception_ptr error) {
+    if (Log::CompareLevel(LogLevel::Error)) {
+        std::string message;
+        message.append(declaringTypeFullName).append(".").append(methodName).append(" method is broken:\n");
+        message.append(System::ExceptionText(error));
+        Log::Error(Tag::DATA, message);
+    }
+    GameData::Analytics::LogException(error);
+}
+
+void Initializer::SetLoaderHoldTermsForTests(LoaderHoldTerms terms) { holdTerms = terms; }
+
+void Initializer::ResetForTests() {
+    IsDebug = false;
+    _postPrivacySystemsInitialized = false;
+    holdTerms = kRealHoldTerms;
+}
+
+}  // namespace Zorv::Ostrel::Core::Internal
