@@ -1,0 +1,150 @@
+#include "engine/HeadlessHost.h"
+
+#include <atomic>
+#include <csignal>
+
+#include "engine/Application.h"
+#include "engine/Console.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "runtime/Exception.h"
+#if __has_include("engine/routine/RoutineScheduler.h")
+#include "engine/routine/RoutineScheduler.h"
+#define ENGINE_HAS_ROUTINES 1
+#endif
+
+namespace Engine {
+namespace {
+
+std::atomic<bool> g_signalled{false};
+
+extern "C" void OnQuitSignal(int) { g_signalled.store(true); }
+
+const char* StageName(LoadStage stage) {
+    switch (stage) {
+        case LoadStage::BeforeSplashScreen:
+            return "BeforeSplashScreen";
+        case LoadStage::BeforeFirstSceneLoad:
+            return "BeforeFirstSceneLoad";
+        case LoadStage::AfterFirstSceneLoad:
+            return "AfterFirstSceneLoad";
+    }
+    return "";
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(IClock& clock) : _clock(clock) {
+    _clock.Attach([this] { RunFrame(); });
+}
+
+HeadlessHost::~HeadlessHost() {
+    _clock.Attach(nullptr);
+    if (_booted && !_quit) Shutdown();
+}
+
+void HeadlessHost::AddEntryPoint(LoadStage stage, std::string name, std::function<void()> entryPoint) {
+    _stages[static_cast<int>(stage)].push_back(EntryPoint{std::move(name), std::move(entryPoint)});
+}
+
+void HeadlessHost::AddFrameHook(std::function<void()> hook) {
+    if (hook) _frameHooks.push_back(std::move(hook));
+}
+
+void HeadlessHost::SetDebugBuild(bool isDebugBuild) { Application::SetIsDebugBuild(isDebugBuild); }
+
+void HeadlessHost::InstallSignalHandlers() {
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+}
+
+void HeadlessHost::Trace(const std::string& line) const {
+    if (_trace) _trace(line);
+}
+
+void HeadlessHost::RunStage(LoadStage stage) {
+    Trace(std::string("stage ") + StageName(stage));
+    // Copied: an entry point may register more (they run next boot, not now).
+    std::vector<EntryPoint> entries = _stages[static_cast<int>(stage)];
+    if (_reversed) std::reverse(entries.begin(), entries.end());
+    for (const EntryPoint& entry : entries) {
+        Trace("  entry point " + entry.name);
+        if (entry.run) World::SafeCall(entry.run);
+    }
+}
+
+void HeadlessHost::Boot() {
+    if (_booted) throw System::InvalidOperationException("The host has already booted.");
+    if (SceneManager::SceneCountInBuildSettings() == 0) {
+        throw System::InvalidOperationException("No scene is registered; the host needs a first scene.");
+    }
+    _booted = true;
+    RunStage(LoadStage::BeforeSplashScreen);
+    SceneManager::ActivateUnloaded(0);
+    RunStage(LoadStage::BeforeFirstSceneLoad);
+    Trace("scene load " + SceneManager::GetActiveScene().Name());
+    SceneManager::BuildActive();
+    RunStage(LoadStage::AfterFirstSceneLoad);
+}
+
+bool HeadlessHost::QuitPending() const { return _quitRequested || g_signalled.load(); }
+
+void HeadlessHost::RunFrame() {
+    if (_quit) return;
+    Time::BeginFrame(_clock.NextFrameDelta());
+    World::BeginFrame();
+    _deliver.clear();
+    _deliver.swap(_notices);
+    for (const auto& [kind, value] : _deliver) {
+        if (kind == Notice::Pause) {
+            World::DeliverPause(value);
+        } else {
+            World::DeliverFocus(value);
+        }
+    }
+    for (std::size_t i = 0; i < _frameHooks.size(); ++i) World::SafeCall(_frameHooks[i]);
+    World::RunStart();
+    World::RunUpdate();
+#ifdef ENGINE_HAS_ROUTINES
+    RoutineScheduler::Instance().Tick();
+#endif
+    World::RunLateUpdate();
+    World::RunLayout();
+    // Rendering: nothing to draw headless until the UI draws itself.
+    World::EndFrame();
+    SceneManager::PerformPendingLoad();
+    ++_framesRun;
+    if (QuitPending()) Shutdown();
+}
+
+int HeadlessHost::Run(int frames) {
+    int ran = 0;
+    while (ran < frames && !_quit) {
+        RunFrame();
+        ++ran;
+    }
+    return ran;
+}
+
+int HeadlessHost::RunSeconds(double seconds) {
+    int ran = 0;
+    const double end = Time::UnscaledTime() + seconds;
+    while (Time::UnscaledTime() < end && !_quit) {
+        RunFrame();
+        ++ran;
+    }
+    return ran;
+}
+
+void HeadlessHost::Shutdown() {
+    if (_quit) return;
+    _quit = true;
+    World::SendQuit();
+    World::DestroyAll();
+#ifdef ENGINE_HAS_ROUTINES
+    RoutineScheduler::Instance().Clear();
+#endif
+}
+
+}  // namespace Engine

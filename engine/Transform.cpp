@@ -1,0 +1,62 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/World.h"
+#include "runtime/Exception.h"
+
+namespace Engine {
+
+void Transform::SetParent(Transform* parent) {
+    if (parent == _parent) return;
+    if (parent != nullptr && (parent == this || parent->IsChildOf(*this))) {
+        throw System::ArgumentException("A transform cannot become a child of itself or of its own subtree.",
+                                        "parent");
+    }
+    GameObject& self = GetGameObject();
+    const int sceneHandle = self.GetScene().Handle();
+    if (_parent != nullptr) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    _parent = parent;
+    if (parent != nullptr) {
+        parent->_children.push_back(this);
+    } else {
+        // A child taken out of the hierarchy stays in the scene it was in.
+        self._sceneHandle = sceneHandle;
+    }
+    World::ActiveChanged(self);
+    OnParentChanged();
+}
+
+Transform& Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) {
+        throw System::ArgumentOutOfRangeException("index", "Transform child out of bounds.");
+    }
+    return *_children[static_cast<std::size_t>(index)];
+}
+
+Transform& Transform::Root() {
+    Transform* at = this;
+    while (at->_parent != nullptr) at = at->_parent;
+    return *at;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* at = this; at != nullptr; at = at->_parent) {
+        if (at == &ancestor) return true;
+    }
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (_parent == nullptr) return 0;
+    const auto& siblings = _parent->_children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+// A game object's place in the hierarchy: its parent, its ordered children, local position and scale.
+// Every game object has exactly one, created with it.
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Vector3.h"
+
+namespace Engine {
+
+class Transform : public Component {
+public:
+    RT_CLASS(Transform);
+
+    Transform* Parent() const { return _parent; }
+    // Null makes the object a root of the scene it was in. A parent inside the object's own subtree, or
+    // the object itself: ArgumentException, nothing changes.
+    void SetParent(Transform* parent);
+    void SetParent(const Ref<Transform>& parent) { SetParent(parent.Get()); }
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    // ArgumentOutOfRangeException outside [0, ChildCount).
+    Transform& GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return _children; }
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetSiblingIndex() const;
+
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+
+protected:
+    friend class GameObject;
+    friend class World;
+    Transform() = default;
+    // The parent changed (RectTransform recomputes its rect).
+    virtual void OnParentChanged() {}
+    // The transform became its object's transform.
+    virtual void OnAttached() {}
+
+private:
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vector3 _localPosition;
+    Vector3 _localScale{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace Engine

@@ -1,0 +1,111 @@
+// The engine's object world: every game object in creation order, the behaviours in update order, the
+// lifecycle rules (wake, enable, disable, destroy) and the frame phases the host calls.
+//
+// Order: behaviours run by their object's creation, then by addition. Each frame works on the list as it
+// was when the frame began, so behaviours added during a phase join from the next frame. In a behaviour's
+// first frame, before its first Update: OnApplicationFocus(true), OnApplicationPause(false), Start.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace Engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+class RectTransform;
+
+class World {
+public:
+    World() = delete;
+
+    // Frame phases, in the host's order.
+    static void BeginFrame();
+    static void DeliverPause(bool paused);
+    static void DeliverFocus(bool focused);
+    static void RunStart();
+    static void RunUpdate();
+    static void RunLateUpdate();
+    static void RunLayout();
+    static void EndFrame();
+
+    // OnApplicationQuit to every behaviour that woke.
+    static void SendQuit();
+    // Destroys every object at once with its hooks (host teardown).
+    static void DestroyAll();
+    // DestroyAll, then every static engine state back to the start (tests).
+    static void Reset();
+
+    // While held (template instantiation, scene build), activation does not wake behaviours; Release
+    // wakes the trees of `roots` in order, then anything else that waited, parents first.
+    static void Hold();
+    static void Release(const std::vector<GameObject*>& roots);
+    static bool IsHolding() { return _holdDepth > 0; }
+
+    // Live game objects in creation order.
+    static std::vector<Ref<GameObject>> AllGameObjects();
+    static std::vector<Ref<GameObject>> RootsOfScene(int sceneHandle);
+
+    // Calls a hook, writing what it throws to the console's error channel.
+    template <class F>
+    static void SafeCall(F&& hook) noexcept;
+
+private:
+    friend class GameObject;
+    friend class Object;
+    friend class Behaviour;
+    friend class Transform;
+    friend class SceneManager;
+    friend class RectTransform;
+
+    struct Entry {
+        std::uint64_t objectSequence;
+        std::uint64_t componentSequence;
+        Behaviour* behaviour;
+    };
+
+    static GameObject& AddGameObject(std::unique_ptr<GameObject> object);
+    static void AddBehaviour(Behaviour& behaviour);
+    static void RemoveBehaviour(Behaviour& behaviour);
+    static void Wake(GameObject& root);
+    static void WakeBehaviour(Behaviour& behaviour);
+    static void ActiveChanged(GameObject& object);
+    static void DestroyNow(Object& object);
+    static void DestroyTrees(const std::vector<GameObject*>& roots);
+    static void DestroyComponent(Component& component);
+    static void QueueDestroy(Object& object);
+    static void Bury(std::shared_ptr<Object> object);
+    static void ReportHookFailure(std::exception_ptr error) noexcept;
+    static void RegisterRect(RectTransform& rect);
+    static void UnregisterRect(RectTransform& rect);
+
+    static inline std::vector<std::shared_ptr<GameObject>> _objects;
+    static inline std::vector<Entry> _behaviours;
+    static inline std::vector<Behaviour*> _frame;
+    static inline std::vector<Ref<Object>> _destroyQueue;
+    static inline std::vector<std::shared_ptr<Object>> _graveyard;
+    static inline std::vector<Ref<GameObject>> _heldObjects;
+    static inline std::vector<RectTransform*> _rects;
+    static inline int _holdDepth = 0;
+    static inline int _phaseDepth = 0;
+    static inline std::uint64_t _nextObjectSequence = 1;
+    static inline std::uint64_t _nextComponentSequence = 1;
+    static inline bool _hasRemovals = false;
+};
+
+template <class F>
+void World::SafeCall(F&& hook) noexcept {
+    try {
+        hook();
+    } catch (...) {
+        ReportHookFailure(std::current_exception());
+    }
+}
+
+}  // namespace Engine
