@@ -33,6 +33,17 @@ public:
         }
     }
 
+    // Calls one listener under the same guard; an empty listener is skipped.
+    template <class... Args>
+    static void SafeInvoke(const System::Action<Args...>& listener, const std::type_identity_t<Args>&... arguments) {
+        if (listener.IsNull()) return;
+        try {
+            listener(arguments...);
+        } catch (...) {
+            LogBroken(listener.MethodName(), std::current_exception());
+        }
+    }
+
     // Like SafeInvoke, and each failing registration is taken out of the owner's chain as it stands
     // when the failure happens, so listeners added or removed during the raise are kept as they are.
     // Returns the chain, which the caller stores.

@@ -186,14 +186,16 @@ TEST_F(ReflectionHelperTest, EachInstanceIsNewAndAnnouncedAtEveryLevel) {
 TEST_F(ReflectionHelperTest, UnknownBaseAndUnregisteredImplementationFail) {
     EXPECT_THROW(ReflectionHelper::GetServiceType("Zorv.Ostrel.Core.Internal.BaseNothing"),
                  System::KeyNotFoundException);
-    // The hub's placeholder is named before its class exists.
+    // The mail sender's placeholder is named before its class exists.
     try {
-        ReflectionHelper::GetServiceType("Zorv.Ostrel.Core.BaseMonoManager");
+        ReflectionHelper::GetServiceType("Zorv.Ostrel.Tools.Internal.BaseMailSender");
         ADD_FAILURE() << "no exception";
     } catch (const System::InvalidOperationException& error) {
-        EXPECT_NE(error.Message().find("Zorv.Ostrel.Core.MonoManagerPlaceholder"), std::string::npos)
+        EXPECT_NE(error.Message().find("Zorv.Ostrel.Tools.Internal.MailSenderPlaceholder"), std::string::npos)
             << error.Message();
     }
+    EXPECT_EQ(ReflectionHelper::GetServiceType("Zorv.Ostrel.Core.BaseMonoManager").FullName(),
+              "Zorv.Ostrel.Core.MonoManagerPlaceholder");
 }
 
 TEST_F(ReflectionHelperTest, AndroidLocatorIsFoundByItsQualifiedNameWithItsOverrides) {
