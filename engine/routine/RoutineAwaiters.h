@@ -100,16 +100,24 @@ private:
 
 // Runs a nested routine inline, as a call: control passes to it at once and comes back when it returns,
 // with its result or its exception. Owning the routine here ties the nested frame's life to the caller's.
+// The nested routine is resumed from here rather than by symmetric transfer, and one that ends without
+// waiting lets the caller go on without suspending: a loop of such calls must not deepen the stack, and
+// symmetric transfer is not a guaranteed tail call in every build (GCC with sanitizers).
 template <class R>
 class NestedAwaiter {
 public:
     NestedAwaiter(RoutineState* state, R routine) noexcept : _state(state), _routine(std::move(routine)) {}
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
+    bool await_suspend(std::coroutine_handle<> caller) {
         // A routine stopped during this step goes no further than its next suspension.
-        if (_state->ended) return std::noop_coroutine();
-        _routine._frame.promise().Attach(_state, caller);
-        return _routine._frame;
+        if (_state->ended) return true;
+        auto& promise = _routine._frame.promise();
+        promise.Attach(_state, caller);
+        promise.SetRunningInline(true);
+        _routine._frame.resume();
+        promise.SetRunningInline(false);
+        // Still waiting: the caller suspends and is resumed by the nested routine's end.
+        return _state->ended || !promise.EndedInline();
     }
     decltype(auto) await_resume() { return _routine.TakeResult(); }
 

@@ -75,10 +75,19 @@ public:
         _continuation = continuation;
     }
 
-    std::coroutine_handle<> Continuation() const noexcept {
+    // Where control goes at the end: back into the caller's await when the caller is running it inline,
+    // to the waiting caller when the scheduler resumed it, to the scheduler when it is a started routine.
+    std::coroutine_handle<> Continuation() noexcept {
+        if (_runningInline) {
+            _endedInline = true;
+            return std::noop_coroutine();
+        }
         if (_continuation && !_state->ended) return _continuation;
         return std::noop_coroutine();
     }
+
+    void SetRunningInline(bool runningInline) noexcept { _runningInline = runningInline; }
+    bool EndedInline() const noexcept { return _endedInline; }
 
     void RethrowIfFailed() {
         if (_exception) std::rethrow_exception(std::exchange(_exception, nullptr));
@@ -88,6 +97,8 @@ private:
     RoutineState* _state = nullptr;
     std::coroutine_handle<> _continuation;
     std::exception_ptr _exception;
+    bool _runningInline = false;
+    bool _endedInline = false;
 };
 
 }  // namespace Engine::RoutineDetail

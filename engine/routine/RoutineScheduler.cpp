@@ -9,6 +9,10 @@
 
 namespace Engine {
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 4;
+}  // namespace
+
 RoutineScheduler& RoutineScheduler::Instance() {
     static RoutineScheduler instance;
     return instance;
@@ -98,6 +102,8 @@ void RoutineScheduler::Tick() {
     // Routines started during this phase began their waits in this frame, so none of them is due.
     const std::size_t count = _routines.size();
     for (std::size_t index = 0; index < count; ++index) {
+        // The states are separate heap blocks; fetching ahead hides most of the pointer chase.
+        if (index + kPrefetchAhead < count) __builtin_prefetch(_routines[index + kPrefetchAhead].get());
         State& state = *_routines[index];
         if (state.ended || state.running || frame <= state.waitFrame) continue;
         if (state.wait != nullptr && !state.wait->IsDue()) continue;

@@ -442,10 +442,26 @@ Routine SumManyImmediate(int count, long* sum) {
     for (int i = 0; i < count; ++i) *sum += co_await One();
 }
 
+RoutineOf<int> OneNowOrNextFrame(int call) {
+    if (call % 50000 == 49999) co_await WaitFrame();
+    co_return 1;
+}
+Routine SumMostlyImmediate(int count, long* sum) {
+    for (int i = 0; i < count; ++i) *sum += co_await OneNowOrNextFrame(i);
+}
+
 TEST_F(RoutineTest, NestedRoutinesThatEndAtOnceDoNotDeepenTheStack) {
     long sum = 0;
     Scheduler().Start(SumManyImmediate(200000, &sum), nullptr);
     EXPECT_EQ(sum, 200000);
+
+    long mixed = 0;
+    Scheduler().Start(SumMostlyImmediate(200000, &mixed), nullptr);
+    EXPECT_EQ(mixed, 49999);
+    RunFrames(3);
+    EXPECT_EQ(mixed, 199999);
+    RunFrame();
+    EXPECT_EQ(mixed, 200000);
 }
 
 // ---- Failures ----
