@@ -1,7 +1,5 @@
 // Behaviour's routine methods, on the engine's routine scheduler.
 #include "engine/Behaviour.h"
-
-#if __has_include("engine/routine/RoutineScheduler.h")
 #include "engine/Console.h"
 #include "engine/GameObject.h"
 #include "engine/routine/Routine.h"
@@ -25,9 +23,3 @@ void Behaviour::StopAllRoutines() { RoutineScheduler::Instance().StopAllFor(this
 void Behaviour::EndRoutines() { RoutineScheduler::Instance().StopAllFor(this); }
 
 }  // namespace Engine
-#else
-namespace Engine {
-// Until the scheduler is part of the build, no behaviour can own a routine.
-void Behaviour::EndRoutines() {}
-}  // namespace Engine
-#endif

@@ -8,11 +8,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "runtime/Exception.h"
-#if __has_include("engine/routine/RoutineScheduler.h")
 #include "engine/routine/RoutineScheduler.h"
-#define ENGINE_HAS_ROUTINES 1
-#endif
+#include "runtime/Exception.h"
 
 namespace Engine {
 namespace {
@@ -106,9 +103,7 @@ void HeadlessHost::RunFrame() {
     for (std::size_t i = 0; i < _frameHooks.size(); ++i) World::SafeCall(_frameHooks[i]);
     World::RunStart();
     World::RunUpdate();
-#ifdef ENGINE_HAS_ROUTINES
     RoutineScheduler::Instance().Tick();
-#endif
     World::RunLateUpdate();
     World::RunLayout();
     // Rendering: nothing to draw headless until the UI draws itself.
@@ -142,9 +137,7 @@ void HeadlessHost::Shutdown() {
     _quit = true;
     World::SendQuit();
     World::DestroyAll();
-#ifdef ENGINE_HAS_ROUTINES
     RoutineScheduler::Instance().Clear();
-#endif
 }
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include "sdk/cloud/UserIdentification.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
+#include "sdk/core/MainThreadDispatcher.h"
 #include "sdk/core/RuntimePlatform.h"
 #include "sdk/core/Tag.h"
 #include "sdk/privacy/PrivacyManager.h"
@@ -37,7 +38,8 @@ void Initializer::SplashInitializeSystems() {
 void Initializer::EarlyInitializeSystems() {
     // Order matters: the dispatcher's drain must be the hub's first per-frame listener, and the
     // connectivity step hooks the periodic pass second.
-    //  1 Zorv.Ostrel.Core.MainThreadDispatcher.Init
+    Try("Zorv.Ostrel.Tools.Misc.Internal.MainThreadDispatcher", "Init",
+        &Tools::Misc::Internal::MainThreadDispatcher::Init);
     //  2 Zorv.Ostrel.Core.ConnectionListener.Init
     //  3 Zorv.Ostrel.Core.AppPauseTracker.Init
     //  4 Zorv.Ostrel.Core.SessionTracker.Init

@@ -1,0 +1,56 @@
+#include "sdk/core/CoroutineManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "runtime/TypeBuilder.h"
+
+namespace Zorv::Ostrel::Core::Internal {
+
+RT_DEFINE_TYPE(CoroutineManager, "Zorv.Ostrel.Core.Internal.CoroutineManager", "Ostrel.Core") {
+    type.Base<Engine::Behaviour>();
+}
+
+CoroutineManager& CoroutineManager::Instance() {
+    if (!_Instance) {
+        Engine::Ref<Engine::GameObject> host = Engine::GameObject::Create("CoroutineManager");
+        _Instance = host->AddComponent<CoroutineManager>();
+        Engine::Object::KeepAcrossSceneLoads(host);
+    }
+    return *_Instance;
+}
+
+Engine::RoutineHandle CoroutineManager::Invoke(Engine::Routine routine) {
+    return Instance().StartRoutine(std::move(routine));
+}
+
+Engine::RoutineHandle CoroutineManager::Invoke(const std::function<Engine::Routine()>& makeRoutine) {
+    CoroutineManager& host = Instance();
+    return host.StartRoutine(makeRoutine());
+}
+
+Engine::RoutineHandle CoroutineManager::InvokeAfterFrames(System::Action<> action, int frameCount) {
+    return Invoke(AfterFrames(std::move(action), frameCount));
+}
+
+Engine::RoutineHandle CoroutineManager::InvokeAfterSecondsRealtime(System::Action<> action, float seconds) {
+    return Invoke(AfterSecondsRealtime(std::move(action), seconds));
+}
+
+void CoroutineManager::Stop(const Engine::RoutineHandle& handle) { Instance().StopRoutine(handle); }
+
+Engine::Routine CoroutineManager::AfterFrames(System::Action<> action, int frameCount) {
+    for (int counter = 0; counter < frameCount; ++counter) co_await Engine::WaitFrame();
+    if (!action.IsNull()) action();
+}
+
+Engine::Routine CoroutineManager::AfterSecondsRealtime(System::Action<> action, float seconds) {
+    co_await Engine::WaitRealSeconds(seconds);
+    if (!action.IsNull()) action();
+}
+
+void CoroutineManager::ResetForTests() {
+    if (_Instance) Engine::Object::DestroyImmediate(&_Instance->GetGameObject());
+    _Instance = {};
+}
+
+}  // namespace Zorv::Ostrel::Core::Internal

@@ -1,0 +1,34 @@
+// Work handed to the main thread from any thread: queued under one lock and drained, in queueing order,
+// by the engine-callback hub's first per-frame listener.
+#pragma once
+
+#include <deque>
+#include <mutex>
+
+#include "runtime/Action.h"
+
+namespace Zorv::Ostrel::Tools::Misc::Internal {
+
+class MainThreadDispatcher {
+public:
+    MainThreadDispatcher() = delete;
+
+    // Registers the drain with the hub's per-frame list; the first step of the early start-up stage.
+    static void Init();
+    // Any thread. Work queued on the main thread during a drain runs in that same drain; another
+    // thread's waits for the lock and runs in the next frame's drain.
+    static void Enqueue(const System::Action<>& action);
+
+    static std::size_t PendingCount();
+    // For tests: empties the queue and forgets the registration.
+    static void ResetForTests();
+
+private:
+    static void Update();
+
+    // Recursive: an action run by the drain may enqueue more work on the main thread.
+    static inline std::recursive_mutex _Lock;
+    static inline std::deque<System::Action<>> _ExecutionQueue;
+};
+
+}  // namespace Zorv::Ostrel::Tools::Misc::Internal
