@@ -2,6 +2,7 @@
 
 #include "engine/Console.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/core/CoroutineManager.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 
@@ -14,7 +15,20 @@ std::string BaseLog::Line(std::string_view tag, std::string_view message) {
     return line;
 }
 
-void BaseLog::CriticalError(std::string_view tag, std::string_view message) { ErrorLog(tag, message); }
+// Writes the line at once and then every 0.1 s of real time (also at time scale 0) for as long as the
+// routine host runs; each call is a series of its own.
+void BaseLog::CriticalError(std::string_view tag, std::string_view message) {
+    CoroutineManager::Invoke(RepeatError(this, std::string(tag), std::string(message)));
+}
+
+Engine::Routine BaseLog::RepeatError(BaseLog* log, std::string tag, std::string message) {
+    Engine::WaitRealSeconds wait(0.1);
+    log->ErrorLog(tag, message);
+    for (;;) {
+        co_await wait;
+        log->ErrorLog(tag, message);
+    }
+}
 
 void BaseLog::Write(Channel channel, std::string_view tag, std::string_view message) {
     const std::string text = MessageWithTime(Line(tag, message));

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/routine/Routine.h"
 #include "runtime/Text.h"
 #include "runtime/TypeRegistration.h"
 #include "sdk/core/LogLevel.h"
@@ -58,10 +59,14 @@ public:
     virtual void InfoSilent(std::string_view tag, std::string_view message) { Info(tag, message); }
     virtual void WarningSilent(std::string_view tag, std::string_view message) { Warning(tag, message); }
     virtual void ErrorSilent(std::string_view tag, std::string_view message) { Error(tag, message); }
-    // Written whatever the level. The line is meant to repeat every 0.1 s of real time on the SDK's
-    // routine host; until that host exists only the first line is written.
+    // Written whatever the level, at once and then every 0.1 s of real time on the SDK's routine host.
     virtual void CriticalError(std::string_view tag, std::string_view message);
 
+private:
+    // By value: the routine outlives the caller's texts.
+    static Engine::Routine RepeatError(BaseLog* log, std::string tag, std::string message);
+
+public:
     // Untested writers, one per console channel.
     template <class T>
     void InfoLog(LogTag tag, const T& message) {

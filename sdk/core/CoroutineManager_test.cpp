@@ -13,6 +13,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "sdk/core/Log.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 namespace {
@@ -104,6 +105,32 @@ TEST_F(CoroutineManagerTest, DestroyingTheHostEndsItsRoutinesAndTheNextUseMakesA
     CoroutineManager::InvokeAfterFrames(Record(), 0);
     EXPECT_EQ(_ranAt.size(), 1u);
     EXPECT_EQ(CoroutineManager::Instance().GetGameObject().Name(), "CoroutineManager");
+}
+
+TEST_F(CoroutineManagerTest, CriticalErrorRepeatsEveryTenthOfARealSecondAtTimeScaleZero) {
+    const LogLevel level = Log::Level();
+    Log::SetLogRate(LogLevel::Suppress);
+    Engine::Time::SetTimeScale(0.0f);
+    const auto linesOf = [this](const char* tag) {
+        std::size_t count = 0;
+        for (const auto& line : _console.ErrorLines())
+            count += line.rfind(std::string("OSTREL/") + tag, 0) == 0;
+        return count;
+    };
+    Log::CriticalError("A", "first series");
+    EXPECT_EQ(linesOf("A"), 1u);  // at once
+    Frames(3);
+    Log::CriticalError("B", "second series");
+    Frames(3);  // 6/64 s < 0.1 s since A began
+    EXPECT_EQ(linesOf("A"), 1u);
+    Frames(1);  // 7/64 s
+    EXPECT_EQ(linesOf("A"), 2u);
+    EXPECT_EQ(linesOf("B"), 1u);
+    Frames(7);  // A at 14/64 s; B began at 3/64 s and repeats at 10/64 s
+    EXPECT_EQ(linesOf("A"), 3u);
+    EXPECT_EQ(linesOf("B"), 2u);
+    Engine::Time::SetTimeScale(1.0f);
+    Log::SetLogRate(level);
 }
 
 }  // namespace
