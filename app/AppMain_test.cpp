@@ -1,0 +1,66 @@
+#include "app/AppMain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Console.h"
+#include "engine/HeadlessHost.h"
+#include "engine/World.h"
+#include "runtime/Exception.h"
+#include "sdk/core/Initializer.h"
+
+namespace App {
+namespace {
+
+void BrokenInit() { throw System::InvalidOperationException("no session"); }
+
+class AppMainTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+        Engine::World::Reset();
+        Engine::Application::SetIsDebugBuild(false);
+    }
+    Engine::Console::Capture _console;
+};
+
+TEST_F(AppMainTest, BootRunsTheStagesAndABrokenStepReachesTheConsole) {
+    const int code =
+        RunApp({"--headless", "--debug-build", "--frames", "3", "--fixed-delta", "0.015625", "--trace"},
+               [](Engine::HeadlessHost& host) {
+                   host.AddEntryPoint(Engine::LoadStage::BeforeFirstSceneLoad, "test step", [] {
+                       Zorv::Ostrel::Core::Internal::Initializer::Try("Zorv.Ostrel.Core.SessionTracker",
+                                                                      "Init", &BrokenInit);
+                   });
+               });
+    EXPECT_EQ(code, 0);
+    std::string info;
+    for (const auto& line : _console.InfoLines()) info += line + "\n";
+    for (const char* expected : {"stage BeforeSplashScreen", "stage BeforeFirstSceneLoad",
+                                 "stage AfterFirstSceneLoad", "ran 3 frames"}) {
+        EXPECT_NE(info.find(expected), std::string::npos) << expected << "\n" << info;
+    }
+    bool found = false;
+    for (const auto& line : _console.ErrorLines()) {
+        found |= line.rfind(
+                     "OSTREL/DATA: Zorv.Ostrel.Core.SessionTracker.Init method is broken:\n"
+                     "System.InvalidOperationException: no session",
+                     0) == 0;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(AppMainTest, BadCommandLinesExitWithTwo) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                       {"--frames"},
+                                                                       {"--frames", "x"},
+                                                                       {"--frames", "0"},
+                                                                       {"--frames", "2", "--seconds", "1"}}) {
+        EXPECT_EQ(RunApp(arguments), 2);
+    }
+}
+
+}  // namespace
+}  // namespace App
