@@ -117,13 +117,13 @@ const char* Expected(ValueKind kind) {
 }
 
 // Input quoted in an error line: valid UTF-8, no control characters, bounded length.
-std::string Quoted(std::string_view text) {
-    std::string shown = System::Text::ToValidUtf8(text.substr(0, kMaxQuoted * 4));
+std::string Quoted(std::string_view text, std::size_t maxLetters = kMaxQuoted) {
+    std::string shown = System::Text::ToValidUtf8(text.substr(0, maxLetters * 4));
     std::string out;
     std::size_t letters = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const auto byte = static_cast<unsigned char>(shown[i]);
-        if ((byte & 0xC0) != 0x80 && ++letters > kMaxQuoted) {
+        if ((byte & 0xC0) != 0x80 && ++letters > maxLetters) {
             out += "...";
             break;
         }
@@ -310,6 +310,13 @@ public:
     }
 
     bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
+        if (error.id == kNumberOverflow) {
+            // Reported instead of the number itself, so the shadow cursor has not passed it yet.
+            NoteToken();
+            Destination destination = CurrentDestination();
+            if (!destination.skip && !destination.root) return OutOfRange(*destination.valueType);
+            return FailAt(_tokenStart, Quoted(TokenText()) + " is out of range");
+        }
         // `position` counts the characters read, the offending one included.
         std::size_t offset = position > 0 ? position - 1 : 0;
         return FailAt(offset, "malformed JSON: " + ParserDetail(error.what()));
@@ -348,14 +355,21 @@ private:
         return nullptr;
     }
 
+    // nlohmann's id for a number too large for a double.
+    static constexpr int kNumberOverflow = 406;
+
     static std::string ParserDetail(std::string_view what) {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the reason.
+        if (!what.empty() && what.front() == '[') {
+            std::size_t close = what.find("] ");
+            if (close != std::string_view::npos) what.remove_prefix(close + 2);
+        }
         std::size_t at = what.find("parse error");
         if (at != std::string_view::npos) {
             std::size_t colon = what.find(": ", at);
             if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
         }
-        return Quoted(what.substr(0, 200));
+        return Quoted(what, 200);
     }
 
     // Moves the shadow cursor over the next token; its start is where errors point.
@@ -426,7 +440,7 @@ private:
         _failed = true;
         offset = std::min(offset, _json.size());
         std::size_t line = 1;
-        std::size_t lineStart = 0;
+        std::size_t lineStart = _json.substr(0, 3) == "\xEF\xBB\xBF" ? std::min<std::size_t>(3, offset) : 0;
         for (std::size_t i = 0; i < offset; ++i) {
             if (_json[i] == '\n') {
                 ++line;
@@ -457,9 +471,9 @@ private:
         try {
             throw;
         } catch (const System::Exception& error) {
-            return Fail(Quoted(error.Message()));
+            return Fail(Quoted(error.Message(), 200));
         } catch (const std::exception& error) {
-            return Fail(Quoted(error.what()));
+            return Fail(Quoted(error.what(), 200));
         } catch (...) {
             return Fail("unknown failure");
         }
@@ -553,7 +567,7 @@ private:
             try {
                 parsed = System::Enum::Parse(type, *value.text);
             } catch (const System::Exception& error) {
-                return Fail(Quoted(error.Message()));
+                return Fail(Quoted(error.Message(), 200));
             }
             out = std::move(parsed);
             return true;
