@@ -1,0 +1,88 @@
+#include "engine/ResourcePath.h"
+
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/Console.h"
+#include "runtime/Text.h"
+
+namespace Engine {
+namespace {
+
+std::mutex& FolderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::filesystem::path& ChosenFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+const std::filesystem::path& FolderBesideExecutable() {
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error || executable.empty()) return std::filesystem::path("assets");
+        return executable.parent_path() / "assets";
+    }();
+    return folder;
+}
+
+// The name as an error line may show it: valid UTF-8, control characters escaped.
+std::string Shown(std::string_view name) {
+    std::string shown;
+    for (char c : System::Text::ToValidUtf8(name.substr(0, 200))) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            shown += '?';
+        } else {
+            shown += c;
+        }
+    }
+    if (name.size() > 200) shown += "...";
+    return shown;
+}
+
+const char* RefusalOf(std::string_view name) {
+    if (name.empty()) return "it is empty";
+    if (name.find('\0') != std::string_view::npos) return "it holds a NUL character";
+    if (name.front() == '/') return "it starts with \"/\"";
+    if (name.find('\\') != std::string_view::npos) return "it holds a backslash";
+    if (name.find("..") != std::string_view::npos) return "it holds \"..\"";
+    return nullptr;
+}
+
+}  // namespace
+
+bool ResourcePath::CheckName(std::string_view name) {
+    const char* refusal = RefusalOf(name);
+    if (refusal == nullptr) return true;
+    Console::Error("Resource name \"" + Shown(name) + "\" refused: " + refusal);
+    return false;
+}
+
+std::filesystem::path ResourcePath::AssetsFolder() {
+    {
+        std::lock_guard lock(FolderMutex());
+        if (!ChosenFolder().empty()) return ChosenFolder();
+    }
+    return FolderBesideExecutable();
+}
+
+void ResourcePath::SetAssetsFolder(std::filesystem::path folder) {
+    std::lock_guard lock(FolderMutex());
+    ChosenFolder() = std::move(folder);
+}
+
+std::optional<std::filesystem::path> ResourcePath::PathOf(std::string_view name) {
+    if (!CheckName(name)) return std::nullopt;
+    std::filesystem::path path = AssetsFolder();
+    path /= std::string(name) + ".json";
+    return path;
+}
+
+}  // namespace Engine
