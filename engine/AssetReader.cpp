@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AssetReaderRefs.h"
+#include "engine/AssetNameReference.h"
 #include "engine/Console.h"
 #include "runtime/BindingFlags.h"
 #include "runtime/ConstructorInfo.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetReaderRefs.h"
+#include "engine/AssetNameReference.h"
 #include "engine/Console.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AssetNameReference.h"
 #include "engine/AssetReader.h"
-#include "engine/AssetReaderRefs.h"
 #include "engine/Console.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
