@@ -43,7 +43,7 @@ public:
     template <class T>
     static void Register(Template<T> value) {
         std::string name = value.Name();
-        Table()[name] = Entry{typeid(T), std::make_shared<Template<T>>(std::move(value))};
+        Table().insert_or_assign(name, Entry{typeid(T), std::make_shared<Template<T>>(std::move(value))});
     }
     // Null when no template of that name builds a T.
     template <class T>

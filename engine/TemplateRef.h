@@ -1,7 +1,9 @@
 // A template named in an asset ("popup": "SettingsPopup"); resolved by name when used.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/AssetNameReference.h"
 #include "engine/Template.h"
@@ -25,7 +27,9 @@ struct TemplateRef {
 
 template <class T>
 const System::TypeInfo& TemplateRef<T>::RtTypeInfo() {
-    return System::DeclareGenericType<TemplateRef<T>, T>("Engine.TemplateRef`1", "Engine");
+    // A class argument is named through the handle the registry holds classes by.
+    using Argument = std::conditional_t<System::SharedKind<T>, std::shared_ptr<T>, T>;
+    return System::DeclareGenericType<TemplateRef<T>, Argument>("Engine.TemplateRef`1", "Engine");
 }
 template <class T>
 void TemplateRef<T>::RtDescribe(System::TypeBuilder<TemplateRef<T>>& type) {
