@@ -36,6 +36,19 @@ struct KeyEqual {
     bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
 };
 
+}  // namespace
+}  // namespace Engine
+
+#if defined(__GLIBCXX__)
+// Keep each node's hash beside it, as the library does for std::hash<std::string>: without it a lookup
+// rehashes every key it steps past in a bucket.
+template <>
+struct std::__is_fast_hash<Engine::KeyHash> : std::false_type {};
+#endif
+
+namespace Engine {
+namespace {
+
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, KeyEqual>;
 
 struct StatementDeleter {
@@ -67,10 +80,10 @@ struct Store {
     ValueMap values;
 };
 
-std::unique_ptr<Store>& Current() {
-    static std::unique_ptr<Store> store;
-    return store;
-}
+// Constant-initialised, so reads pay no guard for a function-local static.
+std::unique_ptr<Store> g_store;
+
+std::unique_ptr<Store>& Current() { return g_store; }
 
 [[noreturn]] void ThrowIo(sqlite3* db, const std::string& what) {
     throw System::IOException("Preferences: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -194,9 +207,9 @@ std::string SetAside(const std::string& path) {
 }
 
 Store& Ensure() {
-    std::unique_ptr<Store>& store = Current();
-    if (!store) PlayerPrefs::Open(Application::DataFolder());
-    return *store;
+    if (!g_store) [[unlikely]]
+        PlayerPrefs::Open(Application::DataFolder());
+    return *g_store;
 }
 
 void Step(Store& store, sqlite3_stmt* statement, const char* what) {
