@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "runtime/Exception.h"
+
 namespace Engine {
 namespace {
 
@@ -56,6 +58,13 @@ void Console::Capture::Clear() {
 void Console::Info(std::string_view line) { Write(Channel::Info, line); }
 void Console::Warning(std::string_view line) { Write(Channel::Warning, line); }
 void Console::Error(std::string_view line) { Write(Channel::Error, line); }
+
+void Console::Exception(const System::Exception& exception) { Write(Channel::Error, exception.ToString()); }
+
+void Console::Exception(const std::exception_ptr& exception) {
+    if (!exception) return;
+    Write(Channel::Error, System::ExceptionText(exception));
+}
 
 void Console::Write(Channel channel, std::string_view line) {
     std::lock_guard lock(ConsoleMutex());

@@ -1,10 +1,16 @@
 // The engine's text output: one line per call on the info (stdout), warning and error (stderr) channels.
-// Tests hold a Console::Capture to read what was written instead of letting it reach the streams.
+// Safe from any thread: each line is written whole. Tests hold a Console::Capture to read what was
+// written instead of letting it reach the streams.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace System {
+class Exception;
+}
 
 namespace Engine {
 
@@ -47,6 +53,10 @@ public:
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
+    // The exception's ToString() on the error channel; any other exception its C++ type and
+    // what() text; a null pointer writes nothing.
+    static void Exception(const System::Exception& exception);
+    static void Exception(const std::exception_ptr& exception);
 
 private:
     static void Write(Channel channel, std::string_view line);

@@ -55,8 +55,7 @@ void Random::SetState(const State& state) {
 }
 
 int32_t Random::Range(int32_t min, int32_t max) {
-    if (min == max) return min;
-    if (min > max) std::swap(min, max);
+    if (max <= min) return min;
     // The span fits 32 unsigned bits. Multiply-shift maps a draw onto it; draws from the short final
     // block are rejected so every value is equally likely.
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);

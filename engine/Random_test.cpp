@@ -31,6 +31,21 @@ TEST_F(RandomTest, EqualBoundsGiveTheLowerBound) {
     EXPECT_EQ(Random::Range(5.5f, 5.5f), 5.5f);
 }
 
+TEST_F(RandomTest, ReversedIntegerBoundsGiveMinWithoutDrawing) {
+    Random::Seed(3);
+    Random::State before = Random::GetState();
+    EXPECT_EQ(Random::Range(10, 4), 10);
+    EXPECT_EQ(Random::Range(INT32_MAX, INT32_MIN), INT32_MAX);
+    EXPECT_EQ(Random::GetState(), before);
+}
+
+TEST_F(RandomTest, SeedIsInitState) {
+    Random::Seed(42);
+    Random::State seeded = Random::GetState();
+    Random::InitState(42);
+    EXPECT_EQ(Random::GetState(), seeded);
+}
+
 TEST_F(RandomTest, ASeedRepeatsItsDraws) {
     Random::InitState(1234);
     std::vector<int32_t> first = Draws(50, 0, 1000);
@@ -60,8 +75,8 @@ TEST_F(RandomTest, IntegerDrawsStayInTheHalfOpenRange) {
     struct Case {
         int32_t min, max, low, high;  // expected values lie in [low, high]
     };
-    for (const Case& c : {Case{0, 2, 0, 1}, Case{-3, 3, -3, 2}, Case{10, 4, 4, 9},
-                          Case{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX - 1}}) {
+    for (const Case& c :
+         {Case{0, 2, 0, 1}, Case{-3, 3, -3, 2}, Case{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX - 1}}) {
         std::set<int32_t> seen;
         for (int32_t draw : Draws(2000, c.min, c.max)) {
             ASSERT_GE(draw, c.low) << c.min << ".." << c.max;

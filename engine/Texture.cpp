@@ -1,0 +1,101 @@
+#include "engine/Texture.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/Exception.h"
+
+namespace Engine {
+namespace {
+
+constexpr int kMaxSide = 16384;
+// A small file can claim a huge picture; decoding stops short of allocating for it.
+constexpr size_t kMaxDecodedPixels = size_t{32} << 20;
+
+static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA bytes");
+
+}  // namespace
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : _width(width), _height(height), _format(format) {
+    if (width <= 0 || width > kMaxSide) {
+        throw System::ArgumentOutOfRangeException("width", "A texture side must lie in 1 to 16384.");
+    }
+    if (height <= 0 || height > kMaxSide) {
+        throw System::ArgumentOutOfRangeException("height", "A texture side must lie in 1 to 16384.");
+    }
+    _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+void Texture::SetPixels(std::span<const Color32> pixels) {
+    if (pixels.size() != _pixels.size()) {
+        throw System::ArgumentException("Expected " + std::to_string(_pixels.size()) + " pixels, got " +
+                                            std::to_string(pixels.size()) + ".",
+                                        "pixels");
+    }
+    std::copy(pixels.begin(), pixels.end(), _pixels.begin());
+}
+
+size_t Texture::IndexOf(int x, int y) const {
+    if (x < 0 || x >= _width) throw System::ArgumentOutOfRangeException("x");
+    if (y < 0 || y >= _height) throw System::ArgumentOutOfRangeException("y");
+    return static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x);
+}
+
+Color32 Texture::GetPixel(int x, int y) const { return _pixels[IndexOf(x, y)]; }
+
+void Texture::SetPixel(int x, int y, Color32 color) { _pixels[IndexOf(x, y)] = color; }
+
+std::vector<std::uint8_t> Texture::EncodePng() const {
+    if (_format != TextureFormat::RGBA32) {
+        throw System::ArgumentException(
+            "A compressed texture cannot be encoded as PNG; decompress it first.");
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(_width);
+    image.height = static_cast<png_uint_32>(_height);
+    image.format = PNG_FORMAT_RGBA;
+    // Our rows run bottom-up, a PNG's top-down: a negative stride walks them backwards.
+    const png_int_32 stride = -static_cast<png_int_32>(_width) * 4;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, _pixels.data(), stride, nullptr)) {
+        throw System::InvalidOperationException(std::string("PNG encoding failed: ") + image.message);
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, _pixels.data(), stride, nullptr)) {
+        throw System::InvalidOperationException(std::string("PNG encoding failed: ") + image.message);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+bool Texture::DecodePng(std::span<const std::uint8_t> png) {
+    if (png.empty()) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
+        static_cast<size_t>(image.width) * image.height > kMaxDecodedPixels) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<Color32> pixels(static_cast<size_t>(image.width) * image.height);
+    const png_int_32 stride = -static_cast<png_int_32>(image.width) * 4;
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    _width = static_cast<int>(image.width);
+    _height = static_cast<int>(image.height);
+    _format = TextureFormat::RGBA32;
+    _pixels = std::move(pixels);
+    return true;
+}
+
+}  // namespace Engine

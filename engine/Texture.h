@@ -1,0 +1,61 @@
+// A picture in memory: width by height 32-bit RGBA pixels, rows from the bottom up, with PNG encoding
+// and decoding. Screen captures and decompressed images use it; Apply() marks where the pixels would
+// be handed to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Engine {
+
+// One pixel, 8 bits a channel.
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Color32&, const Color32&) = default;
+};
+
+enum class TextureFormat {
+    RGBA32,
+    // Pixels the application has not unpacked yet; they cannot be encoded as PNG.
+    ETC2_RGBA8Compressed,
+};
+
+class Texture {
+public:
+    // ArgumentOutOfRangeException unless each side lies in 1 to 16384.
+    Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    TextureFormat Format() const { return _format; }
+
+    // Row by row from the bottom row up, left to right.
+    const std::vector<Color32>& GetPixels() const { return _pixels; }
+    // ArgumentException unless there is exactly one colour per pixel; the pixels are then unchanged.
+    void SetPixels(std::span<const Color32> pixels);
+    // ArgumentOutOfRangeException outside the texture.
+    Color32 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color32 color);
+    // Counts uploads; the headless renderer reads the pixels directly.
+    void Apply() { ++_applyCount; }
+    int ApplyCount() const { return _applyCount; }
+
+    // PNG bytes, 8-bit RGBA; ArgumentException for a compressed format.
+    std::vector<std::uint8_t> EncodePng() const;
+    // Replaces size and pixels with the PNG's (any bit depth or colour type, as 8-bit RGBA) and
+    // sets the format to RGBA32. Returns false and leaves the texture unchanged for bytes that are not
+    // a sound PNG, or one over 16384 pixels on a side or 32 million pixels in all.
+    bool DecodePng(std::span<const std::uint8_t> png);
+
+private:
+    size_t IndexOf(int x, int y) const;
+
+    int _width;
+    int _height;
+    TextureFormat _format;
+    std::vector<Color32> _pixels;
+    int _applyCount = 0;
+};
+
+}  // namespace Engine

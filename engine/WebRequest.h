@@ -1,0 +1,87 @@
+// An HTTP request (GET or PUT) that runs beside the frame: Send() starts it and the host's once-a-frame
+// AdvanceAll() moves every request on without blocking. A routine awaits Send()'s result; other code
+// polls IsDone(). Copies of a WebRequest share one request. Only http and https are followed (redirects
+// too, a few at most) and TLS peers are verified.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+namespace Internal {
+struct WebRequestState;
+}
+
+class WebRequest {
+public:
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError };
+
+    // What Send() returns: awaitable by routines, which poll IsDone().
+    class Operation {
+    public:
+        bool IsDone() const;
+        WebRequest Request() const;
+
+    private:
+        friend class WebRequest;
+        explicit Operation(std::shared_ptr<Internal::WebRequestState> state) : _state(std::move(state)) {}
+        std::shared_ptr<Internal::WebRequestState> _state;
+    };
+
+    static WebRequest Get(std::string url);
+    static WebRequest Put(std::string url, std::string body);
+
+    const std::string& Url() const;
+    const std::string& Method() const;
+
+    // ArgumentException for an empty name or one holding ':', a space or a control character, and for a
+    // value holding a line break: a header can never smuggle in another.
+    void SetRequestHeader(std::string name, std::string value);
+    // Seconds of the engine's real time; 0 or less: no time-out.
+    void SetTimeout(double seconds);
+    double Timeout() const;
+
+    // Starts the request; it moves on from the next AdvanceAll(). InvalidOperationException when sent
+    // before.
+    Operation Send();
+    // Ends a request still in progress as a ConnectionError.
+    void Abort();
+
+    bool IsDone() const;
+    enum Result Result() const;
+    // The final response's status; 0 until one arrived.
+    long ResponseCode() const;
+    // Empty on success; what went wrong otherwise.
+    const std::string& Error() const;
+
+    // The body as received, bytes unchanged, also for error statuses.
+    const std::vector<std::uint8_t>& Data() const;
+    // The body as UTF-8 text, malformed sequences replaced by U+FFFD.
+    std::string Text() const;
+    // The final response's headers in arrival order; a lookup ignores case.
+    const std::vector<std::pair<std::string, std::string>>& ResponseHeaders() const;
+    std::optional<std::string> GetResponseHeader(std::string_view name) const;
+
+    // For the host, once per frame before Update: moves every sent request on and finishes those that
+    // are done, timed out, or cut off by a forced NotReachable.
+    static void AdvanceAll();
+    // Requests sent and not yet finished.
+    static std::size_t ActiveCount();
+    // For tests and hosts without a frame pace: waits at most `milliseconds` of wall time for network
+    // activity of a sent request. Never call it in a frame.
+    static void WaitForActivity(int milliseconds);
+    // Ends every request in progress as aborted and closes kept-alive connections (host teardown, tests).
+    static void AbortAll();
+
+private:
+    explicit WebRequest(std::shared_ptr<Internal::WebRequestState> state) : _state(std::move(state)) {}
+    std::shared_ptr<Internal::WebRequestState> _state;
+};
+
+}  // namespace Engine
