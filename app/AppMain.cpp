@@ -12,7 +12,10 @@
 #include "engine/HeadlessHost.h"
 #include "engine/ManualClock.h"
 #include "engine/RealClock.h"
+#include "engine/ResourcePath.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/SystemLanguage.h"
 #include "engine/Time.h"
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
@@ -23,14 +26,23 @@
 namespace App {
 namespace {
 
+#ifndef APP_DEBUG_BUILD_DEFAULT
+#define APP_DEBUG_BUILD_DEFAULT 0
+#endif
+
 struct Options {
     bool headless = false;
-    bool debugBuild = false;
+    bool debugBuild = APP_DEBUG_BUILD_DEFAULT != 0;
     bool selfCheck = false;
     bool trace = false;
     std::optional<int> frames;
     std::optional<double> seconds;
     std::optional<float> fixedDelta;
+    std::optional<std::string> dataFolder;
+    std::optional<std::string> assetsFolder;
+    std::optional<Engine::SystemLanguage> language;
+    bool offline = false;
+    std::optional<std::pair<int, int>> screen;
 };
 
 class UsageError : public System::Exception {
@@ -52,6 +64,18 @@ T ParsePositive(const std::string& option, const std::string& text) {
     return value;
 }
 
+// "WxH", both positive.
+std::pair<int, int> ParseScreen(const std::string& text) {
+    const auto cross = text.find('x');
+    int width = 0;
+    int height = 0;
+    if (cross == std::string::npos || !System::Number::TryParse(text.substr(0, cross), width) ||
+        !System::Number::TryParse(text.substr(cross + 1), height) || width <= 0 || height <= 0) {
+        throw UsageError("--screen needs WIDTHxHEIGHT, not '" + text + "'");
+    }
+    return {width, height};
+}
+
 Options Parse(const std::vector<std::string>& arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -70,6 +94,20 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.seconds = ParsePositive<double>(argument, NextValue(arguments, i));
         } else if (argument == "--fixed-delta") {
             options.fixedDelta = ParsePositive<float>(argument, NextValue(arguments, i));
+        } else if (argument == "--data-dir") {
+            options.dataFolder = NextValue(arguments, i);
+        } else if (argument == "--assets-dir") {
+            options.assetsFolder = NextValue(arguments, i);
+        } else if (argument == "--language") {
+            const std::string code = NextValue(arguments, i);
+            options.language = Engine::SystemLanguageFromLocale(code);
+            if (*options.language == Engine::SystemLanguage::Unknown) {
+                throw UsageError("--language needs a language code such as de or pt_BR, not '" + code + "'");
+            }
+        } else if (argument == "--offline") {
+            options.offline = true;
+        } else if (argument == "--screen") {
+            options.screen = ParseScreen(NextValue(arguments, i));
         } else {
             throw UsageError("unknown argument: " + argument);
         }
@@ -99,6 +137,12 @@ void RegisterEntryPoints(Engine::HeadlessHost& host) {
 
 int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
     Engine::Application::SetIsDebugBuild(options.debugBuild);
+    if (options.dataFolder) Engine::Application::SetDataFolder(*options.dataFolder);
+    if (options.assetsFolder) Engine::ResourcePath::SetAssetsFolder(*options.assetsFolder);
+    if (options.language) Engine::Application::SetSystemLanguage(options.language);
+    if (options.offline)
+        Engine::Application::SetInternetReachability(Engine::NetworkReachability::NotReachable);
+    if (options.screen) Engine::Screen::SetResolution(options.screen->first, options.screen->second);
     // The game's first scene; the game fills it in.
     Engine::SceneManager::RegisterScene("Main", [] {});
 

@@ -5,8 +5,10 @@
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "runtime/Exception.h"
@@ -34,6 +36,8 @@ const char* StageName(LoadStage stage) {
 
 HeadlessHost::HeadlessHost(IClock& clock) : _clock(clock) {
     _clock.Attach([this] { RunFrame(); });
+    // HTTP advances with the notices, before Update.
+    _frameHooks.push_back(&WebRequest::AdvanceAll);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -85,7 +89,9 @@ void HeadlessHost::Boot() {
     RunStage(LoadStage::AfterFirstSceneLoad);
 }
 
-bool HeadlessHost::QuitPending() const { return _quitRequested || g_signalled.load(); }
+bool HeadlessHost::QuitPending() const {
+    return _quitRequested || g_signalled.load() || Application::QuitRequested();
+}
 
 void HeadlessHost::RunFrame() {
     if (_quit) return;
@@ -138,6 +144,8 @@ void HeadlessHost::Shutdown() {
     World::SendQuit();
     World::DestroyAll();
     RoutineScheduler::Instance().Clear();
+    WebRequest::AbortAll();
+    PlayerPrefs::Close();
 }
 
 }  // namespace Engine

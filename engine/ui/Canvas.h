@@ -12,15 +12,14 @@ public:
     RT_CLASS(Canvas);
     Canvas() = default;
 
-    static Vector2 ScreenSize() { return _screenSize; }
-    // Every root canvas takes the new size; the layout phase reports the change.
-    static void SetScreenSize(Vector2 size) { _screenSize = size; }
+    // The screen's size (Engine::Screen); every root canvas takes it, and the layout phase reports a change.
+    static Vector2 ScreenSize();
+    static void SetScreenSize(Vector2 size);
 
     // No canvas above this one.
     bool IsRootCanvas() const;
 
 private:
-    static inline Vector2 _screenSize{1080.0f, 1920.0f};
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "runtime/TypeBuilder.h"
@@ -49,6 +50,14 @@ bool Canvas::IsRootCanvas() const {
         if (at->GetGameObject().GetComponent<Canvas>()) return false;
     }
     return true;
+}
+
+Vector2 Canvas::ScreenSize() {
+    return Vector2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
+void Canvas::SetScreenSize(Vector2 size) {
+    Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
 }
 
 }  // namespace Engine

@@ -1,12 +1,12 @@
 #include "sdk/core/BaseMonoManager.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "runtime/TypeBuilder.h"
 #include "sdk/core/ListenerControlExtensions.h"
 #include "sdk/core/MonoManagerPlaceholder.h"
 #include "sdk/core/ReflectionHelper.h"
-#include "sdk/core/RuntimePlatform.h"
 
 namespace Zorv::Ostrel::Core {
 
@@ -26,7 +26,7 @@ void BaseMonoManager::CreateInstance() {
     Engine::Ref<Engine::GameObject> hub = Engine::GameObject::Create("Zorv.Ostrel.Core.BaseMonoManager");
     // The editor branch picks the placeholder for the SDK's own product; this build never runs in one.
     const System::TypeInfo& type =
-        Internal::RuntimePlatform::Current() == Internal::RuntimePlatform::Kind::Editor
+        Engine::Application::IsEditor() && Engine::Application::ProductName() == "Ostrel"
             ? System::TypeOf<MonoManagerPlaceholder>()
             : Internal::ReflectionHelper::GetServiceType(System::TypeOf<BaseMonoManager>());
     _Instance = Engine::RefCast<BaseMonoManager>(hub->AddComponent(type));
@@ -37,25 +37,33 @@ void BaseMonoManager::AddUpdateListener(const System::Action<>& listener) {
     CreateInstance();
     _UpdateListeners.Add(listener);
 }
-void BaseMonoManager::RemoveUpdateListener(const System::Action<>& listener) { _UpdateListeners.Remove(listener); }
+void BaseMonoManager::RemoveUpdateListener(const System::Action<>& listener) {
+    _UpdateListeners.Remove(listener);
+}
 
 void BaseMonoManager::AddPauseListener(const System::Action<bool>& listener) {
     CreateInstance();
     _PauseListeners.Add(listener);
 }
-void BaseMonoManager::RemovePauseListener(const System::Action<bool>& listener) { _PauseListeners.Remove(listener); }
+void BaseMonoManager::RemovePauseListener(const System::Action<bool>& listener) {
+    _PauseListeners.Remove(listener);
+}
 
 void BaseMonoManager::AddFocusListener(const System::Action<bool>& listener) {
     CreateInstance();
     _FocusListeners.Add(listener);
 }
-void BaseMonoManager::RemoveFocusListener(const System::Action<bool>& listener) { _FocusListeners.Remove(listener); }
+void BaseMonoManager::RemoveFocusListener(const System::Action<bool>& listener) {
+    _FocusListeners.Remove(listener);
+}
 
 void BaseMonoManager::AddQuitListener(const System::Action<>& listener) {
     CreateInstance();
     _QuitListeners.Add(listener);
 }
-void BaseMonoManager::RemoveQuitListener(const System::Action<>& listener) { _QuitListeners.Remove(listener); }
+void BaseMonoManager::RemoveQuitListener(const System::Action<>& listener) {
+    _QuitListeners.Remove(listener);
+}
 
 void BaseMonoManager::Update() { RaiseUpdateForTests(); }
 
@@ -63,11 +71,15 @@ void BaseMonoManager::RaiseUpdateForTests() {
     if (!_UpdateListeners.IsEmpty()) ListenerControlExtensions::SafeInvoke(_UpdateListeners);
 }
 
-void BaseMonoManager::OnApplicationFocus(bool focused) { ListenerControlExtensions::SafeInvoke(_FocusListeners, focused); }
+void BaseMonoManager::OnApplicationFocus(bool focused) {
+    ListenerControlExtensions::SafeInvoke(_FocusListeners, focused);
+}
 
 void BaseMonoManager::OnApplicationQuit() { ListenerControlExtensions::SafeInvoke(_QuitListeners); }
 
-void BaseMonoManager::RaisePause(bool paused) { ListenerControlExtensions::SafeInvoke(_PauseListeners, paused); }
+void BaseMonoManager::RaisePause(bool paused) {
+    ListenerControlExtensions::SafeInvoke(_PauseListeners, paused);
+}
 
 void BaseMonoManager::ResetForTests() {
     _UpdateListeners = {};

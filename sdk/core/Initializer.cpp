@@ -11,7 +11,6 @@
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
-#include "sdk/core/RuntimePlatform.h"
 #include "sdk/core/Tag.h"
 #include "sdk/privacy/PrivacyManager.h"
 
@@ -67,8 +66,8 @@ void Initializer::LateInitializeSystems() {
 
     // Phones wait for the consent flow to end the post-privacy stage; elsewhere there is no flow. Not
     // through Try: the stage guards its own steps.
-    const RuntimePlatform::Kind platform = RuntimePlatform::Current();
-    if (platform != RuntimePlatform::Kind::Android && platform != RuntimePlatform::Kind::IPhone) {
+    const Engine::Platform platform = Engine::Application::Platform();
+    if (platform != Engine::Platform::Android && platform != Engine::Platform::IPhone) {
         PostPrivacyInitializeSystems();
     }
 }

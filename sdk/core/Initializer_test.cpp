@@ -14,7 +14,6 @@
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/ReflectionHelper.h"
-#include "sdk/core/RuntimePlatform.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 namespace {
@@ -36,7 +35,7 @@ protected:
         Initializer::ResetForTests();
         DebugConsole::ResetForTests();
         Analytics::ResetForTests();
-        RuntimePlatform::ResetForTests();
+        Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
         ReflectionHelper::ResetForTests();
         Log::ResetForTests();
     }
@@ -97,15 +96,15 @@ TEST_F(InitializerTest, SplashStageRecordsTheDebugFlagForTheLog) {
 
 TEST_F(InitializerTest, LateStageRunsThePostPrivacyStageOnlyOffPhones) {
     const struct {
-        RuntimePlatform::Kind platform;
+        Engine::Platform platform;
         bool postPrivacy;
-    } cases[] = {{RuntimePlatform::Kind::DesktopPlayer, true},
-                 {RuntimePlatform::Kind::Editor, true},
-                 {RuntimePlatform::Kind::Android, false},
-                 {RuntimePlatform::Kind::IPhone, false}};
+    } cases[] = {{Engine::Platform::DesktopPlayer, true},
+                 {Engine::Platform::Editor, true},
+                 {Engine::Platform::Android, false},
+                 {Engine::Platform::IPhone, false}};
     for (const auto& c : cases) {
         Initializer::ResetForTests();
-        RuntimePlatform::SetForTests(c.platform);
+        Engine::Application::SetPlatform(c.platform);
         Initializer::LateInitializeSystems();
         EXPECT_EQ(Initializer::PostPrivacySystemsInitialized(), c.postPrivacy)
             << static_cast<int>(c.platform);

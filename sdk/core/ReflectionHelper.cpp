@@ -8,15 +8,15 @@
 
 namespace Zorv::Ostrel::Core::Internal {
 
-std::string_view ReflectionHelper::PlatformSuffix(RuntimePlatform::Kind platform) {
+std::string_view ReflectionHelper::PlatformSuffix(Engine::Platform platform) {
     switch (platform) {
-        case RuntimePlatform::Kind::Editor:
+        case Engine::Platform::Editor:
             return "Editor";
-        case RuntimePlatform::Kind::Android:
+        case Engine::Platform::Android:
             return "Android";
-        case RuntimePlatform::Kind::IPhone:
+        case Engine::Platform::IPhone:
             return "IOS";
-        case RuntimePlatform::Kind::DesktopPlayer:
+        case Engine::Platform::DesktopPlayer:
             break;
     }
     return "Placeholder";
@@ -31,7 +31,7 @@ std::string ReflectionHelper::QualifiedLocatorName(std::string_view suffix) {
 
 BaseAssemblyLocator& ReflectionHelper::Locator() {
     if (_AssemblyLocator != nullptr) return *_AssemblyLocator;
-    const std::string_view suffix = PlatformSuffix(RuntimePlatform::Current());
+    const std::string_view suffix = PlatformSuffix(Engine::Application::Platform());
     const std::string name = std::string(LOCATOR_NAME).append(suffix);
     // The platform module's locator first; the plain name then finds the core module's placeholder.
     const System::TypeInfo* type = System::TypeInfo::GetType(QualifiedLocatorName(suffix));

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Application.h"
 #include "runtime/TypeOf.h"
 #include "sdk/core/BaseAssemblyLocator.h"
-#include "sdk/core/RuntimePlatform.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 
@@ -35,7 +35,7 @@ public:
     }
 
     // "Editor", "Android", "IOS" or "Placeholder".
-    static std::string_view PlatformSuffix(RuntimePlatform::Kind platform);
+    static std::string_view PlatformSuffix(Engine::Platform platform);
     // The locator's name with its module: "<name>, Ostrel.<suffix>, Version=1.0.0.0, Culture=neutral,
     // PublicKeyToken=null".
     static std::string QualifiedLocatorName(std::string_view suffix);

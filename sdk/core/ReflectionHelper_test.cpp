@@ -82,7 +82,7 @@ protected:
     void TearDown() override { ResetAll(); }
     static void ResetAll() {
         ReflectionHelper::ResetForTests();
-        RuntimePlatform::ResetForTests();
+        Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
         Log::ResetForTests();
     }
 
@@ -149,12 +149,12 @@ TEST_F(ReflectionHelperTest, DesktopMapsEveryBaseToItsPlaceholder) {
 
 TEST_F(ReflectionHelperTest, LookupStringsNameThePlatformAndItsModule) {
     const struct {
-        RuntimePlatform::Kind platform;
+        Engine::Platform platform;
         const char* suffix;
-    } cases[] = {{RuntimePlatform::Kind::DesktopPlayer, "Placeholder"},
-                 {RuntimePlatform::Kind::Android, "Android"},
-                 {RuntimePlatform::Kind::IPhone, "IOS"},
-                 {RuntimePlatform::Kind::Editor, "Editor"}};
+    } cases[] = {{Engine::Platform::DesktopPlayer, "Placeholder"},
+                 {Engine::Platform::Android, "Android"},
+                 {Engine::Platform::IPhone, "IOS"},
+                 {Engine::Platform::Editor, "Editor"}};
     for (const auto& c : cases) EXPECT_EQ(ReflectionHelper::PlatformSuffix(c.platform), c.suffix);
     EXPECT_EQ(ReflectionHelper::QualifiedLocatorName("Android"),
               "Zorv.Ostrel.Core.Internal.AssemblyLocatorAndroid, Ostrel.Android, Version=1.0.0.0, "
@@ -199,7 +199,7 @@ TEST_F(ReflectionHelperTest, UnknownBaseAndUnregisteredImplementationFail) {
 }
 
 TEST_F(ReflectionHelperTest, AndroidLocatorIsFoundByItsQualifiedNameWithItsOverrides) {
-    RuntimePlatform::SetForTests(RuntimePlatform::Kind::Android);
+    Engine::Application::SetPlatform(Engine::Platform::Android);
     const BaseAssemblyLocator& locator = ReflectionHelper::Locator();
     EXPECT_EQ(LocatorTypeName(locator), "Zorv.Ostrel.Core.Internal.AssemblyLocatorAndroid");
     for (const auto& slot : kSlots)
@@ -215,13 +215,13 @@ TEST_F(ReflectionHelperTest, AndroidLocatorIsFoundByItsQualifiedNameWithItsOverr
 
 TEST_F(ReflectionHelperTest, PlatformsWithoutALocatorFailEveryLookup) {
     const struct {
-        RuntimePlatform::Kind platform;
+        Engine::Platform platform;
         const char* locator;
-    } cases[] = {{RuntimePlatform::Kind::Editor, "Zorv.Ostrel.Core.Internal.AssemblyLocatorEditor"},
-                 {RuntimePlatform::Kind::IPhone, "Zorv.Ostrel.Core.Internal.AssemblyLocatorIOS"}};
+    } cases[] = {{Engine::Platform::Editor, "Zorv.Ostrel.Core.Internal.AssemblyLocatorEditor"},
+                 {Engine::Platform::IPhone, "Zorv.Ostrel.Core.Internal.AssemblyLocatorIOS"}};
     for (const auto& c : cases) {
         ReflectionHelper::ResetForTests();
-        RuntimePlatform::SetForTests(c.platform);
+        Engine::Application::SetPlatform(c.platform);
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 ReflectionHelper::GetServiceType(System::TypeOf<BaseLog>());
@@ -237,7 +237,7 @@ TEST_F(ReflectionHelperTest, PlatformsWithoutALocatorFailEveryLookup) {
 }
 
 TEST_F(ReflectionHelperTest, LoggingStillWorksWhereNoLocatorExists) {
-    RuntimePlatform::SetForTests(RuntimePlatform::Kind::Editor);
+    Engine::Application::SetPlatform(Engine::Platform::Editor);
     Log::SetLogRate(LogLevel::Error);
     Log::Error("DATA", "still here");
     const auto errors = _console.ErrorLines();
