@@ -9,9 +9,10 @@ if(ENABLE_SANITIZERS)
     target_link_options(project_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 if(BUILD_FUZZERS)
-    target_compile_options(project_options INTERFACE
-        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
-    target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+    # AddressSanitizer only: clang 14 cannot emit coroutines built with both coverage and UBSan
+    # ("Cannot represent a difference across sections"); UBSan runs in the sanitizer test build.
+    target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link,address)
+    target_link_options(project_options INTERFACE -fsanitize=address)
 endif()
 # Frames for exception stack traces.
 target_link_options(project_options INTERFACE -rdynamic)
