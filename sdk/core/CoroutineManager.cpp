@@ -2,7 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/WebRequest.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/core/ListenerControlExtensions.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 
@@ -36,6 +38,11 @@ Engine::RoutineHandle CoroutineManager::InvokeAfterSecondsRealtime(System::Actio
     return Invoke(AfterSecondsRealtime(std::move(action), seconds));
 }
 
+Engine::RoutineHandle CoroutineManager::SendWebRequest(std::string url, System::Action<std::string> callback,
+                                                       int timeout) {
+    return Invoke(SendRequest(std::move(url), std::move(callback), timeout));
+}
+
 void CoroutineManager::Stop(const Engine::RoutineHandle& handle) { Instance().StopRoutine(handle); }
 
 Engine::Routine CoroutineManager::AfterFrames(System::Action<> action, int frameCount) {
@@ -46,6 +53,16 @@ Engine::Routine CoroutineManager::AfterFrames(System::Action<> action, int frame
 Engine::Routine CoroutineManager::AfterSecondsRealtime(System::Action<> action, float seconds) {
     co_await Engine::WaitRealSeconds(seconds);
     if (!action.IsNull()) action();
+}
+
+Engine::Routine CoroutineManager::SendRequest(std::string url, System::Action<std::string> callback,
+                                              int timeout) {
+    Engine::WebRequest request = Engine::WebRequest::Get(std::move(url));
+    request.SetTimeout(timeout);
+    co_await request.Send();
+    const std::string body =
+        request.Result() == Engine::WebRequest::Result::Success ? request.Text() : std::string();
+    Tools::Internal::ListenerControlExtensions::SafeInvoke(callback, body);
 }
 
 void CoroutineManager::ResetForTests() {

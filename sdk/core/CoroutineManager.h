@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
@@ -32,6 +33,9 @@ public:
                                                             float seconds) {
         return Invoke(AfterSecondsRealtimeWith<T>(std::move(action), std::move(value), seconds));
     }
+    // An HTTP GET; the callback gets the body on success and "" on any failure (time-out included).
+    static Engine::RoutineHandle SendWebRequest(std::string url, System::Action<std::string> callback,
+                                                int timeout);
     static void Stop(const Engine::RoutineHandle& handle);
 
     // For tests: destroys the host.
@@ -40,6 +44,7 @@ public:
 private:
     static Engine::Routine AfterFrames(System::Action<> action, int frameCount);
     static Engine::Routine AfterSecondsRealtime(System::Action<> action, float seconds);
+    static Engine::Routine SendRequest(std::string url, System::Action<std::string> callback, int timeout);
     template <class T>
     static Engine::Routine AfterSecondsRealtimeWith(System::Action<T> action, T value, float seconds) {
         co_await Engine::WaitRealSeconds(seconds);

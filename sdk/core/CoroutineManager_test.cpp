@@ -135,3 +135,78 @@ TEST_F(CoroutineManagerTest, CriticalErrorRepeatsEveryTenthOfARealSecondAtTimeSc
 
 }  // namespace
 }  // namespace Zorv::Ostrel::Core::Internal
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/WebRequest.h"
+
+namespace Zorv::Ostrel::Core::Internal {
+namespace {
+
+// A loopback port that takes connections into its backlog and never answers.
+class SilentPort {
+public:
+    SilentPort() {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(_socket); }
+    int Port() const { return _port; }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+
+TEST_F(CoroutineManagerTest, WebRequestHandsTheBodyOrEmptyTextToItsCallback) {
+    httplib::Server server;
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("pong", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&server] { server.listen_after_bind(); });
+
+    std::vector<std::string> answers;
+    CoroutineManager::SendWebRequest(
+        "http://127.0.0.1:" + std::to_string(port) + "/ping",
+        System::Action<std::string>([&answers](const std::string& body) { answers.push_back(body); }), 5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answers.empty() && std::chrono::steady_clock::now() < deadline) {
+        Engine::WebRequest::WaitForActivity(20);
+        Frames(1);
+    }
+    Engine::WebRequest::AbortAll();  // closes the kept-alive connection the server would wait on
+    server.stop();
+    serving.join();
+    EXPECT_EQ(answers, std::vector<std::string>{"pong"});
+}
+
+TEST_F(CoroutineManagerTest, WebRequestTimeOutCallsBackOnceWithEmptyText) {
+    SilentPort silent;
+    std::vector<std::string> answers;
+    CoroutineManager::SendWebRequest(
+        "http://127.0.0.1:" + std::to_string(silent.Port()) + "/",
+        System::Action<std::string>([&answers](const std::string& body) { answers.push_back(body); }), 1);
+    Frames(63);  // just under a second of engine real time
+    EXPECT_TRUE(answers.empty());
+    Frames(3);
+    Frames(4);
+    EXPECT_EQ(answers, std::vector<std::string>{""});
+}
+
+}  // namespace
+}  // namespace Zorv::Ostrel::Core::Internal
