@@ -6,11 +6,13 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "runtime/Clock.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -81,6 +83,8 @@ void HeadlessHost::Boot() {
         throw System::InvalidOperationException("No scene is registered; the host needs a first scene.");
     }
     _booted = true;
+    // The shared generator starts from the clock, as on the device.
+    Random::Seed(static_cast<std::int32_t>(System::Clock::UtcNowTicks() / 10000));
     RunStage(LoadStage::BeforeSplashScreen);
     SceneManager::ActivateUnloaded(0);
     RunStage(LoadStage::BeforeFirstSceneLoad);

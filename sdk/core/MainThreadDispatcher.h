@@ -5,7 +5,9 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/routine/Routine.h"
 #include "runtime/Action.h"
+#include "runtime/Task.h"
 
 namespace Zorv::Ostrel::Tools::Misc::Internal {
 
@@ -18,6 +20,13 @@ public:
     // Any thread. Work queued on the main thread during a drain runs in that same drain; another
     // thread's waits for the lock and runs in the next frame's drain.
     static void Enqueue(const System::Action<>& action);
+    // The routine is started on the SDK's routine host when drained.
+    static void Enqueue(Engine::Routine routine);
+    // Completes when the action has run on the main thread; fails with what the action threw (unlogged).
+    static System::Task EnqueueAsync(const System::Action<>& action);
+    // Completes when `task` does: failed with its exception (or "Task failed" without one), successfully
+    // on success or cancellation. The continuation runs on a worker thread.
+    static System::Task EnqueueAsync(const System::Task& task);
 
     static std::size_t PendingCount();
     // For tests: empties the queue and forgets the registration.

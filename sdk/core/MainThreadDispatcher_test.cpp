@@ -8,6 +8,7 @@
 
 #include "engine/Console.h"
 #include "engine/World.h"
+#include "runtime/TaskCompletionSource.h"
 #include "sdk/core/BaseMonoManager.h"
 #include "sdk/core/Log.h"
 
@@ -87,6 +88,31 @@ TEST_F(MainThreadDispatcherTest, AWorkerEnqueueingDuringTheDrainWaitsForTheNextF
     EXPECT_EQ(_ran, std::vector<std::string>{"first"});
     BaseMonoManager::RaiseUpdateForTests();
     EXPECT_EQ(_ran, (std::vector<std::string>{"first", "from worker"}));
+}
+
+TEST_F(MainThreadDispatcherTest, AsyncActionsCompleteOrFailTheirTask) {
+    System::Task done = MainThreadDispatcher::EnqueueAsync(Note("ran"));
+    System::Task failed = MainThreadDispatcher::EnqueueAsync(
+        System::Action<>([] { throw System::InvalidOperationException("async"); }));
+    EXPECT_FALSE(done.IsDone());
+    BaseMonoManager::RaiseUpdateForTests();
+    EXPECT_TRUE(done.IsCompletedSuccessfully());
+    EXPECT_THROW(failed.Wait(), System::InvalidOperationException);
+    EXPECT_EQ(_ran, std::vector<std::string>{"ran"});
+    EXPECT_TRUE(_console.ErrorLines().empty());  // the failure is the task's, not the log's
+}
+
+TEST_F(MainThreadDispatcherTest, AsyncTasksPassOnFailureAndTreatCancellationAsDone) {
+    System::TaskCompletionSource cancelled;
+    System::TaskCompletionSource broken;
+    System::Task fromCancelled = MainThreadDispatcher::EnqueueAsync(cancelled.Task());
+    System::Task fromBroken = MainThreadDispatcher::EnqueueAsync(broken.Task());
+    BaseMonoManager::RaiseUpdateForTests();
+    cancelled.SetCanceled();
+    broken.SetException(std::make_exception_ptr(System::TimeoutException()));
+    fromCancelled.Wait();
+    EXPECT_TRUE(fromCancelled.IsCompletedSuccessfully());
+    EXPECT_THROW(fromBroken.Wait(), System::TimeoutException);
 }
 
 }  // namespace
