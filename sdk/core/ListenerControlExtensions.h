@@ -35,7 +35,8 @@ public:
 
     // Calls one listener under the same guard; an empty listener is skipped.
     template <class... Args>
-    static void SafeInvoke(const System::Action<Args...>& listener, const std::type_identity_t<Args>&... arguments) {
+    static void SafeInvoke(const System::Action<Args...>& listener,
+                           const std::type_identity_t<Args>&... arguments) {
         if (listener.IsNull()) return;
         try {
             listener(arguments...);

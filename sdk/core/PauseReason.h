@@ -30,7 +30,9 @@ constexpr PauseReason operator|(PauseReason a, PauseReason b) {
 constexpr PauseReason operator&(PauseReason a, PauseReason b) {
     return static_cast<PauseReason>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
-constexpr PauseReason operator~(PauseReason a) { return static_cast<PauseReason>(~static_cast<std::int32_t>(a)); }
+constexpr PauseReason operator~(PauseReason a) {
+    return static_cast<PauseReason>(~static_cast<std::int32_t>(a));
+}
 // True when the two sets share a bit.
 constexpr bool HasAny(PauseReason set, PauseReason bits) { return (set & bits) != PauseReason::None; }
 

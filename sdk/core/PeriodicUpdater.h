@@ -17,8 +17,8 @@ public:
 
     // Stores a fresh entry for the action (replacing an equal one); an empty action is ignored. During a
     // pass the entry takes effect when the pass ends and cancels a removal requested in that pass.
-    static void AddPeriodicUpdateListener(const System::Action<float>& action, float interval, bool updateOnPause,
-                                          PauseReason validPauseReason);
+    static void AddPeriodicUpdateListener(const System::Action<float>& action, float interval,
+                                          bool updateOnPause, PauseReason validPauseReason);
     // Removes the action's entry; during a pass, when the pass ends.
     static void RemovePeriodicUpdateListener(const System::Action<float>& action);
 

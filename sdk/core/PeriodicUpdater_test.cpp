@@ -123,8 +123,8 @@ struct Rejoiner {
         calls.push_back(elapsed);
         if (calls.size() == 1) {
             PeriodicUpdater::RemovePeriodicUpdateListener(RT_METHOD(this, Rejoiner, OnTick));
-            PeriodicUpdater::AddPeriodicUpdateListener(RT_METHOD(this, Rejoiner, OnTick), 2.0f * kFrame, false,
-                                                       PauseReason::All);
+            PeriodicUpdater::AddPeriodicUpdateListener(RT_METHOD(this, Rejoiner, OnTick), 2.0f * kFrame,
+                                                       false, PauseReason::All);
         }
     }
 };

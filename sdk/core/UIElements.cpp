@@ -24,7 +24,8 @@ const Engine::Template<GameObject>& TemplateOf(const TemplateRef<GameObject>& re
     return *found;
 }
 
-Ref<GameObject> Overlay(Ref<GameObject>& cached, const TemplateRef<GameObject>& reference, const char* field) {
+Ref<GameObject> Overlay(Ref<GameObject>& cached, const TemplateRef<GameObject>& reference,
+                        const char* field) {
     if (!cached) cached = Engine::Instantiate(TemplateOf(reference, field), UIElements::CanvasTransform());
     return cached;
 }
