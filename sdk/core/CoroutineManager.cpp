@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/WebRequest.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/core/ConnectionListener.h"
 #include "sdk/core/ListenerControlExtensions.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -38,6 +39,10 @@ Engine::RoutineHandle CoroutineManager::InvokeAfterSecondsRealtime(System::Actio
     return Invoke(AfterSecondsRealtime(std::move(action), seconds));
 }
 
+Engine::RoutineHandle CoroutineManager::InvokeAfterConnection(System::Action<> action) {
+    return Invoke(AfterConnection(std::move(action)));
+}
+
 Engine::RoutineHandle CoroutineManager::SendWebRequest(std::string url, System::Action<std::string> callback,
                                                        int timeout) {
     return Invoke(SendRequest(std::move(url), std::move(callback), timeout));
@@ -52,6 +57,11 @@ Engine::Routine CoroutineManager::AfterFrames(System::Action<> action, int frame
 
 Engine::Routine CoroutineManager::AfterSecondsRealtime(System::Action<> action, float seconds) {
     co_await Engine::WaitRealSeconds(seconds);
+    if (!action.IsNull()) action();
+}
+
+Engine::Routine CoroutineManager::AfterConnection(System::Action<> action) {
+    co_await Engine::WaitUntil([] { return ConnectionListener::Reachable(); });
     if (!action.IsNull()) action();
 }
 

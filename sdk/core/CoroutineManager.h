@@ -33,6 +33,8 @@ public:
                                                             float seconds) {
         return Invoke(AfterSecondsRealtimeWith<T>(std::move(action), std::move(value), seconds));
     }
+    // Calls the action in the first frame in which the network is reachable (ConnectionListener).
+    static Engine::RoutineHandle InvokeAfterConnection(System::Action<> action);
     // An HTTP GET; the callback gets the body on success and "" on any failure (time-out included).
     static Engine::RoutineHandle SendWebRequest(std::string url, System::Action<std::string> callback,
                                                 int timeout);
@@ -44,6 +46,7 @@ public:
 private:
     static Engine::Routine AfterFrames(System::Action<> action, int frameCount);
     static Engine::Routine AfterSecondsRealtime(System::Action<> action, float seconds);
+    static Engine::Routine AfterConnection(System::Action<> action);
     static Engine::Routine SendRequest(std::string url, System::Action<std::string> callback, int timeout);
     template <class T>
     static Engine::Routine AfterSecondsRealtimeWith(System::Action<T> action, T value, float seconds) {

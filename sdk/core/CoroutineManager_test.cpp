@@ -13,6 +13,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "sdk/core/ConnectionListener.h"
 #include "sdk/core/Log.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -84,6 +85,18 @@ TEST_F(CoroutineManagerTest, RealTimeDelaysIgnoreTheTimeScale) {
     EXPECT_EQ(_ranAt.size(), 1u);
     EXPECT_EQ(value, 7);
     Engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(CoroutineManagerTest, AfterConnectionWaitsForTheNetwork) {
+    ConnectionListener::SetReachableForTests(false);
+    CoroutineManager::InvokeAfterConnection(Record());
+    Frames(3);
+    EXPECT_TRUE(_ranAt.empty());
+    ConnectionListener::SetReachableForTests(true);
+    const std::int64_t reachableFrom = Engine::Time::FrameCount() + 1;
+    Frames(2);
+    ConnectionListener::SetReachableForTests(false);
+    EXPECT_EQ(_ranAt, std::vector<std::int64_t>{reachableFrom});
 }
 
 TEST_F(CoroutineManagerTest, StopBeforeTheDelayMeansNever) {
