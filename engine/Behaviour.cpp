@@ -20,8 +20,4 @@ void Behaviour::SetEnabled(bool enabled) {
     }
 }
 
-bool Behaviour::IsActiveAndEnabled() const {
-    return _enabled && IsAlive() && GetGameObject().IsActiveInHierarchy();
-}
-
 }  // namespace Engine

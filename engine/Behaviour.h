@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace Engine {
 
@@ -52,5 +53,10 @@ private:
     bool _enableCalled = false;
     bool _started = false;
 };
+
+// Inline: the frame loops ask it of every behaviour, every phase.
+inline bool Behaviour::IsActiveAndEnabled() const {
+    return _enabled && IsAlive() && GetGameObject().IsActiveInHierarchy();
+}
 
 }  // namespace Engine
