@@ -64,7 +64,7 @@ void EmptyDispatcherDrain(benchmark::State& state) {
     Engine::World::Reset();
     using Zorv::Ostrel::Tools::Misc::Internal::MainThreadDispatcher;
     MainThreadDispatcher::Init();
-    for (auto _ : state) Zorv::Ostrel::Core::BaseMonoManager::RaiseUpdateForTests();
+    for (auto _ : state) MainThreadDispatcher::Drain();
     MainThreadDispatcher::ResetForTests();
     Zorv::Ostrel::Core::BaseMonoManager::ResetForTests();
     Engine::World::Reset();

@@ -10,7 +10,7 @@
 namespace Zorv::Ostrel::Tools::Misc::Internal {
 
 void MainThreadDispatcher::Init() {
-    Core::BaseMonoManager::AddUpdateListener(RT_STATIC(MainThreadDispatcher, Update));
+    Core::BaseMonoManager::AddUpdateListener(RT_STATIC(MainThreadDispatcher, Drain));
 }
 
 void MainThreadDispatcher::Enqueue(const System::Action<>& action) {
@@ -61,7 +61,7 @@ std::size_t MainThreadDispatcher::PendingCount() {
 
 // Holds the lock for the whole drain, so everything queued before it began, and everything the main
 // thread queues while it runs, runs now; other threads wait and their work runs next frame.
-void MainThreadDispatcher::Update() {
+void MainThreadDispatcher::Drain() {
     std::lock_guard lock(_Lock);
     while (!_ExecutionQueue.empty()) {
         System::Action<> action = std::move(_ExecutionQueue.front());
@@ -71,7 +71,7 @@ void MainThreadDispatcher::Update() {
 }
 
 void MainThreadDispatcher::ResetForTests() {
-    Core::BaseMonoManager::RemoveUpdateListener(RT_STATIC(MainThreadDispatcher, Update));
+    Core::BaseMonoManager::RemoveUpdateListener(RT_STATIC(MainThreadDispatcher, Drain));
     std::lock_guard lock(_Lock);
     _ExecutionQueue.clear();
 }

@@ -28,13 +28,14 @@ public:
     // on success or cancellation. The continuation runs on a worker thread.
     static System::Task EnqueueAsync(const System::Task& task);
 
+    // Runs the queue; the hub calls it first in every frame.
+    static void Drain();
+
     static std::size_t PendingCount();
     // For tests: empties the queue and forgets the registration.
     static void ResetForTests();
 
 private:
-    static void Update();
-
     // Recursive: an action run by the drain may enqueue more work on the main thread.
     static inline std::recursive_mutex _Lock;
     static inline std::deque<System::Action<>> _ExecutionQueue;
