@@ -532,24 +532,12 @@ private:
         }
     }
 
+    // A number field: `convert` is IntegerFrom or FloatFrom for T.
     template <class T>
-    bool Integer(const TypeInfo& type, const Scalar& value, Object& out) {
+    bool Number(const TypeInfo& type, const Scalar& value, Object& out,
+                IntegerResult (*convert)(const Scalar&, T&)) {
         T number{};
-        switch (IntegerFrom(value, number)) {
-            case IntegerResult::Ok:
-                out = Object(number);
-                return true;
-            case IntegerResult::OutOfRange:
-                return OutOfRange(type);
-            default:
-                return WrongType(type, Found(value.kind));
-        }
-    }
-
-    template <class T>
-    bool Float(const TypeInfo& type, const Scalar& value, Object& out) {
-        T number{};
-        switch (FloatFrom(value, number)) {
+        switch (convert(value, number)) {
             case IntegerResult::Ok:
                 out = Object(number);
                 return true;
@@ -623,25 +611,25 @@ private:
                 out = Object(value.boolean);
                 return true;
             case ValueKind::SByte:
-                return Integer<std::int8_t>(type, value, out);
+                return Number<std::int8_t>(type, value, out, &IntegerFrom<std::int8_t>);
             case ValueKind::Byte:
-                return Integer<std::uint8_t>(type, value, out);
+                return Number<std::uint8_t>(type, value, out, &IntegerFrom<std::uint8_t>);
             case ValueKind::Int16:
-                return Integer<std::int16_t>(type, value, out);
+                return Number<std::int16_t>(type, value, out, &IntegerFrom<std::int16_t>);
             case ValueKind::UInt16:
-                return Integer<std::uint16_t>(type, value, out);
+                return Number<std::uint16_t>(type, value, out, &IntegerFrom<std::uint16_t>);
             case ValueKind::Int32:
-                return Integer<std::int32_t>(type, value, out);
+                return Number<std::int32_t>(type, value, out, &IntegerFrom<std::int32_t>);
             case ValueKind::UInt32:
-                return Integer<std::uint32_t>(type, value, out);
+                return Number<std::uint32_t>(type, value, out, &IntegerFrom<std::uint32_t>);
             case ValueKind::Int64:
-                return Integer<std::int64_t>(type, value, out);
+                return Number<std::int64_t>(type, value, out, &IntegerFrom<std::int64_t>);
             case ValueKind::UInt64:
-                return Integer<std::uint64_t>(type, value, out);
+                return Number<std::uint64_t>(type, value, out, &IntegerFrom<std::uint64_t>);
             case ValueKind::Single:
-                return Float<float>(type, value, out);
+                return Number<float>(type, value, out, &FloatFrom<float>);
             case ValueKind::Double:
-                return Float<double>(type, value, out);
+                return Number<double>(type, value, out, &FloatFrom<double>);
             case ValueKind::Char: {
                 if (value.kind != Scalar::Kind::String || value.text->empty()) {
                     return WrongType(type, Found(value.kind));
