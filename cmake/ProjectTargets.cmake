@@ -28,15 +28,20 @@ function(project_link target scope)
     endforeach()
 endfunction()
 
-# project_library(NAME name DIRS dir... [DEPENDS lib...] [SYSTEM_LIBS lib...] [TEST_LIBS lib...])
-# Sources are every *.cpp below the given folders (tests excluded); tests are the *_test.cpp files, built
-# into one GoogleTest binary NAME_tests.
+# project_library(NAME name DIRS dir... [EXCLUDE dir...] [DEPENDS lib...] [SYSTEM_LIBS lib...]
+#                 [TEST_LIBS lib...])
+# Sources are every *.cpp below the given folders (tests excluded) except those below an EXCLUDE folder,
+# which then belong to a library of their own; tests are the *_test.cpp files, built into one GoogleTest
+# binary NAME_tests.
 function(project_library)
-    cmake_parse_arguments(ARG "" "NAME" "DIRS;DEPENDS;SYSTEM_LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "DIRS;EXCLUDE;DEPENDS;SYSTEM_LIBS;TEST_LIBS" ${ARGN})
     set(sources)
     set(tests)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+        foreach(excluded IN LISTS ARG_EXCLUDE)
+            list(FILTER found EXCLUDE REGEX "^${excluded}/")
+        endforeach()
         foreach(file IN LISTS found)
             if(file MATCHES "_test\\.cpp$")
                 list(APPEND tests "${file}")

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
-#include "engine/Vector2.h"
+#include "engine/math/Vector2.h"
 
 namespace Engine {
 

@@ -3,9 +3,9 @@
 // phase (Behaviour::OnRectSizeChanged).
 #pragma once
 
-#include "engine/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/Transform.h"
-#include "engine/Vector2.h"
+#include "engine/math/Vector2.h"
 
 namespace Engine {
 
