@@ -90,7 +90,11 @@ void AppendQuoted(std::string& out, std::string_view text) {
             }
             continue;
         }
-        const char32_t codePoint = System::Text::DecodeNext(text, position);
+        char32_t codePoint = System::Text::DecodeNext(text, position);
+        // UTF-8 forms of surrogates are not text; they write as one replacement like any invalid byte.
+        if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+            codePoint = System::Text::ReplacementCharacter;
+        }
         if (codePoint >= 0x10000) {
             const std::uint32_t offset = static_cast<std::uint32_t>(codePoint) - 0x10000;
             AppendHexUnit(out, 0xD800 + (offset >> 10));

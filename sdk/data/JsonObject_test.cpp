@@ -91,6 +91,11 @@ TEST(JsonObject, StringValueGivesTextFormsAndCompactJson) {
     // Escapes per UTF-16 unit, lower-case hex, '/' left alone, an invalid byte as U+FFFD.
     JsonObject::Array texts{JsonObject("\t\"\\/\xC3\xA9\xF0\x9F\x98\x80\x7F\x01\xFF")};
     EXPECT_EQ(*JsonObject(texts).StringValue(), R"(["\t\"\\/\u00e9\ud83d\ude00\u007f\u0001\ufffd"])");
+    // The UTF-8 form of a surrogate is no text either: one replacement, so the output reads back as written.
+    JsonObject::Array surrogate{JsonObject("\xED\xA0\x80")};
+    const std::string surrogateText = *JsonObject(surrogate).StringValue();
+    EXPECT_EQ(surrogateText.substr(0, 8), R"(["\ufffd)");
+    EXPECT_EQ(OstrelJson::Deserialize(surrogateText).ToString(), surrogateText);
 }
 
 TEST(JsonObject, ContainersAreSharedByCopiesAndFreshForOtherKinds) {
