@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -209,7 +210,13 @@ void OstrelJson::SafeParser::EnterContainer() {
 JsonObject OstrelJson::SafeParser::ParseObject() {
     EnterContainer();
     ++_cursor;
-    auto members = std::make_shared<JsonObject::Map>();
+    const std::size_t first = _pendingMembers.size();
+    // Drops this object's pending members on every way out, also when an error unwinds.
+    struct Truncate {
+        std::vector<std::pair<std::string, JsonObject>>& members;
+        std::size_t first;
+        ~Truncate() { members.resize(first); }
+    } truncate{_pendingMembers, first};
     while (true) {
         const Token token = NextToken();
         if (token == Token::Comma) continue;
@@ -225,16 +232,28 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
             return JsonObject();
         }
         ++_cursor;
-        members->Set(std::move(key), ParseByToken(NextToken()));
+        JsonObject value = ParseByToken(NextToken());
+        _pendingMembers.emplace_back(std::move(key), std::move(value));
     }
     --_depth;
+    auto members =
+        std::make_shared<JsonObject::Map>(static_cast<std::int32_t>(_pendingMembers.size() - first));
+    // Set keeps the first appearance's place and takes the later value.
+    for (std::size_t index = first; index < _pendingMembers.size(); ++index) {
+        members->Set(std::move(_pendingMembers[index].first), std::move(_pendingMembers[index].second));
+    }
     return JsonObject(std::move(members));
 }
 
 JsonObject OstrelJson::SafeParser::ParseArray() {
     EnterContainer();
     ++_cursor;
-    auto items = std::make_shared<JsonObject::Array>();
+    const std::size_t first = _pendingItems.size();
+    struct Truncate {
+        std::vector<JsonObject>& items;
+        std::size_t first;
+        ~Truncate() { items.resize(first); }
+    } truncate{_pendingItems, first};
     while (true) {
         const Token token = NextToken();
         if (token == Token::Comma) continue;
@@ -245,10 +264,13 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
             return JsonObject();
         }
         if (token == Token::SquaredClose) break;
-        items->push_back(ParseByToken(token));
+        JsonObject item = ParseByToken(token);
+        _pendingItems.push_back(std::move(item));
     }
     --_depth;
-    return JsonObject(std::move(items));
+    const auto begin = _pendingItems.begin() + static_cast<std::ptrdiff_t>(first);
+    return JsonObject(std::make_shared<JsonObject::Array>(std::make_move_iterator(begin),
+                                                          std::make_move_iterator(_pendingItems.end())));
 }
 
 std::string OstrelJson::SafeParser::ParseString() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sdk/data/JsonObject.h"
 #include "sdk/data/OstrelJson.h"
@@ -57,6 +59,10 @@ private:
     const char* _cursor;
     const char* _end;
     int _depth = 0;
+    // Elements and members of the containers being read, innermost last: a finished container takes
+    // its own run in one exact allocation instead of growing step by step.
+    std::vector<JsonObject> _pendingItems;
+    std::vector<std::pair<std::string, JsonObject>> _pendingMembers;
 };
 
 }  // namespace Zorv::Ostrel::Tools

@@ -94,23 +94,28 @@ INSTANTIATE_TEST_SUITE_P(Words, ParseTable,
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParseTable,
-    testing::Values(ParseCase{R"({"a":1 "b":2})", "{a=int:1,b=int:2}"},
-                    ParseCase{R"({,"a":1,,"b":2,})", "{a=int:1,b=int:2}"},
-                    ParseCase{"[1,,2,]", "[int:1,int:2]"},
-                    ParseCase{R"({"a":1,"b":0,"a":2})", "{a=int:2,b=int:0}"}, ParseCase{R"({"a" 1})", "none"},
-                    ParseCase{R"([{"a" 1},2])", "[none,int:1,none,int:2]"},
-                    ParseCase{"[1,}]", "[int:1,none]"}, ParseCase{"[1:2]", "none"},
-                    ParseCase{"[[1:2]]", "none"},
-                    // The key reader takes whatever character stands first as the opening quote.
-                    ParseCase{R"({:a":1})", "{a=int:1}"}, ParseCase{"[] trailing junk", "[]"},
-                    ParseCase{"1 2", "int:1"}, ParseCase{"{}", "{}"},
-                    // U+00A0 and U+3000 between tokens are skipped like spaces and end a number word.
-                    ParseCase{"[1\xC2\xA0,\xE3\x80\x80"
-                              "2\xC2\xA0]",
-                              "[int:1,int:2]"},
-                    ParseCase{"{\xE2\x80\xA8\"a\"\xE1\x9A\x80:\xE2\x81\x9F"
-                              "1\xE2\x80\x8A}",
-                              "{a=int:1}"}));
+    testing::Values(
+        ParseCase{R"({"a":1 "b":2})", "{a=int:1,b=int:2}"},
+        ParseCase{R"({,"a":1,,"b":2,})", "{a=int:1,b=int:2}"}, ParseCase{"[1,,2,]", "[int:1,int:2]"},
+        ParseCase{R"({"a":1,"b":0,"a":2})", "{a=int:2,b=int:0}"}, ParseCase{R"({"a" 1})", "none"},
+        ParseCase{R"([{"a" 1},2])", "[none,int:1,none,int:2]"}, ParseCase{"[1,}]", "[int:1,none]"},
+        ParseCase{"[1:2]", "none"},
+        // Inner containers, finished or abandoned, leave the outer ones' members intact.
+        // The abandoned [TRUE] leaves its ']' to close [3,...], whose own ']' then closes the whole.
+        ParseCase{"[[1,2],[3,[TRUE]],4]", "[[int:1,int:2],[int:3,none]]"},
+        ParseCase{R"({"a":{"a":1,"b":[1,{"c":2}]},"b":[{"x" 1}],"a":3})", "{a=int:3,b=[none,int:1,none]}"},
+        ParseCase{R"({"k":{"a":1,"b":{"c":[1]}},"z":0})", "{k={a=int:1,b={c=[int:1]}},z=int:0}"},
+        ParseCase{"[[1:2]]", "none"},
+        // The key reader takes whatever character stands first as the opening quote.
+        ParseCase{R"({:a":1})", "{a=int:1}"}, ParseCase{"[] trailing junk", "[]"}, ParseCase{"1 2", "int:1"},
+        ParseCase{"{}", "{}"},
+        // U+00A0 and U+3000 between tokens are skipped like spaces and end a number word.
+        ParseCase{"[1\xC2\xA0,\xE3\x80\x80"
+                  "2\xC2\xA0]",
+                  "[int:1,int:2]"},
+        ParseCase{"{\xE2\x80\xA8\"a\"\xE1\x9A\x80:\xE2\x81\x9F"
+                  "1\xE2\x80\x8A}",
+                  "{a=int:1}"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseTable,
