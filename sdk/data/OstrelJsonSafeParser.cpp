@@ -1,0 +1,365 @@
+#include "sdk/data/OstrelJsonSafeParser.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "runtime/Exception.h"
+#include "runtime/Number.h"
+#include "runtime/Text.h"
+
+namespace Zorv::Ostrel::Tools {
+
+namespace {
+
+using Token = OstrelJson::SafeParser::Token;
+
+enum CharClass : std::uint8_t { kPlain = 0, kSpace = 1, kBreak = 2, kMultiByteSpaceLead = 3 };
+
+constexpr std::array<std::uint8_t, 256> MakeClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned c = 0x09; c <= 0x0D; ++c) classes[c] = kSpace;
+    classes[' '] = kSpace;
+    for (char c : OstrelJson::SafeParser::WORD_BREAK) classes[static_cast<unsigned char>(c)] = kBreak;
+    // Leads of the UTF-8 forms of U+0085, U+00A0, U+1680, U+2000..U+205F and U+3000.
+    classes[0xC2] = kMultiByteSpaceLead;
+    classes[0xE1] = kMultiByteSpaceLead;
+    classes[0xE2] = kMultiByteSpaceLead;
+    classes[0xE3] = kMultiByteSpaceLead;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
+
+inline std::uint8_t ClassOf(const char* p) noexcept { return kClasses[static_cast<unsigned char>(*p)]; }
+
+// The byte length of the multi-byte Unicode white space at p, or 0 when p holds anything else.
+std::size_t MultiByteSpaceLength(const char* p, const char* end) noexcept {
+    const auto at = [&](std::ptrdiff_t index) { return static_cast<unsigned char>(p[index]); };
+    const std::ptrdiff_t left = end - p;
+    switch (at(0)) {
+        case 0xC2:
+            return left >= 2 && (at(1) == 0x85 || at(1) == 0xA0) ? 2 : 0;
+        case 0xE1:
+            return left >= 3 && at(1) == 0x9A && at(2) == 0x80 ? 3 : 0;
+        case 0xE2:
+            if (left < 3) return 0;
+            if (at(1) == 0x80) {
+                const unsigned last = at(2);
+                return (last >= 0x80 && last <= 0x8A) || last == 0xA8 || last == 0xA9 || last == 0xAF ? 3 : 0;
+            }
+            return at(1) == 0x81 && at(2) == 0x9F ? 3 : 0;
+        case 0xE3:
+            return left >= 3 && at(1) == 0x80 && at(2) == 0x80 ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
+int HexDigit(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Four hex digits at p (which has at least four bytes), or -1.
+std::int32_t HexUnitAt(const char* p) noexcept {
+    std::int32_t unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = HexDigit(p[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+JsonObject IntegerWord(std::string_view word) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error == std::errc() && end == word.data() + word.size()) return JsonObject(value);
+    // Trailing signs, exponents with a whole result and the like.
+    if (!System::Number::TryParse(word, value, System::NumberStyles::Any)) value = 0;
+    return JsonObject(value);
+}
+
+JsonObject RealWord(std::string_view word) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) {
+        if (!System::Number::TryParse(word, value, System::NumberStyles::Any)) value = 0.0;
+    }
+    // Out of range (and the words for infinity) read as 0.
+    if (!std::isfinite(value)) value = 0.0;
+    return JsonObject(value);
+}
+
+}  // namespace
+
+JsonObject OstrelJson::SafeParser::Execute(std::string_view jsonString) {
+    if (jsonString.empty()) return JsonObject();
+    SafeParser parser(jsonString);
+    return parser.ParseByToken(parser.NextToken());
+}
+
+void OstrelJson::SafeParser::SkipWhiteSpace() noexcept {
+    while (_cursor < _end) {
+        const std::uint8_t kind = ClassOf(_cursor);
+        if (kind == kSpace) {
+            ++_cursor;
+        } else if (kind == kMultiByteSpaceLead) {
+            const std::size_t length = MultiByteSpaceLength(_cursor, _end);
+            if (length == 0) return;
+            _cursor += length;
+        } else {
+            return;
+        }
+    }
+}
+
+std::string_view OstrelJson::SafeParser::ReadWord() noexcept {
+    const char* const start = _cursor;
+    while (_cursor < _end) {
+        const std::uint8_t kind = ClassOf(_cursor);
+        if (kind == kSpace || kind == kBreak) break;
+        if (kind == kMultiByteSpaceLead && MultiByteSpaceLength(_cursor, _end) != 0) break;
+        ++_cursor;
+    }
+    return std::string_view(start, static_cast<std::size_t>(_cursor - start));
+}
+
+void OstrelJson::SafeParser::ThrowEndOfText() const {
+    throw System::FormatException("Unexpected end of JSON text at offset " +
+                                  System::Number::ToString(static_cast<std::int64_t>(_cursor - _begin)) +
+                                  ".");
+}
+
+OstrelJson::SafeParser::Token OstrelJson::SafeParser::NextToken() {
+    SkipWhiteSpace();
+    if (_cursor == _end) {
+        // Inside a container a token is still owed; at the top level the text simply held nothing.
+        if (_depth > 0) ThrowEndOfText();
+        return Token::None;
+    }
+    switch (*_cursor) {
+        case '{':
+            return Token::CurlyOpen;
+        case '[':
+            return Token::SquaredOpen;
+        case '}':
+            ++_cursor;
+            return Token::CurlyClose;
+        case ']':
+            ++_cursor;
+            return Token::SquaredClose;
+        case ',':
+            ++_cursor;
+            return Token::Comma;
+        case ':':
+            return Token::Colon;
+        case '"':
+            return Token::String;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            return Token::Number;
+        default:
+            break;
+    }
+    const std::string_view word = ReadWord();
+    if (word == "true" || word == "True") return Token::True;
+    if (word == "false" || word == "False") return Token::False;
+    if (word == "null" || word == "Null") return Token::Null;
+    return Token::None;
+}
+
+JsonObject OstrelJson::SafeParser::ParseByToken(Token token) {
+    switch (token) {
+        case Token::CurlyOpen:
+            return ParseObject();
+        case Token::SquaredOpen:
+            return ParseArray();
+        case Token::String:
+            return JsonObject(ParseString());
+        case Token::Number:
+            return ParseNumber();
+        case Token::True:
+            return JsonObject(true);
+        case Token::False:
+            return JsonObject(false);
+        default:
+            return JsonObject();
+    }
+}
+
+void OstrelJson::SafeParser::EnterContainer() {
+    if (++_depth > MaxDepth) throw System::FormatException("JSON nesting deeper than 512 levels.");
+}
+
+JsonObject OstrelJson::SafeParser::ParseObject() {
+    EnterContainer();
+    ++_cursor;
+    const std::size_t first = _pendingMembers.size();
+    // Drops this object's pending members on every way out, also when an error unwinds.
+    struct Truncate {
+        std::vector<std::pair<std::string, JsonObject>>& members;
+        std::size_t first;
+        ~Truncate() { members.resize(first); }
+    } truncate{_pendingMembers, first};
+    while (true) {
+        const Token token = NextToken();
+        if (token == Token::Comma) continue;
+        if (token == Token::None) {
+            --_depth;
+            return JsonObject();
+        }
+        if (token == Token::CurlyClose) break;
+        // Whatever character stands here opens the key, as a quote would.
+        std::string key = ParseString();
+        if (NextToken() != Token::Colon) {
+            --_depth;
+            return JsonObject();
+        }
+        ++_cursor;
+        JsonObject value = ParseByToken(NextToken());
+        _pendingMembers.emplace_back(std::move(key), std::move(value));
+    }
+    --_depth;
+    auto members =
+        std::make_shared<JsonObject::Map>(static_cast<std::int32_t>(_pendingMembers.size() - first));
+    // Set keeps the first appearance's place and takes the later value.
+    for (std::size_t index = first; index < _pendingMembers.size(); ++index) {
+        members->Set(std::move(_pendingMembers[index].first), std::move(_pendingMembers[index].second));
+    }
+    return JsonObject(std::move(members));
+}
+
+JsonObject OstrelJson::SafeParser::ParseArray() {
+    EnterContainer();
+    ++_cursor;
+    const std::size_t first = _pendingItems.size();
+    struct Truncate {
+        std::vector<JsonObject>& items;
+        std::size_t first;
+        ~Truncate() { items.resize(first); }
+    } truncate{_pendingItems, first};
+    while (true) {
+        const Token token = NextToken();
+        if (token == Token::Comma) continue;
+        // A colon is never consumed by the tokenizer, so an array meeting one gives up like on a bad
+        // word; the enclosing reader goes on from the colon.
+        if (token == Token::None || token == Token::Colon) {
+            --_depth;
+            return JsonObject();
+        }
+        if (token == Token::SquaredClose) break;
+        JsonObject item = ParseByToken(token);
+        _pendingItems.push_back(std::move(item));
+    }
+    --_depth;
+    const auto begin = _pendingItems.begin() + static_cast<std::ptrdiff_t>(first);
+    return JsonObject(std::make_shared<JsonObject::Array>(std::make_move_iterator(begin),
+                                                          std::make_move_iterator(_pendingItems.end())));
+}
+
+std::string OstrelJson::SafeParser::ParseString() {
+    std::string text;
+    if (_cursor == _end) return text;
+    // The opening character is one whole code point, whatever it is.
+    const auto lead = static_cast<unsigned char>(*_cursor++);
+    if (lead >= 0xC0) {
+        for (int extra = lead >= 0xF0   ? 3
+                         : lead >= 0xE0 ? 2
+                                        : 1;
+             extra > 0 && _cursor < _end && (static_cast<unsigned char>(*_cursor) & 0xC0) == 0x80; --extra) {
+            ++_cursor;
+        }
+    }
+    while (_cursor < _end) {
+        const char* const runStart = _cursor;
+        while (_cursor < _end && *_cursor != '"' && *_cursor != '\\') ++_cursor;
+        text.append(runStart, static_cast<std::size_t>(_cursor - runStart));
+        if (_cursor == _end) break;
+        if (*_cursor++ == '"') break;
+        AppendEscape(text);
+    }
+    return text;
+}
+
+std::uint32_t OstrelJson::SafeParser::ReadHexUnit() {
+    if (_end - _cursor < 4) {
+        throw System::FormatException("Incomplete \\u escape in JSON text at offset " +
+                                      System::Number::ToString(static_cast<std::int64_t>(_cursor - _begin)) +
+                                      ".");
+    }
+    const std::int32_t unit = HexUnitAt(_cursor);
+    if (unit < 0) {
+        throw System::FormatException("Invalid \\u escape in JSON text at offset " +
+                                      System::Number::ToString(static_cast<std::int64_t>(_cursor - _begin)) +
+                                      ".");
+    }
+    _cursor += 4;
+    return static_cast<std::uint32_t>(unit);
+}
+
+void OstrelJson::SafeParser::AppendEscape(std::string& out) {
+    if (_cursor == _end) return;
+    const char escaped = *_cursor++;
+    switch (escaped) {
+        case '"':
+        case '\\':
+        case '/':
+            out.push_back(escaped);
+            return;
+        case 'b':
+            out.push_back('\b');
+            return;
+        case 'f':
+            out.push_back('\f');
+            return;
+        case 'n':
+            out.push_back('\n');
+            return;
+        case 'r':
+            out.push_back('\r');
+            return;
+        case 't':
+            out.push_back('\t');
+            return;
+        case 'u':
+            break;
+        default:
+            return;  // an unknown escape is dropped with its backslash
+    }
+    const std::uint32_t unit = ReadHexUnit();
+    if (unit >= 0xD800 && unit <= 0xDBFF && _end - _cursor >= 6 && _cursor[0] == '\\' && _cursor[1] == 'u') {
+        const std::int32_t low = HexUnitAt(_cursor + 2);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            _cursor += 6;
+            System::Text::AppendCodePoint(
+                out, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00));
+            return;
+        }
+    }
+    // A lone surrogate has no UTF-8 form; AppendCodePoint gives U+FFFD for it.
+    System::Text::AppendCodePoint(out, unit);
+}
+
+JsonObject OstrelJson::SafeParser::ParseNumber() {
+    const std::string_view word = ReadWord();
+    if (word.find('.') != std::string_view::npos) return RealWord(word);
+    return IntegerWord(word);
+}
+
+}  // namespace Zorv::Ostrel::Tools

@@ -1,0 +1,68 @@
+// The lenient tokenizing parser behind OstrelJson::Deserialize: reads what it can, gives none for a
+// malformed object or array, and fails only on text that ends inside a container or a broken \u escape.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sdk/data/JsonObject.h"
+#include "sdk/data/OstrelJson.h"
+
+namespace Zorv::Ostrel::Tools {
+
+class OstrelJson::SafeParser {
+public:
+    enum class Token : std::uint8_t {
+        None = 0,
+        CurlyOpen = 1,
+        CurlyClose = 2,
+        SquaredOpen = 3,
+        SquaredClose = 4,
+        Colon = 5,
+        Comma = 6,
+        String = 7,
+        Number = 8,
+        True = 9,
+        False = 10,
+        Null = 11,
+    };
+
+    // What ends a bare word besides white space.
+    static constexpr std::string_view WORD_BREAK = "{}[],:\"";
+    static constexpr int MaxDepth = 512;
+
+    // One value from the start of the text; whatever follows it is ignored. Empty text gives none.
+    static JsonObject Execute(std::string_view jsonString);
+
+private:
+    explicit SafeParser(std::string_view text) noexcept
+        : _begin(text.data()), _cursor(text.data()), _end(text.data() + text.size()) {}
+
+    Token NextToken();
+    JsonObject ParseByToken(Token token);
+    JsonObject ParseObject();
+    JsonObject ParseArray();
+    std::string ParseString();
+    JsonObject ParseNumber();
+
+    void SkipWhiteSpace() noexcept;
+    std::string_view ReadWord() noexcept;
+    void AppendEscape(std::string& out);
+    std::uint32_t ReadHexUnit();
+    void EnterContainer();
+    [[noreturn]] void ThrowEndOfText() const;
+
+    const char* _begin;
+    const char* _cursor;
+    const char* _end;
+    int _depth = 0;
+    // Elements and members of the containers being read, innermost last: a finished container takes
+    // its own run in one exact allocation instead of growing step by step.
+    std::vector<JsonObject> _pendingItems;
+    std::vector<std::pair<std::string, JsonObject>> _pendingMembers;
+};
+
+}  // namespace Zorv::Ostrel::Tools

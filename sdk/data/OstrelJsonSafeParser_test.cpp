@@ -1,0 +1,182 @@
+#include "sdk/data/OstrelJsonSafeParser.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/Exception.h"
+#include "runtime/Number.h"
+#include "sdk/data/OstrelJson.h"
+
+namespace {
+
+using Zorv::Ostrel::Tools::JsonObject;
+using Zorv::Ostrel::Tools::OstrelJson;
+using Kind = JsonObject::ValueKind;
+
+// A kind-tagged rendering that tells integers from reals and "True" from the text "True".
+std::string Describe(const JsonObject& value) {
+    switch (value.Kind()) {
+        case Kind::None:
+            return "none";
+        case Kind::Boolean:
+            return value.BoolValue() ? "bool:true" : "bool:false";
+        case Kind::Integer:
+            return "int:" + System::Number::ToString(value.LongValue());
+        case Kind::Real:
+            return "real:" + System::Number::ToString(value.DoubleValue());
+        case Kind::Text:
+            return "text:" + *value.StringValue();
+        case Kind::Array: {
+            std::string text = "[";
+            for (const JsonObject& item : *value.ArrayValue()) {
+                if (text.size() > 1) text += ",";
+                text += Describe(item);
+            }
+            return text + "]";
+        }
+        case Kind::Object: {
+            std::string text = "{";
+            for (const auto& [key, member] : *value.DictValue()) {
+                if (text.size() > 1) text += ",";
+                text += key + "=" + Describe(member);
+            }
+            return text + "}";
+        }
+    }
+    return "?";
+}
+
+struct ParseCase {
+    std::string input;
+    // nullopt: the parse throws FormatException.
+    std::optional<std::string> expected;
+};
+
+// Test names stay printable ASCII, so raw bytes and long inputs are shown escaped and cut short.
+void PrintTo(const ParseCase& item, std::ostream* out) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (char c : item.input.substr(0, 40)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        }
+    }
+    *out << "input `" << shown << "`";
+}
+
+class ParseTable : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTable, GivesTheValueOrFails) {
+    const ParseCase& item = GetParam();
+    if (!item.expected) {
+        EXPECT_THROW(OstrelJson::Deserialize(item.input), System::FormatException);
+        return;
+    }
+    EXPECT_EQ(Describe(OstrelJson::Deserialize(item.input)), *item.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ParseTable,
+                         testing::Values(ParseCase{"true", "bool:true"}, ParseCase{"True", "bool:true"},
+                                         ParseCase{"false", "bool:false"}, ParseCase{"False", "bool:false"},
+                                         ParseCase{"null", "none"}, ParseCase{"Null", "none"},
+                                         ParseCase{"TRUE", "none"}, ParseCase{R"({"a":TRUE})", "{a=none}"},
+                                         ParseCase{"[TRUE]", "none"}, ParseCase{"{TRUE:1}", "none"},
+                                         ParseCase{"NaN", "none"},
+                                         ParseCase{"[true\xE3\x80\x80]", "[bool:true]"},
+                                         ParseCase{"", "none"}, ParseCase{" \t\r\n ", "none"},
+                                         ParseCase{"\xC2\xA0", "none"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, ParseTable,
+    testing::Values(
+        ParseCase{R"({"a":1 "b":2})", "{a=int:1,b=int:2}"},
+        ParseCase{R"({,"a":1,,"b":2,})", "{a=int:1,b=int:2}"}, ParseCase{"[1,,2,]", "[int:1,int:2]"},
+        ParseCase{R"({"a":1,"b":0,"a":2})", "{a=int:2,b=int:0}"}, ParseCase{R"({"a" 1})", "none"},
+        ParseCase{R"([{"a" 1},2])", "[none,int:1,none,int:2]"}, ParseCase{"[1,}]", "[int:1,none]"},
+        ParseCase{"[1:2]", "none"},
+        // Inner containers, finished or abandoned, leave the outer ones' members intact.
+        // The abandoned [TRUE] leaves its ']' to close [3,...], whose own ']' then closes the whole.
+        ParseCase{"[[1,2],[3,[TRUE]],4]", "[[int:1,int:2],[int:3,none]]"},
+        ParseCase{R"({"a":{"a":1,"b":[1,{"c":2}]},"b":[{"x" 1}],"a":3})", "{a=int:3,b=[none,int:1,none]}"},
+        ParseCase{R"({"k":{"a":1,"b":{"c":[1]}},"z":0})", "{k={a=int:1,b={c=[int:1]}},z=int:0}"},
+        ParseCase{"[[1:2]]", "none"},
+        // The key reader takes whatever character stands first as the opening quote.
+        ParseCase{R"({:a":1})", "{a=int:1}"}, ParseCase{"[] trailing junk", "[]"}, ParseCase{"1 2", "int:1"},
+        ParseCase{"{}", "{}"},
+        // U+00A0 and U+3000 between tokens are skipped like spaces and end a number word.
+        ParseCase{"[1\xC2\xA0,\xE3\x80\x80"
+                  "2\xC2\xA0]",
+                  "[int:1,int:2]"},
+        ParseCase{"{\xE2\x80\xA8\"a\"\xE1\x9A\x80:\xE2\x81\x9F"
+                  "1\xE2\x80\x8A}",
+                  "{a=int:1}"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseTable,
+    testing::Values(ParseCase{"-5", "int:-5"}, ParseCase{"5.", "real:5"}, ParseCase{"-", "int:0"},
+                    ParseCase{"1e400", "int:0"}, ParseCase{"1e3", "int:1000"}, ParseCase{"2e-1", "int:0"},
+                    ParseCase{"1e19", "int:0"}, ParseCase{"12-", "int:-12"}, ParseCase{"1.5e3", "real:1500"},
+                    ParseCase{"12abc", "int:0"}, ParseCase{"1.2.3", "real:0"}, ParseCase{"1.0e400", "real:0"},
+                    ParseCase{"-0.25", "real:-0.25"},
+                    ParseCase{"9223372036854775807", "int:9223372036854775807"},
+                    ParseCase{"9223372036854775808", "int:0"}, ParseCase{"-Infinity.", "real:0"},
+                    ParseCase{"[1.5,-2]", "[real:1.5,int:-2]"}));
+
+INSTANTIATE_TEST_SUITE_P(Strings, ParseTable,
+                         testing::Values(ParseCase{R"("\u00e9")", "text:\xC3\xA9"},
+                                         ParseCase{R"("\q")", "text:"},
+                                         ParseCase{R"("\ud83d\ude00")", "text:\xF0\x9F\x98\x80"},
+                                         ParseCase{R"("\ud800x")", "text:\xEF\xBF\xBDx"},
+                                         ParseCase{R"("\ude00\ud83d")", "text:\xEF\xBF\xBD\xEF\xBF\xBD"},
+                                         ParseCase{R"("\ud800\u0041")",
+                                                   "text:\xEF\xBF\xBD"
+                                                   "A"},
+                                         ParseCase{R"("\"\\\/\b\f\n\r\t")", "text:\"\\/\b\f\n\r\t"},
+                                         ParseCase{"\"a\x01\xFF\xC3\xA9\"", "text:a\x01\xFF\xC3\xA9"},
+                                         ParseCase{"\"abc", "text:abc"}, ParseCase{"\"ab\\", "text:ab"},
+                                         ParseCase{R"("a"b")", "text:a"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ParseTable,
+    testing::Values(ParseCase{R"({"a":[1,2})", std::nullopt}, ParseCase{"[1,2", std::nullopt},
+                    ParseCase{"{", std::nullopt}, ParseCase{"[", std::nullopt},
+                    ParseCase{"[1,", std::nullopt}, ParseCase{"[1, ", std::nullopt},
+                    ParseCase{R"({"a":)" + std::string(10, ' '), std::nullopt},
+                    ParseCase{R"({"a")", std::nullopt}, ParseCase{"{true", std::nullopt},
+                    ParseCase{"[\"abc", std::nullopt}, ParseCase{R"("\u12)", std::nullopt},
+                    ParseCase{R"("\u12g4")", std::nullopt}, ParseCase{R"(["\ud83d\u12"])", std::nullopt}));
+
+TEST(SafeParser, EndOfTextErrorNamesTheOffset) {
+    try {
+        OstrelJson::Deserialize("[1, ");
+        FAIL() << "no exception";
+    } catch (const System::FormatException& error) {
+        EXPECT_NE(error.Message().find("offset 4"), std::string::npos) << error.Message();
+    }
+}
+
+TEST(SafeParser, NestingStopsAt512Levels) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    JsonObject deepest = OstrelJson::Deserialize(nested(512));
+    for (int level = 1; level < 512; ++level) deepest = (*deepest.ArrayValue())[0];
+    EXPECT_EQ(Describe(deepest), "[]");
+
+    std::string members;
+    for (int level = 0; level < 10000; ++level) members += R"({"a":)";
+    for (const std::string& text : {nested(513), std::string(10000, '['), members}) {
+        try {
+            OstrelJson::Deserialize(text);
+            FAIL() << "no exception at length " << text.size();
+        } catch (const System::FormatException& error) {
+            EXPECT_EQ(error.Message(), "JSON nesting deeper than 512 levels.");
+        }
+    }
+}
+
+}  // namespace
