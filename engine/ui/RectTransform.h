@@ -3,8 +3,8 @@
 // phase (Behaviour::OnRectSizeChanged).
 #pragma once
 
-#include "engine/math/Rect.h"
 #include "engine/Transform.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
 namespace Engine {
