@@ -11,41 +11,12 @@
 #include "runtime/Guid.h"
 #include "runtime/Module.h"
 #include "runtime/TypeInfo.h"
+#include "sdk/core/PauseReason.h"
 
 namespace FuzzNames {
 
-enum class PauseReason : std::int32_t {
-    None = 0,
-    Unknown = 1,
-    User = 1,
-    Interstitial = 2,
-    RewardedVideo = 4,
-    NativeConsent = 16,
-    InAppRating = 32,
-    NotificationConsent = 64,
-    Share = 128,
-    Internal = 254,
-    All = 2147483647,
-};
-RT_ENUM(PauseReason);
-
 enum class Tiny : std::uint8_t { Low = 1, High = 200 };
 RT_ENUM(Tiny);
-
-RT_DEFINE_ENUM(PauseReason, "FuzzNames.PauseReason", "Fuzz.Names") {
-    type.Flags();
-    RT_ENUM_MEMBER(None);
-    RT_ENUM_MEMBER(Unknown);
-    RT_ENUM_MEMBER(User).Preferred();
-    RT_ENUM_MEMBER(Interstitial);
-    RT_ENUM_MEMBER(RewardedVideo);
-    RT_ENUM_MEMBER(NativeConsent);
-    RT_ENUM_MEMBER(InAppRating);
-    RT_ENUM_MEMBER(NotificationConsent);
-    RT_ENUM_MEMBER(Share);
-    RT_ENUM_MEMBER(Internal);
-    RT_ENUM_MEMBER(All);
-}
 
 RT_DEFINE_ENUM(Tiny, "FuzzNames.Tiny", "Fuzz.Names") {
     RT_ENUM_MEMBER(Low);
@@ -85,7 +56,7 @@ void CheckGuid(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     for (bool ignoreCase : {false, true}) {
-        FuzzNames::CheckEnum(System::TypeOf<FuzzNames::PauseReason>(), text, ignoreCase);
+        FuzzNames::CheckEnum(System::TypeOf<Zorv::Ostrel::Core::PauseReason>(), text, ignoreCase);
         FuzzNames::CheckEnum(System::TypeOf<FuzzNames::Tiny>(), text, ignoreCase);
     }
 
