@@ -193,6 +193,10 @@ TEST(OstrelJson, PrettifyIndentsWithTabsOutsideStrings) {
         EXPECT_EQ(OstrelJson::Prettify(item.input), item.pretty);
     }
     EXPECT_EQ(OstrelJson::Serialize(OstrelJson::Deserialize(R"({"a":1})"), true), "{\n\t\"a\": 1\n}");
+    EXPECT_EQ(OstrelJson::Serialize(OstrelJson::Deserialize(R"({"a":1})"), OstrelJson::BINDING_FLAGS, true),
+              "{\n\t\"a\": 1\n}");
+    EXPECT_EQ(OstrelJson::Serialize(OstrelJson::Deserialize(R"({"a":1})"), OstrelJson::BINDING_FLAGS),
+              R"({"a":1})");
 }
 
 TEST(OstrelJson, UglifyDropsFormattingOutsideStrings) {
