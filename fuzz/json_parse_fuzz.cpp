@@ -1,5 +1,6 @@
 // Arbitrary bytes through the lenient JSON reader: it returns a tree or throws FormatException, nothing
-// else, never reads past the text; the tree's compact text reads back and then repeats itself.
+// else, never reads past the text; the tree's written text reads back and then repeats itself, and
+// prettified text uglifies back to it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Walk(tree);
+    // Writing never fails for a parsed tree (the reader already bounds the depth), and pretty text
+    // of it comes back to the compact text.
+    const std::string written = OstrelJson::Serialize(tree);
+    Require(OstrelJson::Uglify(OstrelJson::Prettify(written)) == written);
+    Require(OstrelJson::Serialize(tree, true) == OstrelJson::Prettify(written));
     const bool container =
         tree.Kind() == JsonObject::ValueKind::Array || tree.Kind() == JsonObject::ValueKind::Object;
     if (!container) return 0;
@@ -63,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // write-read cycle repeats its text. Only valid UTF-8 input keeps the first text too: invalid bytes
     // are written as U+FFFD, which can merge two keys that differed only in them, and a real -0 is
     // written "-0", which reads back as the integer 0.
-    const std::string written = tree.ToString();
-    const std::string second = OstrelJson::Deserialize(written).ToString();
-    Require(OstrelJson::Deserialize(second).ToString() == second);
+    Require(tree.ToString() == written);
+    const std::string second = OstrelJson::Serialize(OstrelJson::Deserialize(written));
+    Require(OstrelJson::Serialize(OstrelJson::Deserialize(second)) == second);
     if (System::Text::IsValidUtf8(text) && !HasNegativeZero(written)) Require(second == written);
     return 0;
 }

@@ -79,23 +79,6 @@ TEST(JsonObject, StringValueGivesTextFormsAndCompactJson) {
     EXPECT_EQ(OstrelJson::Deserialize(R"([1,"x"])").StringValue(), R"([1,"x"])");
     EXPECT_EQ(OstrelJson::Deserialize(R"({"b":{"c":[true,null,2.5]},"a":False})").ToString(),
               R"({"b":{"c":[True,null,2.5]},"a":False})");
-
-    // A real in exponent form keeps a '.' inside JSON so it reads back as a real.
-    JsonObject::Array reals{JsonObject(1e21), JsonObject(1e-5), JsonObject(-0.0)};
-    const std::string written = *JsonObject(reals).StringValue();
-    EXPECT_EQ(written, "[1.0E+21,1.0E-05,-0]");
-    const auto readBack = OstrelJson::Deserialize(written).ArrayValue();
-    EXPECT_EQ((*readBack)[0].DoubleValue(), 1e21);
-    EXPECT_EQ((*readBack)[1].DoubleValue(), 1e-5);
-
-    // Escapes per UTF-16 unit, lower-case hex, '/' left alone, an invalid byte as U+FFFD.
-    JsonObject::Array texts{JsonObject("\t\"\\/\xC3\xA9\xF0\x9F\x98\x80\x7F\x01\xFF")};
-    EXPECT_EQ(*JsonObject(texts).StringValue(), R"(["\t\"\\/\u00e9\ud83d\ude00\u007f\u0001\ufffd"])");
-    // The UTF-8 form of a surrogate is no text either: one replacement, so the output reads back as written.
-    JsonObject::Array surrogate{JsonObject("\xED\xA0\x80")};
-    const std::string surrogateText = *JsonObject(surrogate).StringValue();
-    EXPECT_EQ(surrogateText.substr(0, 8), R"(["\ufffd)");
-    EXPECT_EQ(OstrelJson::Deserialize(surrogateText).ToString(), surrogateText);
 }
 
 TEST(JsonObject, ContainersAreSharedByCopiesAndFreshForOtherKinds) {

@@ -1,8 +1,9 @@
-// The SDK's one JSON codec, a static class: Deserialize turns lenient JSON text into a JsonObject tree.
-// Its nested helpers live in their own headers (OstrelJson<Name>.h), one per nested class.
+// The SDK's one JSON codec, a static class: Deserialize reads lenient text into a JsonObject tree, Serialize
+// writes one, Prettify/Uglify reformat text. Nested helpers have their own headers (OstrelJson<Name>.h).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "sdk/data/JsonObject.h"
@@ -20,12 +21,25 @@ public:
 
     // The tokenizing reader behind Deserialize (OstrelJsonSafeParser.h).
     class SafeParser;
-    // The writer, the typed reader and filler and the "__type" record join here as nested classes
-    // (Serializer, UnsafeConverter, UnsafeFiller, TypeData), each declared beside SafeParser.
+    // The writer behind Serialize (OstrelJsonSerializer.h).
+    class Serializer;
+    // The typed reader and filler and the "__type" record join here as nested classes
+    // (UnsafeConverter, UnsafeFiller, TypeData), each declared beside SafeParser.
 
     // Empty text gives none. Text that ends inside an object or array, a broken \u escape and nesting
     // deeper than 512 levels throw System::FormatException; malformed containers read as none.
     static JsonObject Deserialize(std::string_view json);
+
+    // The tree's compact text ("null" for none), passed through Prettify when asked. Nesting deeper than
+    // 512 levels throws System::FormatException.
+    static std::string Serialize(const JsonObject& value, bool prettify = false);
+    static std::string Serialize(const JsonObject& value, std::int32_t bindingFlags, bool prettify = false);
+
+    // Tab-indented text for display: a line break after every '{', '[' and ',' and before every '}' and
+    // ']', a space after ':', all outside string literals. Meant for compact text; never fails.
+    static std::string Prettify(std::string_view json);
+    // Drops spaces, tabs and line feeds outside string literals; never fails.
+    static std::string Uglify(std::string_view json);
 };
 
 }  // namespace Zorv::Ostrel::Tools

@@ -1,0 +1,176 @@
+#include "sdk/data/OstrelJsonSerializer.h"
+
+#include <variant>
+
+#include "runtime/Exception.h"
+#include "runtime/Number.h"
+#include "runtime/Text.h"
+
+namespace Zorv::Ostrel::Tools {
+
+namespace {
+
+// Most written texts are short; one up-front block saves the first few regrowths.
+constexpr std::size_t kInitialCapacity = 256;
+
+// Whether a byte is copied as itself inside a JSON string.
+constexpr bool IsPlain(unsigned char byte) noexcept {
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+void AppendHexUnit(std::string& out, std::uint32_t unit) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const char escape[6] = {'\\',
+                            'u',
+                            kDigits[(unit >> 12) & 0xF],
+                            kDigits[(unit >> 8) & 0xF],
+                            kDigits[(unit >> 4) & 0xF],
+                            kDigits[unit & 0xF]};
+    out.append(escape, 6);
+}
+
+// The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
+// back as an integer, so its mantissa gains ".0".
+void AppendMended(std::string& out, std::string_view text) {
+    const std::size_t exponent = text.find('E');
+    if (exponent == std::string_view::npos || text.substr(0, exponent).find('.') != std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    out.append(text.substr(0, exponent));
+    out.append(".0");
+    out.append(text.substr(exponent));
+}
+
+[[noreturn]] void ThrowTooDeep() { throw System::FormatException("JSON nesting deeper than 512 levels."); }
+
+}  // namespace
+
+std::string OstrelJson::Serializer::Execute(const JsonObject& value, std::int32_t bindingFlags) {
+    Serializer writer(bindingFlags);
+    writer.Write(value);
+    return std::move(writer._text);
+}
+
+void OstrelJson::Serializer::Write(const JsonObject& value) {
+    if (_text.capacity() < kInitialCapacity) _text.reserve(kInitialCapacity);
+    WriteValue(value, 0);
+}
+
+void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
+    std::string& out = _text;
+    switch (value.Kind()) {
+        case JsonObject::ValueKind::None:
+            out.append("null");
+            return;
+        case JsonObject::ValueKind::Boolean:
+            out.append(std::get<bool>(value.Value()) ? "True" : "False");
+            return;
+        case JsonObject::ValueKind::Integer:
+            System::Number::AppendTo(out, std::get<std::int64_t>(value.Value()));
+            return;
+        case JsonObject::ValueKind::Real:
+            AppendReal(out, std::get<double>(value.Value()));
+            return;
+        case JsonObject::ValueKind::Text:
+            AppendString(out, std::get<std::string>(value.Value()));
+            return;
+        case JsonObject::ValueKind::Array: {
+            if (depth >= MaxDepth) ThrowTooDeep();
+            out.push_back('[');
+            bool first = true;
+            for (const JsonObject& item : *std::get<JsonObject::ArrayHandle>(value.Value())) {
+                if (!first) out.push_back(',');
+                first = false;
+                WriteValue(item, depth + 1);
+            }
+            out.push_back(']');
+            return;
+        }
+        case JsonObject::ValueKind::Object: {
+            if (depth >= MaxDepth) ThrowTooDeep();
+            out.push_back('{');
+            bool first = true;
+            for (const auto& [key, member] : *std::get<JsonObject::MapHandle>(value.Value())) {
+                if (!first) out.push_back(',');
+                first = false;
+                AppendString(out, key);
+                out.push_back(':');
+                WriteValue(member, depth + 1);
+            }
+            out.push_back('}');
+            return;
+        }
+    }
+}
+
+void OstrelJson::Serializer::AppendString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[position]);
+        if (IsPlain(byte)) {
+            const std::size_t runStart = position;
+            while (position < text.size() && IsPlain(static_cast<unsigned char>(text[position]))) ++position;
+            out.append(text.data() + runStart, position - runStart);
+            continue;
+        }
+        if (byte < 0x80) {
+            ++position;
+            switch (byte) {
+                case '"':
+                    out.append("\\\"");
+                    break;
+                case '\\':
+                    out.append("\\\\");
+                    break;
+                case '\b':
+                    out.append("\\b");
+                    break;
+                case '\t':
+                    out.append("\\t");
+                    break;
+                case '\n':
+                    out.append("\\n");
+                    break;
+                case '\f':
+                    out.append("\\f");
+                    break;
+                case '\r':
+                    out.append("\\r");
+                    break;
+                default:
+                    AppendHexUnit(out, byte);
+                    break;
+            }
+            continue;
+        }
+        char32_t codePoint = System::Text::DecodeNext(text, position);
+        // UTF-8 forms of surrogates are not text; they write as one replacement like any invalid byte.
+        if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+            codePoint = System::Text::ReplacementCharacter;
+        }
+        if (codePoint >= 0x10000) {
+            const std::uint32_t offset = static_cast<std::uint32_t>(codePoint) - 0x10000;
+            AppendHexUnit(out, 0xD800 + (offset >> 10));
+            AppendHexUnit(out, 0xDC00 + (offset & 0x3FF));
+        } else {
+            AppendHexUnit(out, static_cast<std::uint32_t>(codePoint));
+        }
+    }
+    out.push_back('"');
+}
+
+void OstrelJson::Serializer::AppendReal(std::string& out, double value) {
+    char buffer[System::Number::MaxShortestLength];
+    char* const end = System::Number::ToChars(buffer, value);
+    AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void OstrelJson::Serializer::AppendReal(std::string& out, float value) {
+    char buffer[System::Number::MaxShortestLength];
+    char* const end = System::Number::ToChars(buffer, value);
+    AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+}  // namespace Zorv::Ostrel::Tools
