@@ -65,9 +65,9 @@ void BaseMonoManager::RemoveQuitListener(const System::Action<>& listener) {
     _QuitListeners.Remove(listener);
 }
 
-void BaseMonoManager::Update() { RaiseUpdateForTests(); }
+void BaseMonoManager::Update() { RaiseUpdate(); }
 
-void BaseMonoManager::RaiseUpdateForTests() {
+void BaseMonoManager::RaiseUpdate() {
     if (!_UpdateListeners.IsEmpty()) ListenerControlExtensions::SafeInvoke(_UpdateListeners);
 }
 

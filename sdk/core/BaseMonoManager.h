@@ -28,8 +28,8 @@ public:
     static void CreateInstance();
     static Engine::Ref<BaseMonoManager> Instance() { return _Instance; }
 
-    // For tests: raises the per-frame list as the hub's Update does.
-    static void RaiseUpdateForTests();
+    // Raises the per-frame list; the hub's Update calls it, tests call it directly.
+    static void RaiseUpdate();
     // For tests: forgets every listener and the hub.
     static void ResetForTests();
 

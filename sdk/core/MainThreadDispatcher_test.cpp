@@ -48,7 +48,7 @@ TEST_F(MainThreadDispatcherTest, WorkFromAnotherThreadRunsOnTheNextDrainInOrder)
     });
     worker.join();
     EXPECT_TRUE(_ran.empty());
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     EXPECT_EQ(_ran, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(MainThreadDispatcher::PendingCount(), 0u);
 }
@@ -58,7 +58,7 @@ TEST_F(MainThreadDispatcherTest, AFailingActionIsLoggedAndTheRestRun) {
     MainThreadDispatcher::Enqueue(
         System::Action<>([] { throw System::InvalidOperationException("queued"); }));
     MainThreadDispatcher::Enqueue(Note("after"));
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     EXPECT_EQ(_ran, (std::vector<std::string>{"before", "after"}));
     const auto errors = _console.ErrorLines();
     ASSERT_EQ(errors.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(MainThreadDispatcherTest, MainThreadWorkQueuedDuringTheDrainRunsInIt) {
         _ran.push_back("outer");
         MainThreadDispatcher::Enqueue(Note("inner"));
     }));
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     EXPECT_EQ(_ran, (std::vector<std::string>{"outer", "inner"}));
 }
 
@@ -83,10 +83,10 @@ TEST_F(MainThreadDispatcherTest, AWorkerEnqueueingDuringTheDrainWaitsForTheNextF
         _ran.push_back("first");
         worker = std::thread([this] { MainThreadDispatcher::Enqueue(Note("from worker")); });
     }));
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     worker.join();  // it could only queue once the drain let go of the lock
     EXPECT_EQ(_ran, std::vector<std::string>{"first"});
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     EXPECT_EQ(_ran, (std::vector<std::string>{"first", "from worker"}));
 }
 
@@ -95,7 +95,7 @@ TEST_F(MainThreadDispatcherTest, AsyncActionsCompleteOrFailTheirTask) {
     System::Task failed = MainThreadDispatcher::EnqueueAsync(
         System::Action<>([] { throw System::InvalidOperationException("async"); }));
     EXPECT_FALSE(done.IsDone());
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     EXPECT_TRUE(done.IsCompletedSuccessfully());
     EXPECT_THROW(failed.Wait(), System::InvalidOperationException);
     EXPECT_EQ(_ran, std::vector<std::string>{"ran"});
@@ -107,7 +107,7 @@ TEST_F(MainThreadDispatcherTest, AsyncTasksPassOnFailureAndTreatCancellationAsDo
     System::TaskCompletionSource broken;
     System::Task fromCancelled = MainThreadDispatcher::EnqueueAsync(cancelled.Task());
     System::Task fromBroken = MainThreadDispatcher::EnqueueAsync(broken.Task());
-    BaseMonoManager::RaiseUpdateForTests();
+    BaseMonoManager::RaiseUpdate();
     cancelled.SetCanceled();
     broken.SetException(std::make_exception_ptr(System::TimeoutException()));
     fromCancelled.Wait();

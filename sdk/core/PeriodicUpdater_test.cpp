@@ -44,7 +44,7 @@ protected:
     static void StepFrames(int count) {
         for (int i = 0; i < count; ++i) {
             Engine::Time::BeginFrame(kFrame);
-            BaseMonoManager::RaiseUpdateForTests();
+            BaseMonoManager::RaiseUpdate();
         }
     }
 
