@@ -25,6 +25,8 @@ public:
     class Serializer;
     // The typed reader and filler and the "__type" record join here as nested classes
     // (UnsafeConverter, UnsafeFiller, TypeData), each declared beside SafeParser.
+    // The "__type" record (OstrelJsonTypeData.h).
+    struct TypeData;
 
     // Empty text gives none. Text that ends inside an object or array, a broken \u escape and nesting
     // deeper than 512 levels throw System::FormatException; malformed containers read as none.
