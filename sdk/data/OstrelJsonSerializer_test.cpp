@@ -645,6 +645,7 @@ TEST(OstrelJsonTypedWriter, TopLevelValuesOfEveryShape) {
     EXPECT_EQ(OstrelJson::Serializer::Execute(System::Object(std::vector<std::string>{"a"})), R"(["a"])");
     EXPECT_EQ(OstrelJson::Serialize(std::vector<int>{1, 2}, OstrelJson::BINDING_FLAGS, true),
               "[\n\t1,\n\t2\n]");
+    EXPECT_EQ(OstrelJson::Serialize(SkippedClash{0, 1}, true), "{\n\t\"b\": 1\n}");
 }
 
 TEST(OstrelJsonTypedWriter, EnumsOfAnotherWidthFailWithInvalidCast) {
@@ -844,6 +845,10 @@ TEST(OstrelJsonTypedWriter, DatesAreQuotedBinaryOrTheirFormat) {
     const std::string binary = std::to_string(dates.plain.ToBinary());
     EXPECT_EQ(Write(dates), R"({"plain":")" + binary + R"(","day":"20240309"})");
     EXPECT_EQ(Write(dates.plain), "\"" + binary + "\"");
+    // A local date is stored as its UTC ticks with the local flag in the top bit: a negative number.
+    dates.plain = System::DateTime(2024, 3, 9, 12, 0, 0, System::DateTimeKind::Local);
+    EXPECT_EQ(Write(dates.plain), "\"" + std::to_string(dates.plain.ToBinary()) + "\"");
+    EXPECT_EQ(Write(dates.plain)[1], '-');
 }
 
 TEST(OstrelJsonTypedWriter, EngineValuesUseInvariantFloatsAndHexColours) {
