@@ -565,6 +565,29 @@ RT_DEFINE_TYPE(Shapes, "Zorv.Tests.JsonWrite.Shapes", "Tests.JsonWrite") {
     RT_FIELD(cube);
 }
 
+// A JsonDate format whose text holds a quote, and one that cannot be used.
+struct QuotedDate {
+    RT_STRUCT(QuotedDate);
+
+public:
+    System::DateTime day;
+};
+RT_DEFINE_TYPE(QuotedDate, "Zorv.Tests.JsonWrite.QuotedDate", "Tests.JsonWrite") {
+    type.Attribute(JsonSerializable{});
+    RT_FIELD(day).Attribute(JsonDate{R"(yyyy\")"});
+}
+
+struct BrokenDate {
+    RT_STRUCT(BrokenDate);
+
+public:
+    System::DateTime day;
+};
+RT_DEFINE_TYPE(BrokenDate, "Zorv.Tests.JsonWrite.BrokenDate", "Tests.JsonWrite") {
+    type.Attribute(JsonSerializable{});
+    RT_FIELD(day).Attribute(JsonDate{"'open"});
+}
+
 class Node {
     RT_CLASS(Node);
 
@@ -849,6 +872,10 @@ TEST(OstrelJsonTypedWriter, DatesAreQuotedBinaryOrTheirFormat) {
     dates.plain = System::DateTime(2024, 3, 9, 12, 0, 0, System::DateTimeKind::Local);
     EXPECT_EQ(Write(dates.plain), "\"" + std::to_string(dates.plain.ToBinary()) + "\"");
     EXPECT_EQ(Write(dates.plain)[1], '-');
+
+    // The formatted text is escaped, so a quote in it cannot end the string early; a bad format fails.
+    EXPECT_EQ(Write(QuotedDate{System::DateTime(2024, 3, 9)}), R"({"day":"2024\""})");
+    EXPECT_THROW(Write(BrokenDate{System::DateTime(2024, 3, 9)}), System::FormatException);
 }
 
 TEST(OstrelJsonTypedWriter, EngineValuesUseInvariantFloatsAndHexColours) {
