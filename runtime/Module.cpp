@@ -16,6 +16,8 @@ const Module& Module::Standard() {
     return standard;
 }
 
+std::vector<const Module*> Module::All() { return TypeRegistry::Instance().Modules(); }
+
 std::vector<const Module*> Module::References() const { return TypeRegistry::Instance().References(*this); }
 
 const TypeInfo* Module::GetType(std::string_view fullName, bool ignoreCase) const {

@@ -27,6 +27,8 @@ public:
     static const Module* Find(std::string_view name);
     // "mscorlib".
     static const Module& Standard();
+    // Every module known so far, in the order they were first named.
+    static std::vector<const Module*> All();
 
     const std::string& Name() const { return _name; }
     // Declared references in order, then "mscorlib" when it was not among them.

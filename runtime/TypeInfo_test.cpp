@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -350,6 +351,8 @@ TEST(TypeInfoTest, CreatesByAssemblyQualifiedAndPlainName) {
     EXPECT_EQ(TypeInfo::GetType("Zorv.Tests.DerivedRecord, Tests.Missing"), nullptr);
 
     // A plain name searches the calling module, then mscorlib.
+    const std::vector<const Module*> all = Module::All();
+    EXPECT_NE(std::find(all.begin(), all.end(), &Module::Get("Tests.Core")), all.end());
     const Module& core = Module::Get("Tests.Core");
     EXPECT_EQ(TypeInfo::GetType("Zorv.Tests.DerivedRecord", &core), qualified);
     EXPECT_EQ(TypeInfo::GetType("Zorv.Tests.DerivedRecord"), nullptr);

@@ -52,6 +52,14 @@ const Module* TypeRegistry::FindModule(std::string_view name) {
     return lower == _modulesByLowerName.end() ? nullptr : lower->second;
 }
 
+std::vector<const Module*> TypeRegistry::Modules() {
+    std::lock_guard lock(_mutex);
+    std::vector<const Module*> modules;
+    modules.reserve(_modules.size());
+    for (const auto& module : _modules) modules.push_back(module.get());
+    return modules;
+}
+
 void TypeRegistry::DeclareReferences(std::string_view name, const char* const* references) {
     std::lock_guard lock(_mutex);
     Module& module = GetOrCreateModuleLocked(name);

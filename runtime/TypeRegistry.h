@@ -48,6 +48,7 @@ public:
              const TypeInfo& (*get)(), const TypeInfo* info, bool strict);
     Module& GetOrCreateModule(std::string_view name);
     const Module* FindModule(std::string_view name);
+    std::vector<const Module*> Modules();
     void DeclareReferences(std::string_view name, const char* const* references);
     std::vector<const Module*> References(const Module& module);
     // The entry or null; the caller resolves it outside the lock (building may register more types).

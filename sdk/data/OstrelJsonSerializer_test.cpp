@@ -996,12 +996,7 @@ TEST_F(OstrelJsonCultureTest, TextDoesNotDependOnTheGlobalLocale) {
 // Every registered record's fresh instance holds, in each JsonIgnoreIfDefaultValue field, the value the
 // writer compares with; otherwise a left-out member would read back as something else.
 TEST(OstrelJsonRegistryCheck, FreshRecordsHoldTheDefaultsTheyLeaveOut) {
-    // The system's modules; each one's references are followed as well.
-    std::vector<const System::Module*> pending;
-    for (const char* name : {"Ostrel.Core", "Ostrel.Android", "Tovak", "Engine", "Game", "Assembly-CSharp",
-                             "Tests.JsonWrite", "Tests.Json"}) {
-        if (const System::Module* module = System::Module::Find(name)) pending.push_back(module);
-    }
+    std::vector<const System::Module*> pending = System::Module::All();
     std::set<const System::Module*> seen;
     int checkedFields = 0;
     while (!pending.empty()) {
