@@ -12,6 +12,7 @@
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
 #include "sdk/core/Tag.h"
+#include "sdk/core/UserData.h"
 #include "sdk/privacy/PrivacyManager.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -42,7 +43,7 @@ void Initializer::EarlyInitializeSystems() {
     //  2 Zorv.Ostrel.Core.ConnectionListener.Init
     //  3 Zorv.Ostrel.Core.AppPauseTracker.Init
     //  4 Zorv.Ostrel.Core.SessionTracker.Init
-    //  5 Zorv.Ostrel.Core.UserData.Init
+    Try("Zorv.Ostrel.Core.UserData", "Init", &UserData::Init);
     //  6 Zorv.Ostrel.GameData.Analytics.Init
     //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
     //  8 Zorv.Ostrel.Admin.SuperUser.Init
