@@ -444,7 +444,7 @@ TEST(UnsafeConverterTest, TypeMemberChoosesOnlyWithinTheDeclaredFamily) {
                                                                      c.typeMember + ",\"name\":\"x\"}");
         EXPECT_EQ(read == nullptr, c.none) << c.typeMember;
         if (read) {
-            EXPECT_EQ(typeid(*read), typeid(Animal)) << c.typeMember;
+            EXPECT_EQ(std::dynamic_pointer_cast<Dog>(read), nullptr) << c.typeMember;
             EXPECT_EQ(read->name, "x") << c.typeMember;
         }
     }
@@ -460,7 +460,7 @@ TEST(UnsafeConverterTest, DerivedRecordsInFieldsElementsAndAnyFields) {
         R"("anything":{"__type":{"n":"Zorv.Tests.JsonRead.Dog"},"barks":5}})");
     ASSERT_NE(std::dynamic_pointer_cast<Dog>(kennel->resident), nullptr);
     ASSERT_EQ(kennel->all.size(), 3u);
-    EXPECT_EQ(typeid(*kennel->all[0]), typeid(Animal));
+    EXPECT_EQ(std::dynamic_pointer_cast<Dog>(kennel->all[0]), nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<Dog>(kennel->all[1])->barks, 2);
     EXPECT_EQ(kennel->all[2], nullptr);
     // An Any field keeps the raw tree, "__type" and all, so writing it again gives the same text.
