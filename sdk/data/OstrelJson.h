@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Object.h"
 #include "sdk/data/JsonObject.h"
 
 namespace Zorv::Ostrel::Tools {
@@ -54,6 +55,26 @@ public:
     // 512 levels throws System::FormatException.
     static std::string Serialize(const JsonObject& value, bool prettify = false);
     static std::string Serialize(const JsonObject& value, std::int32_t bindingFlags, bool prettify = false);
+
+    // Any registered value, walked by its type information (OstrelJson::Serializer::Execute): records
+    // marked JsonSerializable field by field as bindingFlags select them, a shared_ptr's record by its
+    // dynamic type, none as "null". Errors propagate before any text is returned.
+    template <class T>
+    requires(!std::is_same_v<T, JsonObject>) static std::string
+        Serialize(const T& value, std::int32_t bindingFlags = BINDING_FLAGS, bool prettify = false) {
+        if constexpr (System::SharedKind<T>) {
+            // A class record held by value.
+            const System::InstanceRef instance(value);
+            return SerializeInstance(instance.Data(), *instance.Type(), bindingFlags, prettify);
+        } else {
+            return SerializeStored(&value, System::TypeOf<T>(), bindingFlags, prettify);
+        }
+    }
+    // Serialize for a variable of `type`'s storage type, and for a class instance of exactly `type`.
+    static std::string SerializeStored(const void* storage, const System::TypeInfo& type,
+                                       std::int32_t bindingFlags, bool prettify);
+    static std::string SerializeInstance(const void* instance, const System::TypeInfo& type,
+                                         std::int32_t bindingFlags, bool prettify);
 
     // Tab-indented text for display: a line break after every '{', '[' and ',' and before every '}' and
     // ']', a space after ':', all outside string literals. Meant for compact text; never fails.

@@ -617,7 +617,7 @@ bool OstrelJson::UnsafeConverter::ReadMap(const TypeInfo& type, const JsonObject
     const JsonObject::Map* map = MapOf(value);
     if (map == nullptr || map->Count() == 0) return true;
     if (access.KeyType() != &System::TypeOf<std::string>()) {
-        throw System::ArgumentException("Only dictionaries with string keys are supported.");
+        throw System::NotSupportedException("Only dictionaries with string keys are supported.");
     }
     const TypeInfo& element = access.ElementType();
     for (const auto& entry : *map) {
@@ -633,7 +633,7 @@ Object OstrelJson::UnsafeConverter::ReadNamedMap(const TypeInfo& type, const Jso
     const JsonObject::Map* map = MapOf(value);
     if (!view || map == nullptr || map->Count() == 0) return instance;
     if (&view->KeyType() != &System::TypeOf<std::string>()) {
-        throw System::ArgumentException("Only dictionaries with string keys are supported.");
+        throw System::NotSupportedException("Only dictionaries with string keys are supported.");
     }
     const TypeInfo& element = view->ValueType();
     for (const auto& entry : *map) view->Set(Object(entry.Key), ConvertToObject(element, entry.Value));

@@ -537,10 +537,10 @@ TEST(UnsafeConverterTest, MapsNeedTextKeys) {
 
     using IntKeyed = System::Dictionary<std::int32_t, std::string>;
     EXPECT_TRUE(Json::Deserialize<IntKeyed>("{}").Count() == 0);
-    EXPECT_THROW(Json::Deserialize<IntKeyed>(R"({"1":"a"})"), System::ArgumentException);
+    EXPECT_THROW(Json::Deserialize<IntKeyed>(R"({"1":"a"})"), System::NotSupportedException);
     try {
         Json::Deserialize<IntKeyed>(R"({"1":"a"})");
-    } catch (const System::ArgumentException& error) {
+    } catch (const System::NotSupportedException& error) {
         EXPECT_EQ(error.Message(), "Only dictionaries with string keys are supported.");
     }
 }
@@ -553,7 +553,7 @@ TEST(UnsafeConverterTest, NamedMapsReadAsTheirBaseMap) {
     EXPECT_EQ(table->Get("b"), "5");
     EXPECT_EQ(Json::Deserialize<std::shared_ptr<Internal::IntStrDict>>("{}")->Count(), 0);
     EXPECT_THROW(Json::Deserialize<std::shared_ptr<Internal::IntStrDict>>(R"({"1":"a"})"),
-                 System::ArgumentException);
+                 System::NotSupportedException);
 }
 
 TEST(UnsafeConverterTest, TuplesTakeEachItemByItsOwnType) {

@@ -30,7 +30,7 @@ const JsonObject::Map* MapOf(const JsonObject& value) {
 }
 
 [[noreturn]] void ThrowTextKeysOnly() {
-    throw System::ArgumentException("Only dictionaries with string keys are supported.");
+    throw System::NotSupportedException("Only dictionaries with string keys are supported.");
 }
 
 }  // namespace
