@@ -28,10 +28,28 @@ public:
     // (UnsafeConverter, UnsafeFiller, TypeData), each declared beside SafeParser.
     // The "__type" record (OstrelJsonTypeData.h).
     struct TypeData;
+    // The typed reader (OstrelJsonUnsafeConverter.h) and the in-place filler (OstrelJsonUnsafeFiller.h).
+    class UnsafeConverter;
+    class UnsafeFiller;
 
     // Empty text gives none. Text that ends inside an object or array, a broken \u escape and nesting
     // deeper than 512 levels throw System::FormatException; malformed containers read as none.
     static JsonObject Deserialize(std::string_view json);
+
+    // Typed reading; the bodies are in OstrelJsonUnsafeConverter.h (Deserialize, ConvertTo) and
+    // OstrelJsonUnsafeFiller.h (PartialFill), which callers include.
+    // The text read into a T: records by their registered fields, containers, engine values, enums, dates.
+    // None gives an empty handle, nullopt, a null Object, "" or an empty container; for any other value
+    // type it throws System::NullReferenceException. Parse errors propagate as for Deserialize.
+    template <class T>
+    static T Deserialize(std::string_view json, std::int32_t bindingFlags = BINDING_FLAGS);
+    // Any value as a T through JSON: a JsonObject as it is, text parsed, anything else written first.
+    template <class T, class Source>
+    static T ConvertTo(const Source& value, std::int32_t bindingFlags = BINDING_FLAGS);
+    // Overwrites the members of target that the text names (field names only, strict conversions) and
+    // returns it; a value type is filled as a copy.
+    template <class T>
+    static T PartialFill(T target, std::string_view json, std::int32_t bindingFlags = BINDING_FLAGS);
 
     // The tree's compact text ("null" for none), passed through Prettify when asked. Nesting deeper than
     // 512 levels throws System::FormatException.
