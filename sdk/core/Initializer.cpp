@@ -8,6 +8,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/cloud/UserDataSynchronizer.h"
 #include "sdk/cloud/UserIdentification.h"
+#include "sdk/core/AppPauseTracker.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
@@ -40,7 +41,7 @@ void Initializer::EarlyInitializeSystems() {
     Try("Zorv.Ostrel.Tools.Misc.Internal.MainThreadDispatcher", "Init",
         &Tools::Misc::Internal::MainThreadDispatcher::Init);
     //  2 Zorv.Ostrel.Core.ConnectionListener.Init
-    //  3 Zorv.Ostrel.Core.AppPauseTracker.Init
+    Try("Zorv.Ostrel.Core.AppPauseTracker", "Init", &AppPauseTracker::Init);
     //  4 Zorv.Ostrel.Core.SessionTracker.Init
     //  5 Zorv.Ostrel.Core.UserData.Init
     //  6 Zorv.Ostrel.GameData.Analytics.Init
