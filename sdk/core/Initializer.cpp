@@ -12,6 +12,7 @@
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
+#include "sdk/core/SessionTracker.h"
 #include "sdk/core/Tag.h"
 #include "sdk/privacy/PrivacyManager.h"
 
@@ -42,7 +43,7 @@ void Initializer::EarlyInitializeSystems() {
         &Tools::Misc::Internal::MainThreadDispatcher::Init);
     //  2 Zorv.Ostrel.Core.ConnectionListener.Init
     Try("Zorv.Ostrel.Core.AppPauseTracker", "Init", &AppPauseTracker::Init);
-    //  4 Zorv.Ostrel.Core.SessionTracker.Init
+    Try("Zorv.Ostrel.Core.SessionTracker", "Init", &SessionTracker::Init);
     //  5 Zorv.Ostrel.Core.UserData.Init
     //  6 Zorv.Ostrel.GameData.Analytics.Init
     //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
