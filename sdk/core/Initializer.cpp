@@ -12,6 +12,7 @@
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
+#include "sdk/core/OrientationManager.h"
 #include "sdk/core/SessionTracker.h"
 #include "sdk/core/Tag.h"
 #include "sdk/privacy/PrivacyManager.h"
@@ -51,7 +52,7 @@ void Initializer::EarlyInitializeSystems() {
     //  9 UserIdentification.Init
     // 10 Zorv.Ostrel.Tools.Cloud.UserDataSynchronizer.Init
     // 11 Zorv.Ostrel.Privacy.PrivacyManager.Init
-    // 12 OrientationManager.Init
+    Try("Zorv.Ostrel.Core.OrientationManager", "Init", &OrientationManager::Init);
     // 13 Ads.EarlyInit
     // 14 Updater.Init
     // 15 FPSTracker.Init
