@@ -71,6 +71,13 @@ int WholeDaysBetween(DateTime from, DateTime to) {
         std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// Clamped at the last representable date: a damaged store may hold one near it.
+DateTime PlusThreeHours(DateTime value) {
+    constexpr std::int64_t kThreeHours = 3 * System::TimeSpan::TicksPerHour;
+    if (value.Ticks() > DateTime::MaxTicks - kThreeHours) return DateTime::MaxValue;
+    return value.AddTicks(kThreeHours);
+}
+
 std::string WeekdayKey(std::string_view prefix, DayOfWeek day) {
     std::string key(prefix);
     key += System::kDayNames[static_cast<int>(day)];
@@ -197,6 +204,7 @@ void SessionTracker::StartSubsession() {
 void SessionTracker::ResetSession() {
     const int sessionCount = PlayerPrefs::GetInt(SESSION_COUNT_KEY) + 1;
     PlayerPrefs::SetInt(SESSION_COUNT_KEY, sessionCount);
+    Analytics::SetUserProperty("sessionCount", sessionCount);
 
     if (PlayerPrefs::HasKey(CURRENT_SESSION_START_DATETIME_KEY)) {
         _PreviousSessionStart = _SessionStart;
@@ -204,6 +212,8 @@ void SessionTracker::ResetSession() {
         StoreDate(PREVIOUS_SESSION_START_DATETIME_KEY, _PreviousSessionStart);
         PlayerPrefs::SetFloat(PREVIOUS_SESSION_LENGTH_KEY, _PreviousSessionLength);
         RecordWeekday(_PreviousSessionStart, static_cast<int>(_PreviousSessionLength / 60.0f));
+        Analytics::SetUserProperty("lastSessionTime",
+                                   PlusThreeHours(_PreviousSessionStart).ToString("yyyyMMdd"));
     }
 
     _SessionStart = Now();

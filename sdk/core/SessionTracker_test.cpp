@@ -141,6 +141,9 @@ TEST_F(SessionTrackerTest, FirstRunOpensSessionOneOnActiveDayOne) {
     // No subsession end was ever stored: no background stretch, not the time since year 1.
     EXPECT_EQ(SessionTracker::LastBackgroundLength(), 0.0f);
     EXPECT_EQ(EventNames(), std::vector<std::string>{"first_week_daily_login"});
+    ASSERT_EQ(Analytics::RecordedUserProperties().size(), 1u);
+    EXPECT_EQ(Analytics::RecordedUserProperties()[0].name, "sessionCount");
+    EXPECT_EQ(Analytics::RecordedUserProperties()[0].value, "1");
     const auto& login = Analytics::RecordedEvents()[0];
     ASSERT_EQ(login.parameters.size(), 2u);
     EXPECT_EQ(login.parameters[0].Key(), "day");
@@ -193,6 +196,17 @@ TEST_F(SessionTrackerTest, RestartsFollowTheGapAndHowTheRunEnded) {
             ASSERT_EQ(forceQuit->parameters.size(), 1u);
             EXPECT_EQ(forceQuit->parameters[0].Key(), "screen");
             EXPECT_EQ(std::get<std::string>(forceQuit->parameters[0].Value()), *c.forceQuitScreen) << c.label;
+        }
+        std::vector<std::string> properties;
+        for (const auto& property : Analytics::RecordedUserProperties()) {
+            properties.push_back(property.name + "=" + property.value);
+        }
+        if (!c.newSession) {
+            EXPECT_TRUE(properties.empty()) << c.label;
+        } else {
+            // The previous session started at 10:00 UTC; its day is read three hours later.
+            EXPECT_EQ(properties, (std::vector<std::string>{"sessionCount=2", "lastSessionTime=20240101"}))
+                << c.label;
         }
         if (c.newSession && c.totalTime > 0) {
             EXPECT_EQ(SessionTracker::PreviousSessionStart(), Utc(2024, 1, 1, 10, 0)) << c.label;
@@ -281,6 +295,10 @@ TEST_F(SessionTrackerTest, DayNumbersCountWholeDaysFromTheFirstOpen) {
     EXPECT_EQ(SessionTracker::DaysSinceFirstOpen(), 0);
     EXPECT_EQ(SessionTracker::GetActiveDayCount(), 1);
     EXPECT_EQ(Count("first_week_daily_login"), 1);
+    // 23:00 plus three hours is the next day.
+    ASSERT_FALSE(Analytics::RecordedUserProperties().empty());
+    EXPECT_EQ(Analytics::RecordedUserProperties().back().name, "lastSessionTime");
+    EXPECT_EQ(Analytics::RecordedUserProperties().back().value, "20240102");
 
     AppPauseTracker::NotifyPause(PauseReason::User);
     Away(15 * 3600);  // 23:00, 24 hours after the first open
