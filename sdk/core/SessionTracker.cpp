@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -69,6 +70,14 @@ int WholeDaysBetween(DateTime from, DateTime to) {
     const std::int64_t days = (to.Ticks() - from.Ticks()) / System::TimeSpan::TicksPerDay;
     return static_cast<int>(
         std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Truncated; a stored length that is not a number counts as none.
+int WholeMinutes(float seconds) {
+    const double minutes = static_cast<double>(seconds) / 60.0;
+    if (std::isnan(minutes)) return 0;
+    return static_cast<int>(std::clamp(minutes, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // Clamped at the last representable date: a damaged store may hold one near it.
@@ -211,7 +220,7 @@ void SessionTracker::ResetSession() {
         _PreviousSessionLength = _SessionLength;
         StoreDate(PREVIOUS_SESSION_START_DATETIME_KEY, _PreviousSessionStart);
         PlayerPrefs::SetFloat(PREVIOUS_SESSION_LENGTH_KEY, _PreviousSessionLength);
-        RecordWeekday(_PreviousSessionStart, static_cast<int>(_PreviousSessionLength / 60.0f));
+        RecordWeekday(_PreviousSessionStart, WholeMinutes(_PreviousSessionLength));
         Analytics::SetUserProperty("lastSessionTime",
                                    PlusThreeHours(_PreviousSessionStart).ToString("yyyyMMdd"));
     }
