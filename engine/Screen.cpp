@@ -13,6 +13,10 @@ struct ScreenState {
     int height = 1920;
     std::optional<Screen::Area> safeArea;
     int sleepTimeout = Screen::SystemSetting;
+    bool autorotateToPortrait = true;
+    bool autorotateToPortraitUpsideDown = true;
+    bool autorotateToLandscapeLeft = true;
+    bool autorotateToLandscapeRight = true;
 };
 
 ScreenState& State() {
@@ -44,6 +48,17 @@ void Screen::ClearSafeArea() { State().safeArea.reset(); }
 
 int Screen::SleepTimeout() { return State().sleepTimeout; }
 void Screen::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+
+bool Screen::AutorotateToPortrait() { return State().autorotateToPortrait; }
+void Screen::SetAutorotateToPortrait(bool allowed) { State().autorotateToPortrait = allowed; }
+bool Screen::AutorotateToPortraitUpsideDown() { return State().autorotateToPortraitUpsideDown; }
+void Screen::SetAutorotateToPortraitUpsideDown(bool allowed) {
+    State().autorotateToPortraitUpsideDown = allowed;
+}
+bool Screen::AutorotateToLandscapeLeft() { return State().autorotateToLandscapeLeft; }
+void Screen::SetAutorotateToLandscapeLeft(bool allowed) { State().autorotateToLandscapeLeft = allowed; }
+bool Screen::AutorotateToLandscapeRight() { return State().autorotateToLandscapeRight; }
+void Screen::SetAutorotateToLandscapeRight(bool allowed) { State().autorotateToLandscapeRight = allowed; }
 
 void Screen::Reset() { State() = ScreenState{}; }
 

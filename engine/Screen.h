@@ -32,7 +32,17 @@ public:
     static int SleepTimeout();
     static void SetSleepTimeout(int timeout);
 
-    // Back to 1080 by 1920, no safe area of its own, the system's sleep setting.
+    // The orientations the screen may rotate to while it follows the device; all four by default.
+    static bool AutorotateToPortrait();
+    static void SetAutorotateToPortrait(bool allowed);
+    static bool AutorotateToPortraitUpsideDown();
+    static void SetAutorotateToPortraitUpsideDown(bool allowed);
+    static bool AutorotateToLandscapeLeft();
+    static void SetAutorotateToLandscapeLeft(bool allowed);
+    static bool AutorotateToLandscapeRight();
+    static void SetAutorotateToLandscapeRight(bool allowed);
+
+    // Back to 1080 by 1920, no safe area of its own, the system's sleep setting, every rotation allowed.
     static void Reset();
 };
 

@@ -8,10 +8,13 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/cloud/UserDataSynchronizer.h"
 #include "sdk/cloud/UserIdentification.h"
+#include "sdk/core/AppPauseTracker.h"
 #include "sdk/core/ConnectionListener.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
+#include "sdk/core/OrientationManager.h"
+#include "sdk/core/SessionTracker.h"
 #include "sdk/core/Tag.h"
 #include "sdk/core/UserData.h"
 #include "sdk/privacy/PrivacyManager.h"
@@ -42,8 +45,8 @@ void Initializer::EarlyInitializeSystems() {
     Try("Zorv.Ostrel.Tools.Misc.Internal.MainThreadDispatcher", "Init",
         &Tools::Misc::Internal::MainThreadDispatcher::Init);
     Try("Zorv.Ostrel.Core.ConnectionListener", "Init", &ConnectionListener::Init);
-    //  3 Zorv.Ostrel.Core.AppPauseTracker.Init
-    //  4 Zorv.Ostrel.Core.SessionTracker.Init
+    Try("Zorv.Ostrel.Core.AppPauseTracker", "Init", &AppPauseTracker::Init);
+    Try("Zorv.Ostrel.Core.SessionTracker", "Init", &SessionTracker::Init);
     Try("Zorv.Ostrel.Core.UserData", "Init", &UserData::Init);
     //  6 Zorv.Ostrel.GameData.Analytics.Init
     //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
@@ -51,7 +54,7 @@ void Initializer::EarlyInitializeSystems() {
     //  9 UserIdentification.Init
     // 10 Zorv.Ostrel.Tools.Cloud.UserDataSynchronizer.Init
     // 11 Zorv.Ostrel.Privacy.PrivacyManager.Init
-    // 12 OrientationManager.Init
+    Try("Zorv.Ostrel.Core.OrientationManager", "Init", &OrientationManager::Init);
     // 13 Ads.EarlyInit
     // 14 Updater.Init
     // 15 FPSTracker.Init

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "runtime/Text.h"
 #include "runtime/TypeRegistration.h"
 
 namespace Zorv::Ostrel::Core {
@@ -36,4 +38,17 @@ constexpr PauseReason operator~(PauseReason a) {
 // True when the two sets share a bit.
 constexpr bool HasAny(PauseReason set, PauseReason bits) { return (set & bits) != PauseReason::None; }
 
+// The log and service-log form: "None" for no reason, else the name of every bit in ascending order
+// joined by ", " ("User" for bit 1, a bit without a name as its decimal value). Masks such as Internal
+// print as their bits, so a line always says which features hold the app.
+std::string ToString(PauseReason reason);
+
 }  // namespace Zorv::Ostrel::Core
+
+// ToText follows the same form instead of the enum's generic one.
+template <>
+struct System::TextFormatter<Zorv::Ostrel::Core::PauseReason> {
+    static std::string Format(Zorv::Ostrel::Core::PauseReason value) {
+        return Zorv::Ostrel::Core::ToString(value);
+    }
+};
