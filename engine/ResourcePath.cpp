@@ -1,9 +1,11 @@
 #include "engine/ResourcePath.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/Console.h"
 #include "runtime/Text.h"
@@ -80,8 +82,22 @@ void ResourcePath::SetAssetsFolder(std::filesystem::path folder) {
 
 std::optional<std::filesystem::path> ResourcePath::PathOf(std::string_view name) {
     if (!CheckName(name)) return std::nullopt;
-    std::filesystem::path path = AssetsFolder();
-    path /= std::string(name) + ".json";
+    const std::filesystem::path folder = AssetsFolder();
+    const std::string fileName = std::string(name) + ".json";
+    std::filesystem::path path = folder / fileName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) return path;
+    // Assets are grouped in folders (config/, localization/) but found by name alone, as one flat space;
+    // the folders are searched in name order so a clash always resolves the same way.
+    std::vector<std::filesystem::path> groups;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_directory(error)) groups.push_back(entry->path());
+    }
+    std::sort(groups.begin(), groups.end());
+    for (const std::filesystem::path& group : groups) {
+        if (std::filesystem::is_regular_file(group / fileName, error)) return group / fileName;
+    }
     return path;
 }
 

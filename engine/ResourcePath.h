@@ -21,7 +21,8 @@ public:
     // An empty path goes back to the folder beside the executable.
     static void SetAssetsFolder(std::filesystem::path folder);
 
-    // <assets>/<name>.json, or nothing for a refused name (after CheckName's error line).
+    // <assets>/<name>.json, else <assets>/<folder>/<name>.json for the first folder (by name) holding it,
+    // else <assets>/<name>.json (absent); nothing for a refused name (after CheckName's error line).
     static std::optional<std::filesystem::path> PathOf(std::string_view name);
 };
 

@@ -2,10 +2,13 @@
 // assets/<name>.json into their registered record type. A record is read once and kept until unloaded.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/DataObject.h"
+#include "engine/Ref.h"
 #include "engine/Template.h"
 #include "runtime/Object.h"
 #include "runtime/TypeOf.h"
@@ -23,6 +26,27 @@ public:
         return LoadRecord(name, System::TypeOf<T>()).template As<T>();
     }
 
+    // The data object `name` as T: read once and shared by every caller and every asset field naming it,
+    // read again once the engine destroyed it. Null (with a console error) when the name is refused or
+    // the file is missing.
+    template <class T>
+    requires std::derived_from<T, DataObject>
+    static Ref<T> LoadDataObject(std::string_view name) {
+        return Ref<T>(LoadRecord(name, System::TypeOf<T>()).template As<T>().get());
+    }
+    // As LoadDataObject, but a missing asset gives a default-made T, kept under the name for the run (so
+    // the error is said once).
+    template <class T>
+    requires std::derived_from<T, DataObject>
+    static Ref<T> LoadDataObjectOrDefaults(std::string_view name) {
+        if (Ref<T> loaded = LoadDataObject<T>(name)) return loaded;
+        auto made = std::make_shared<T>();
+        made->SetName(std::string(name));
+        Ref<T> handle(made.get());
+        Keep(name, System::Object(std::move(made)));
+        return handle;
+    }
+
     // The template registered under `name`, or null.
     template <class T>
     static const Template<T>* LoadTemplate(std::string_view name) {
@@ -35,6 +59,7 @@ public:
 
 private:
     static System::Object LoadRecord(std::string_view name, const System::TypeInfo& type);
+    static void Keep(std::string_view name, System::Object record);
 };
 
 }  // namespace Engine
