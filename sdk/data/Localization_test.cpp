@@ -79,6 +79,7 @@ protected:
         _tables.Add(Language::English, _english);
         _tables.Add(Language::Turkish, _turkish);
         Localization::SetTablesForTests(&_tables);
+        Localization::SetAutoLocalizationForTests(true);
         _console.Clear();
     }
     void TearDown() override {
@@ -194,7 +195,7 @@ TEST_F(LocalizationTest, LanguageComesFromTheStoredChoiceThenTheDeviceThenEnglis
     for (const auto& c : cases) {
         Localization::Tables tables;
         for (Language language : c.tables) tables.Add(language, MakeTable({}));
-        Localization::SetTablesForTests(c.tables.empty() ? nullptr : &tables);
+        Localization::SetTablesForTests(&tables);
         Engine::PlayerPrefs::DeleteAll();
         if (c.stored) Engine::PlayerPrefs::SetString(Localization::LANGUAGE_KEY, *c.stored);
         Engine::Application::SetSystemLanguage(c.device);
@@ -227,7 +228,8 @@ TEST_F(LocalizationTest, AMissingTableGivesAnEmptyOneWithOneWarning) {
     EXPECT_EQ(Warnings(), (std::vector<std::string>{"English data can not be found"}));
 
     // No table at all: still no failure.
-    Localization::SetTablesForTests(nullptr);
+    const Localization::Tables none;
+    Localization::SetTablesForTests(&none);
     EXPECT_EQ(Localization::GetText("hello"), "%@");
 }
 
