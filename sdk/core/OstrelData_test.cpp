@@ -205,5 +205,24 @@ TEST_F(OstrelDataTest, FirstSessionSkipComesFromTheRemoteIntervalValue) {
     }
 }
 
+TEST_F(OstrelDataTest, InstanceIsKeptThenLoadedAgainOnceTheEngineDestroyedIt) {
+    const OstrelData& first = OstrelData::Instance();
+    EXPECT_EQ(first.PublisherName, "Acme Games Ltd");
+    Write("OstrelData", R"({"PublisherName": "Zorv Games"})");
+    EXPECT_EQ(&OstrelData::Instance(), &first);
+    EXPECT_EQ(OstrelData::GetAppGroupId(), "group.com.acme.ostrel");
+    Engine::Object::DestroyImmediate(const_cast<OstrelData*>(&first));
+    EXPECT_EQ(OstrelData::Instance().PublisherName, "Zorv Games");
+    EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
+TEST_F(OstrelDataTest, AMissingAssetGivesTheDefaultsWithOneErrorForTheRun) {
+    std::filesystem::remove(_folder / "OstrelData.json");
+    EXPECT_EQ(OstrelData::Instance().PublisherName, "");
+    EXPECT_EQ(OstrelData::GetApplovinBannerAdUnit(), "");
+    EXPECT_EQ(OstrelData::GetAppGroupId(), "group.com..ostrel");
+    EXPECT_EQ(_console.ErrorLines().size(), 1u);
+}
+
 }  // namespace
 }  // namespace Zorv::Ostrel::Core
