@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/AssetReader.h"
 #include "engine/Console.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -25,6 +26,7 @@
 #include "runtime/TypeBuilder.h"
 #include "sdk/core/Log.h"
 #include "sdk/data/BaseLocalizedText.h"
+#include "sdk/data/InternalLocalization.h"
 
 // A label whose widget is the engine's text; counts how often it was told a text.
 class TestLabel : public Zorv::Ostrel::Tools::BaseLocalizedTextOf<Engine::Text> {
@@ -343,6 +345,75 @@ TEST_F(LocalizationTest, ALabelDestroyedByAnEarlierListenerOfItsKeyIsSkippedSafe
     EXPECT_FALSE(later);
     EXPECT_EQ(last->shown, "Hoşça kal");
     EXPECT_EQ(Localization::CallbackDict().Get("bye").Count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+const fs::path kShippedTables =
+    fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "localization";
+
+// The placeholders of a text in order: "%%%d" (a literal percent sign before a number), "%@", "%d", and
+// any other "%" with the character after it, so a stray percent sign shows up too.
+std::vector<std::string> Placeholders(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '%') {
+            ++i;
+        } else if (text.compare(i, 4, "%%%d") == 0) {
+            found.emplace_back("%%%d");
+            i += 4;
+        } else {
+            found.push_back(text.substr(i, 2));
+            i += 2;
+        }
+    }
+    return found;
+}
+
+std::shared_ptr<Localization> ReadShipped(const fs::path& file) {
+    Engine::Console::Capture console;
+    System::Object record = Engine::AssetReader::ReadFile(file, System::TypeOf<Localization>());
+    EXPECT_TRUE(console.Entries().empty()) << file;
+    return record.As<Localization>();
+}
+
+TEST(ShippedLocalizationTest, EveryTableHoldsEnglishsKeysWithTheSamePlaceholders) {
+    const std::shared_ptr<Localization> english = ReadShipped(kShippedTables / "Localization_English.json");
+    ASSERT_TRUE(english && english->TextDict);
+    ASSERT_GT(english->TextDict->Count(), 0);
+    EXPECT_EQ(Placeholders(english->TextOf("profile_ach_txt_leftachivemnts")),
+              (std::vector<std::string>{"%@", "%@", "%@"}));
+    EXPECT_EQ(Placeholders(english->TextOf("best_toppercent")), (std::vector<std::string>{"%%%d"}));
+
+    int tables = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kShippedTables)) {
+        const std::string name = entry.path().stem().string();
+        if (name.rfind("Localization_", 0) != 0) continue;
+        ++tables;
+        EXPECT_TRUE(Zorv::Ostrel::GameData::ParseLanguage(name.substr(13))) << name;
+        const std::shared_ptr<Localization> table = ReadShipped(entry.path());
+        ASSERT_TRUE(table && table->TextDict) << name;
+        // Parallel arrays of unequal length would have left the map empty, and a repeated key would show
+        // as a smaller count.
+        EXPECT_EQ(table->TextDict->Count(), english->TextDict->Count()) << name;
+        for (const auto& [key, text] : english->TextDict->Inner()) {
+            ASSERT_TRUE(table->TextDict->ContainsKey(key)) << name << " lacks " << key;
+            EXPECT_EQ(Placeholders(table->TextOf(key)), Placeholders(text)) << name << " " << key;
+            EXPECT_FALSE(table->TextOf(key).empty()) << name << " " << key;
+        }
+    }
+    EXPECT_GE(tables, 14);
+}
+
+TEST(ShippedLocalizationTest, TheSdkTableLoadsCleanly) {
+    Engine::Console::Capture console;
+    System::Object record =
+        Engine::AssetReader::ReadFile(kShippedTables / "InternalLocalization_English.json",
+                                      System::TypeOf<Zorv::Ostrel::Tools::Internal::InternalLocalization>());
+    EXPECT_FALSE(record.IsNull());
+    EXPECT_TRUE(console.Entries().empty());
 }
 
 }  // namespace
