@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     quiet->Clear();
     const System::TypeInfo* const types[] = {
-        &System::TypeOf<OstrelData>(), &System::TypeOf<DeveloperData>(), &System::TypeOf<ResourceData>(),
+        &System::TypeOf<OstrelData>(),     &System::TypeOf<DeveloperData>(), &System::TypeOf<ResourceData>(),
         &System::TypeOf<ScreenShotData>(), &System::TypeOf<Localization>(),
     };
     const System::TypeInfo& type = *types[data[0] % std::size(types)];
