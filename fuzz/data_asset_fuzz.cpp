@@ -24,17 +24,19 @@ using namespace Zorv::Ostrel::Core;
 
 // Touches what the system reads from each type, so a half-filled record that breaks a reader shows.
 void Use(const System::Object& result) {
-    if (auto data = result.As<ScreenShotData>()) {
-        volatile std::size_t count = static_cast<std::size_t>(data->LanguageDict().Count());
+    if (result.Is<ScreenShotData>()) {
+        volatile std::size_t count =
+            static_cast<std::size_t>(result.As<ScreenShotData>()->LanguageDict().Count());
         (void)count;
-    } else if (auto developer = result.As<DeveloperData>()) {
+    } else if (result.Is<DeveloperData>()) {
+        auto developer = result.As<DeveloperData>();
         if (developer->LocalizationData) {
             for (const auto& entry : *developer->LocalizationData) {
                 if (entry.Value == nullptr) std::abort();  // a table that failed must be left out
             }
         }
-    } else if (auto table = result.As<Localization>()) {
-        volatile std::size_t length = table->TextOf("mailSubject").size();
+    } else if (result.Is<Localization>()) {
+        volatile std::size_t length = result.As<Localization>()->TextOf("mailSubject").size();
         (void)length;
     }
 }
