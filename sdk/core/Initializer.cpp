@@ -8,10 +8,12 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/cloud/UserDataSynchronizer.h"
 #include "sdk/cloud/UserIdentification.h"
+#include "sdk/core/ConnectionListener.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/MainThreadDispatcher.h"
 #include "sdk/core/Tag.h"
+#include "sdk/core/UserData.h"
 #include "sdk/privacy/PrivacyManager.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -39,10 +41,10 @@ void Initializer::EarlyInitializeSystems() {
     // connectivity step hooks the periodic pass second.
     Try("Zorv.Ostrel.Tools.Misc.Internal.MainThreadDispatcher", "Init",
         &Tools::Misc::Internal::MainThreadDispatcher::Init);
-    //  2 Zorv.Ostrel.Core.ConnectionListener.Init
+    Try("Zorv.Ostrel.Core.ConnectionListener", "Init", &ConnectionListener::Init);
     //  3 Zorv.Ostrel.Core.AppPauseTracker.Init
     //  4 Zorv.Ostrel.Core.SessionTracker.Init
-    //  5 Zorv.Ostrel.Core.UserData.Init
+    Try("Zorv.Ostrel.Core.UserData", "Init", &UserData::Init);
     //  6 Zorv.Ostrel.GameData.Analytics.Init
     //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
     //  8 Zorv.Ostrel.Admin.SuperUser.Init
