@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "runtime/TypeBuilder.h"
 #include "sdk/core/Log.h"
+#include "sdk/core/ResourceData.h"
 #include "sdk/core/Tag.h"
 #include "sdk/data/Localization.h"
 
@@ -32,8 +33,9 @@ const std::string& InternalLocalization::TextOf(std::string_view key) const {
 
 const InternalLocalization::Tables* InternalLocalization::AvailableTables() {
     if (_TablesForTests != nullptr) return _TablesForTests;
-    // The build's tables (ResourceData's InternalLocalizationData) are wired here once that field exists.
-    return nullptr;
+    const std::shared_ptr<InternalLocalizationData>& data =
+        Core::ResourceData::Instance().InternalLocalizationData;
+    return data != nullptr ? &data->Inner() : nullptr;
 }
 
 Engine::Ref<InternalLocalization> InternalLocalization::Instance() {

@@ -1,7 +1,10 @@
 #include "sdk/data/InternalLocalization.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,13 +16,18 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ManualClock.h"
+#include "engine/ResourcePath.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
 #include "sdk/core/Log.h"
+#include "sdk/core/OstrelData.h"
+#include "sdk/core/ResourceData.h"
 #include "sdk/data/InternalLocalizedText.h"
 #include "sdk/data/InternalPrivacyLocalizedText.h"
+#include "sdk/data/InternalPubLocalizedText.h"
 
 namespace Zorv::Ostrel::Tools::Internal {
 namespace {
@@ -53,14 +61,29 @@ protected:
         Engine::World::Reset();
         Engine::Time::Reset();
         InternalLocalization::ResetForTests();
+        Core::OstrelData::ResetForTests();
+        Core::ResourceData::ResetForTests();
+        Engine::Resources::UnloadAll();
+        Engine::ResourcePath::SetAssetsFolder({});
+        if (!_folder.empty()) std::filesystem::remove_all(_folder);
         Core::Log::ResetForTests();
         Engine::Application::SetSystemLanguage(std::nullopt);
+    }
+
+    // An asset folder holding only `OstrelData` with this publisher name.
+    void UsePublisher(const std::string& name) {
+        _folder = std::filesystem::temp_directory_path() /
+                  ("internal_localization_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_folder);
+        std::ofstream(_folder / "OstrelData.json") << R"({"PublisherName":")" << name << R"("})";
+        Engine::ResourcePath::SetAssetsFolder(_folder);
     }
 
     Engine::ManualClock _clock{1.0f / 60.0f};
     Engine::HeadlessHost _host{_clock};
     Engine::Console::Capture _console;
     InternalLocalization::Tables _tables;
+    std::filesystem::path _folder;
 };
 
 TEST_F(InternalLocalizationTest, TheDeviceLanguagePicksTheTableOnceElseEnglish) {
@@ -110,18 +133,39 @@ TEST_F(InternalLocalizationTest, ScreenLabelsSetTheirTextOnceAndLeave) {
         privacyObject->AddComponent<InternalPrivacyLocalizedText>();
     privacy->_text = privacyText;
     privacy->_key = "notice";
+    UsePublisher("Zorv Games");
+    Engine::Ref<Engine::GameObject> publisherObject = Engine::GameObject::Create("publisher");
+    publisherObject->SetActive(false);
+    Engine::Ref<Engine::Text> publisherText = publisherObject->AddComponent<Engine::Text>();
+    Engine::Ref<InternalPubLocalizedText> publisher =
+        publisherObject->AddComponent<InternalPubLocalizedText>();
+    publisher->_text = publisherText;
+    publisher->_key = "notice";
     // A label without a widget only leaves.
     Engine::Ref<InternalLocalizedText> bare = privacyObject->AddComponent<InternalLocalizedText>();
     object->SetActive(true);
     privacyObject->SetActive(true);
+    publisherObject->SetActive(true);
 
     EXPECT_EQ(plainText->GetText(), "By %@, with care");
     EXPECT_EQ(privacyText->GetText(), "By , with care");
+    EXPECT_EQ(publisherText->GetText(), "By Zorv Games, with care");
     _clock.Step(1.0f / 60.0f);
     EXPECT_FALSE(plain);
     EXPECT_FALSE(privacy);
+    EXPECT_FALSE(publisher);
     EXPECT_FALSE(bare);
     EXPECT_EQ(plainText->GetText(), "By %@, with care");
+}
+
+TEST_F(InternalLocalizationTest, TheBuildsTablesComeFromResourceData) {
+    InternalLocalization::ResetForTests();
+    Engine::ResourcePath::SetAssetsFolder(
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets");
+    Engine::Application::SetSystemLanguage(Engine::SystemLanguage::German);  // no SDK table: English
+    ASSERT_TRUE(InternalLocalization::Instance());
+    EXPECT_EQ(InternalLocalization::Instance()->Name(), "InternalLocalization_English");
+    EXPECT_TRUE(_console.Entries().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/core/DeveloperData.h"
 #include "sdk/core/ListenerControlExtensions.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/Tag.h"
@@ -42,13 +43,13 @@ const std::string& Localization::TextOf(std::string_view key) const {
 
 const Localization::Tables* Localization::AvailableTables() {
     if (_TablesForTests != nullptr) return _TablesForTests;
-    // The build's tables (DeveloperData's LocalizationData) are wired here once that asset exists.
-    return nullptr;
+    const std::shared_ptr<::LocalizationData>& data = Core::DeveloperData::Instance().LocalizationData;
+    return data != nullptr ? &data->Inner() : nullptr;
 }
 
 bool Localization::AutoLocalization() {
     if (_AutoLocalizationForTests) return *_AutoLocalizationForTests;
-    return true;
+    return Core::DeveloperData::Instance().AutoLocalization;
 }
 
 std::shared_ptr<Localization> Localization::TableFor(Language language) {

@@ -19,11 +19,14 @@
 #include "engine/HeadlessHost.h"
 #include "engine/ManualClock.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ResourcePath.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/core/DeveloperData.h"
 #include "sdk/core/Log.h"
 #include "sdk/data/BaseLocalizedText.h"
 #include "sdk/data/InternalLocalization.h"
@@ -87,6 +90,9 @@ protected:
         Engine::World::Reset();
         Engine::Time::Reset();
         Localization::ResetForTests();
+        Zorv::Ostrel::Core::DeveloperData::ResetForTests();
+        Engine::Resources::UnloadAll();
+        Engine::ResourcePath::SetAssetsFolder({});
         Zorv::Ostrel::Core::Log::ResetForTests();
         Engine::Application::SetSystemLanguage(std::nullopt);
         Engine::PlayerPrefs::Close();
@@ -317,6 +323,21 @@ TEST_F(LocalizationTest, WithoutAutoLocalizationALabelShowsItsTextAndLeaves) {
     EXPECT_TRUE(object);
     Localization::SetLanguage(Language::Turkish);
     EXPECT_EQ(Localization::GetText("hello"), "Merhaba");
+}
+
+TEST_F(LocalizationTest, TheBuildsTablesComeFromDeveloperDataEnglishFirst) {
+    Localization::ResetForTests();
+    Engine::ResourcePath::SetAssetsFolder(fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                                          "assets");
+    Engine::Application::SetSystemLanguage(Engine::SystemLanguage::German);
+    const std::vector<Language> languages = Localization::GetAvailableLanguages();
+    ASSERT_GE(languages.size(), 14u);
+    EXPECT_EQ(languages.front(), Language::English);
+    EXPECT_EQ(Localization::GetLanguage(), Language::German);
+    EXPECT_EQ(Localization::GetText("multi_type_b_txt_letter"), "%@ Buchstaben");
+    EXPECT_EQ(Localization::GetText("multi_type_b_txt_letter", Language::English), "%@ letters");
+    EXPECT_TRUE(Localization::AutoLocalization());
+    EXPECT_TRUE(_console.Entries().empty());
 }
 
 TEST_F(LocalizationTest, RemovingTheLastListenerDropsTheKey) {
