@@ -22,13 +22,13 @@ void BaseLocalizedText::Awake() {
         return;
     }
     ::Localization::AddListener(key, Listener());
-    _listening = true;
+    _listeningKey = key;
 }
 
 void BaseLocalizedText::OnDestroy() {
-    if (!_listening) return;
-    _listening = false;
-    ::Localization::RemoveListener(key, Listener());
+    if (!_listeningKey) return;
+    ::Localization::RemoveListener(*_listeningKey, Listener());
+    _listeningKey.reset();
 }
 
 }  // namespace Zorv::Ostrel::Tools

@@ -3,6 +3,7 @@
 // Derived components say how their widget shows a text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -31,7 +32,8 @@ private:
     // into a dead object.
     System::Action<std::string> Listener();
 
-    bool _listening = false;
+    // The key registered at creation: a key changed later must not strand the registration.
+    std::optional<std::string> _listeningKey;
 };
 
 // The label over a widget of type T (held through a Ref).

@@ -121,6 +121,7 @@ std::string Localization::GetText(std::string_view key, Language language) {
 }
 
 void Localization::AddListener(std::string_view key, const TextListener& callback) {
+    if (callback.IsNull()) return;
     if (ListenerChain* chain = _CallbackDict.Find(key)) {
         chain->Add(callback);
         return;

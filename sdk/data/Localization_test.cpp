@@ -340,6 +340,23 @@ TEST_F(LocalizationTest, TheBuildsTablesComeFromDeveloperDataEnglishFirst) {
     EXPECT_TRUE(_console.Entries().empty());
 }
 
+TEST_F(LocalizationTest, ADestroyedCurrentTableIsChosenAgain) {
+    EXPECT_EQ(Localization::GetText("hello"), "Hello");
+    Engine::Object::DestroyImmediate(_english.get());
+    _tables.Set(Language::English, MakeTable({{"hello", "Hi"}}));
+    EXPECT_EQ(Localization::GetText("hello"), "Hi");
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(LocalizationTest, ALabelWhoseKeyChangedStillLeavesItsRegistration) {
+    Engine::Ref<TestLabel> label = MakeLabel("hello");
+    label->key = "bye";
+    Engine::Object::DestroyImmediate(&label->GetGameObject());
+    EXPECT_EQ(Localization::CallbackDict().Count(), 0);
+    Localization::AddListener("k", Localization::TextListener());
+    EXPECT_FALSE(Localization::CallbackDict().ContainsKey("k"));
+}
+
 TEST_F(LocalizationTest, RemovingTheLastListenerDropsTheKey) {
     const Localization::TextListener first([](const std::string&) {});
     const Localization::TextListener second([](const std::string&) {});
