@@ -4,6 +4,6 @@
 
 namespace Engine {
 
-RT_DEFINE_TYPE(Text, "Engine.UI.Text", "Engine") { type.Base<Behaviour>(); }
+RT_DEFINE_TYPE(Text, "Engine.Text", "Engine") { type.Base<Behaviour>(); }
 
 }  // namespace Engine
