@@ -14,6 +14,8 @@
 
 #include "engine/AssetNameReference.h"
 #include "engine/Console.h"
+#include "engine/DataObject.h"
+#include "engine/Resources.h"
 #include "runtime/BindingFlags.h"
 #include "runtime/ConstructorInfo.h"
 #include "runtime/ContainerAccess.h"
@@ -56,6 +58,7 @@ enum class ValueKind {
     Text,
     Enum,
     NameReference,
+    DataObjectReference,
     Record,
     List,
     Unsupported,
@@ -74,6 +77,9 @@ ValueKind KindOf(const TypeInfo& type) {
     }
     if (type.IsEnum()) return ValueKind::Enum;
     if (type.IsDefined<AssetNameReference>()) return ValueKind::NameReference;
+    if (type.Kind() == System::TypeKind::Class && type.IsSubclassOf(TypeOf<DataObject>())) {
+        return ValueKind::DataObjectReference;
+    }
     if (const ContainerAccess* container = type.Container()) {
         switch (container->Kind()) {
             case System::ContainerKind::List:
@@ -105,6 +111,8 @@ const char* Expected(ValueKind kind) {
             return "a member name or an integer";
         case ValueKind::NameReference:
             return "a name";
+        case ValueKind::DataObjectReference:
+            return "a resource name";
         case ValueKind::Record:
             return "an object";
         case ValueKind::List:
@@ -230,8 +238,14 @@ IntegerResult FloatFrom(const Scalar& value, T& out) {
 // trivial scan of the already validated text that follows the parser token by token.
 class Filler {
 public:
-    Filler(std::string_view json, const TypeInfo& rootType, std::string_view sourceName)
-        : _json(json), _rootType(rootType), _sourceName(sourceName) {
+    // `resourceName` non-empty: a data asset, read leniently (see AssetReader::ReadDataAsset).
+    Filler(std::string_view json, const TypeInfo& rootType, std::string_view sourceName,
+           std::string_view resourceName = {})
+        : _json(json),
+          _rootType(rootType),
+          _sourceName(sourceName),
+          _resourceName(resourceName),
+          _lenient(!resourceName.empty()) {
         if (_json.substr(0, 3) == "\xEF\xBB\xBF") _cursor = 3;
         _frames.reserve(16);
     }
@@ -242,7 +256,8 @@ public:
 
     // Called when the parser stopped without a word (an internal failure).
     void FailUnexpected(std::string_view what) {
-        if (!_failed) FailAt(_tokenStart, "cannot be read: " + Quoted(what));
+        if (!_failed)
+            FailAt(_tokenStart, _lenient ? std::string("cannot be read") : "cannot be read: " + Quoted(what));
     }
 
     // ---- the parser's callbacks ----
@@ -306,6 +321,11 @@ public:
         if (top.kind != Frame::Kind::Record) return true;
         top.field = FindField(*top.type, name);
         top.skipValue = top.field == nullptr;
+        if (top.skipValue && _lenient && !Suppressed()) {
+            std::string path = Path();
+            Console::Warning(Header() + "unknown member '" + (path.empty() ? "" : path + ".") + Quoted(name) +
+                             "'");
+        }
         return true;
     }
 
@@ -314,12 +334,17 @@ public:
             // Reported instead of the number itself, so the shadow cursor has not passed it yet.
             NoteToken();
             Destination destination = CurrentDestination();
+            // The parser cannot go on after it, so in a data asset the whole text fails.
+            if (_lenient) return FailAt(_tokenStart, Where() + "a number is out of range");
             if (!destination.skip && !destination.root) return OutOfRange(*destination.valueType);
-            return FailAt(_tokenStart, Quoted(TokenText()) + " is out of range");
+            return FailAt(_tokenStart,
+                          (_lenient ? std::string("a number") : Quoted(TokenText())) + " is out of range");
         }
         // `position` counts the characters read, the offending one included.
         std::size_t offset = position > 0 ? position - 1 : 0;
-        return FailAt(offset, "malformed JSON: " + ParserDetail(error.what()));
+        // The parser's detail quotes the text it read, which a data asset must not show.
+        return FailAt(offset, _lenient ? std::string("malformed JSON")
+                                       : "malformed JSON: " + ParserDetail(error.what()));
     }
 
 private:
@@ -345,6 +370,11 @@ private:
         Destination finish;  // where the holder goes once complete
         const FieldInfo* field = nullptr;
         bool skipValue = false;
+        // A data asset's list or record with a bad value inside: dropped whole when it closes, so the
+        // member that holds it keeps its default.
+        bool poisoned = false;
+        // A data asset's record with a member left out after a fault.
+        bool hadFault = false;
         std::size_t index = 0;
     };
 
@@ -438,6 +468,12 @@ private:
     bool FailAt(std::size_t offset, const std::string& message) {
         if (_failed) return false;
         _failed = true;
+        _error = Position(offset) + message;
+        return false;
+    }
+
+    // "<source>:<line>:<column>: ", or for a data asset "Data asset "<name>" (<file>:<line>:<column>): ".
+    std::string Position(std::size_t offset) const {
         offset = std::min(offset, _json.size());
         std::size_t line = 1;
         std::size_t lineStart = _json.substr(0, 3) == "\xEF\xBB\xBF" ? std::min<std::size_t>(3, offset) : 0;
@@ -451,12 +487,50 @@ private:
         for (std::size_t i = lineStart; i < offset; ++i) {
             if ((static_cast<unsigned char>(_json[i]) & 0xC0) != 0x80) ++column;
         }
-        _error = std::string(_sourceName) + ':' + std::to_string(line) + ':' + std::to_string(column) + ": " +
-                 message;
+        std::string where =
+            std::string(_sourceName) + ':' + std::to_string(line) + ':' + std::to_string(column);
+        if (!_lenient) return where + ": ";
+        return "Data asset \"" + Quoted(_resourceName, 200) + "\" (" + where + "): ";
+    }
+
+    std::string Header() const { return Position(_tokenStart); }
+
+    // True inside a value already reported: its container is dropped whole, one error is enough.
+    bool Suppressed() const {
+        for (const Frame& frame : _frames) {
+            if (frame.poisoned) return true;
+        }
         return false;
     }
 
-    bool Fail(const std::string& message) { return FailAt(_tokenStart, Where() + message); }
+    // In a data asset a fault below the root is the member's: reported here, recovered by the caller
+    // (Recover), and the reading goes on. Elsewhere it ends the reading.
+    bool Fail(const std::string& message) {
+        if (_lenient && !_frames.empty() && !_failed) {
+            if (!_fault && !Suppressed()) {
+                std::string path = Path();
+                Console::Error(Header() + (path.empty() ? std::string() : "member '" + path + "': ") +
+                               message);
+            }
+            _fault = true;
+            return false;
+        }
+        return FailAt(_tokenStart, Where() + message);
+    }
+
+    // After a member fault: the value is left out; inside a list the list is dropped whole (its elements
+    // cannot keep defaults one by one). `opened`: the faulty value is an object or array still to skip.
+    bool Recover(bool opened) {
+        _fault = false;
+        if (!_frames.empty() && _frames.back().kind == Frame::Kind::List) _frames.back().poisoned = true;
+        if (!_frames.empty() && _frames.back().kind == Frame::Kind::Record) _frames.back().hadFault = true;
+        if (opened) {
+            _frames.emplace_back(Frame::Kind::Skip);
+        } else {
+            AfterValue();
+        }
+        return true;
+    }
 
     bool WrongType(const TypeInfo& type, const char* found) {
         return Fail(std::string("expected ") + Expected(KindOf(type)) + " (" + type.FullName() + "), found " +
@@ -464,13 +538,16 @@ private:
     }
 
     bool OutOfRange(const TypeInfo& type) {
-        return Fail(Quoted(TokenText()) + " is out of range for " + type.FullName());
+        return Fail((_lenient ? std::string("the value") : Quoted(TokenText())) + " is out of range for " +
+                    type.FullName());
     }
 
     bool FailCurrentException() {
         try {
             throw;
         } catch (const System::Exception& error) {
+            // A constructor's message may quote the value it refused.
+            if (_lenient) return Fail("cannot be read (" + error.TypeName() + ")");
             return Fail(Quoted(error.Message(), 200));
         } catch (const std::exception& error) {
             return Fail(Quoted(error.what(), 200));
@@ -555,6 +632,7 @@ private:
             try {
                 parsed = System::Enum::Parse(type, *value.text);
             } catch (const System::Exception& error) {
+                if (_lenient) return Fail("no member of " + type.FullName() + " has that name");
                 return Fail(Quoted(error.Message(), 200));
             }
             out = std::move(parsed);
@@ -595,12 +673,29 @@ private:
         return Fail(type.FullName() + " has no constructor taking a name");
     }
 
+    // "" is none; any other name is loaded (once per run, shared) as the field's type.
+    bool DataObjectReference(const TypeInfo& type, const std::string& name, Object& out) {
+        if (name.empty()) {
+            out = Object();
+            return true;
+        }
+        std::string whyNot;
+        Object loaded = Resources::LoadReferenced(name, type, whyNot);
+        if (loaded.IsNull()) return Fail("the " + type.FullName() + " it names " + whyNot);
+        out = std::move(loaded);
+        return true;
+    }
+
     bool Convert(const Destination& destination, const Scalar& value, Object& out) {
         const TypeInfo& type = *destination.valueType;
         const ValueKind kind = KindOf(type);
         if (value.kind == Scalar::Kind::Null) {
             if (destination.nullable || type.Ops().sharedInstance || kind == ValueKind::NameReference) {
                 out = Object();
+                return true;
+            }
+            if (_lenient && kind == ValueKind::Text) {
+                out = Object(std::string());
                 return true;
             }
             return WrongType(type, "null");
@@ -649,6 +744,9 @@ private:
             case ValueKind::NameReference:
                 if (value.kind != Scalar::Kind::String) return WrongType(type, Found(value.kind));
                 return NameReference(type, *value.text, out);
+            case ValueKind::DataObjectReference:
+                if (value.kind != Scalar::Kind::String) return WrongType(type, Found(value.kind));
+                return DataObjectReference(type, *value.text, out);
             case ValueKind::Record:
             case ValueKind::List:
                 return WrongType(type, Found(value.kind));
@@ -667,10 +765,27 @@ private:
                                                "), found " + Found(value.kind));
             }
             Object converted;
-            if (!Convert(destination, value, converted)) return false;
+            if (!Convert(destination, value, converted))
+                return _fault ? RecoverFromReference(destination) : false;
             Store(destination, std::move(converted));
         } catch (...) {
-            return FailCurrentException();
+            FailCurrentException();
+            return _fault ? Recover(false) : false;
+        }
+        AfterValue();
+        return true;
+    }
+
+    // A data-object reference that cannot be resolved is none, also inside a list (a table naming one
+    // missing language keeps the others); any other fault goes the usual way.
+    bool RecoverFromReference(const Destination& destination) {
+        if (KindOf(*destination.valueType) != ValueKind::DataObjectReference) return Recover(false);
+        _fault = false;
+        try {
+            Store(destination, Object());
+        } catch (...) {
+            FailCurrentException();
+            return _fault ? Recover(false) : false;
         }
         AfterValue();
         return true;
@@ -694,22 +809,38 @@ private:
                 return true;
             }
             const TypeInfo& type = *destination.valueType;
-            const ValueKind kind = KindOf(type);
+            ValueKind kind = KindOf(type);
+            if (destination.root && kind == ValueKind::DataObjectReference) kind = ValueKind::Record;
             if (destination.root && kind != ValueKind::Record) {
                 return FailAt(_tokenStart, _rootType.FullName() + " is not a record type");
             }
-            if (kind == ValueKind::Unsupported)
-                return Fail(type.FullName() + " cannot be read from an asset");
+            if (kind == ValueKind::Unsupported) {
+                Fail(type.FullName() + " cannot be read from an asset");
+                return _fault ? Recover(true) : false;
+            }
             if (kind != opened) {
                 if (destination.root) {
                     return FailAt(_tokenStart, std::string("expected an object (") + type.FullName() +
                                                    "), found " + found);
                 }
-                return WrongType(type, found);
+                WrongType(type, found);
+                return _fault ? Recover(true) : false;
             }
             Frame frame(opened == ValueKind::Record ? Frame::Kind::Record : Frame::Kind::List);
-            if (destination.storage != nullptr && !destination.nullable && type.IsValueType() == false &&
-                opened == ValueKind::List) {
+            if (_lenient && !destination.root && destination.storage != nullptr && !destination.nullable &&
+                (type.IsValueType() || opened == ValueKind::List)) {
+                // Filled aside and stored when complete, so a fault inside leaves the member as it was.
+                // A struct starts from the member's own value, a list empty (the text replaces it).
+                frame.holder = opened == ValueKind::List ? NewValue(type) : type.Box(destination.storage);
+                frame.type = frame.holder.GetType();
+                frame.data = frame.holder.Data();
+                frame.finish = destination;
+                if (frame.type == nullptr) {
+                    Fail(type.FullName() + " cannot be read from an asset");
+                    return _fault ? Recover(true) : false;
+                }
+            } else if (destination.storage != nullptr && !destination.nullable &&
+                       type.IsValueType() == false && opened == ValueKind::List) {
                 // A list field is refilled where it stands.
                 frame.type = &type;
                 frame.data = destination.storage;
@@ -723,11 +854,15 @@ private:
                 frame.type = frame.holder.GetType();
                 frame.data = frame.holder.Data();
                 frame.finish = destination;
-                if (frame.type == nullptr) return Fail(type.FullName() + " cannot be read from an asset");
+                if (frame.type == nullptr) {
+                    Fail(type.FullName() + " cannot be read from an asset");
+                    return _fault ? Recover(true) : false;
+                }
             }
             _frames.push_back(std::move(frame));
         } catch (...) {
-            return FailCurrentException();
+            FailCurrentException();
+            return _fault ? Recover(true) : false;
         }
         return true;
     }
@@ -735,8 +870,22 @@ private:
     bool OnEnd() {
         Frame frame = std::move(_frames.back());
         _frames.pop_back();
-        if (frame.kind != Frame::Kind::Skip) {
+        if (frame.poisoned) {
+            // Reported already; the holder is dropped and the fault travels up to the next list.
+            if (!_frames.empty() && _frames.back().kind == Frame::Kind::List) _frames.back().poisoned = true;
+            if (!_frames.empty() && _frames.back().kind == Frame::Kind::Record)
+                _frames.back().hadFault = true;
+        } else if (frame.kind != Frame::Kind::Skip) {
             try {
+                if (frame.kind == Frame::Kind::Record && _lenient && !PairedArraysMatch(frame)) {
+                    // A map whose arrays do not pair up is left out; reported once, here or at the
+                    // faulty element that broke the pairing.
+                    const bool reported = frame.hadFault;
+                    _frames.push_back(std::move(frame));
+                    if (!reported) Fail("m_keys and m_values differ in length");
+                    _frames.pop_back();
+                    return Recover(false);
+                }
                 if (frame.kind == Frame::Kind::Record) CallAfterLoad(frame);
                 if (frame.finish.root) {
                     _result = std::move(frame.holder);
@@ -748,11 +897,26 @@ private:
                 _frames.push_back(std::move(frame));
                 bool result = FailCurrentException();
                 _frames.pop_back();
-                return result;
+                return _fault ? Recover(false) : result;
             }
         }
         AfterValue();
         return true;
+    }
+
+    // A serializable map's two arrays: both absent, or both present with one entry each per key.
+    static bool PairedArraysMatch(const Frame& frame) {
+        const FieldInfo* keys = FindField(*frame.type, "m_keys");
+        const FieldInfo* values = FindField(*frame.type, "m_values");
+        if (keys == nullptr || values == nullptr) return true;
+        System::InstanceRef target(frame.data, *frame.type);
+        const Object keyList = keys->GetValue(target);
+        const Object valueList = values->GetValue(target);
+        if (keyList.IsNull() || valueList.IsNull()) return keyList.IsNull() == valueList.IsNull();
+        const ContainerAccess* keyAccess = keyList.GetType()->Container();
+        const ContainerAccess* valueAccess = valueList.GetType()->Container();
+        if (keyAccess == nullptr || valueAccess == nullptr) return true;
+        return keyAccess->Count(keyList.Data()) == valueAccess->Count(valueList.Data());
     }
 
     static void CallAfterLoad(const Frame& frame) {
@@ -764,6 +928,9 @@ private:
     std::string_view _json;
     const TypeInfo& _rootType;
     std::string_view _sourceName;
+    std::string_view _resourceName;
+    bool _lenient = false;
+    bool _fault = false;
     std::vector<Frame> _frames;
     Object _result;
     std::size_t _cursor = 0;
@@ -774,8 +941,9 @@ private:
 
 }  // namespace
 
-Object AssetReader::Read(std::string_view json, const TypeInfo& recordType, std::string_view sourceName) {
-    Filler filler(json, recordType, sourceName);
+namespace {
+
+System::Object ReadWith(Filler& filler, std::string_view json) {
     bool parsed = false;
     try {
         parsed = Json::sax_parse(json.data(), json.data() + json.size(), &filler,
@@ -788,12 +956,29 @@ Object AssetReader::Read(std::string_view json, const TypeInfo& recordType, std:
     if (!parsed && !filler.Failed()) filler.FailUnexpected("the parser stopped");
     if (filler.Failed()) {
         Console::Error(filler.Error());
-        return Object();
+        return System::Object();
     }
     return filler.TakeResult();
 }
 
-Object AssetReader::ReadFile(const std::filesystem::path& path, const TypeInfo& recordType) {
+}  // namespace
+
+System::Object AssetReader::Read(std::string_view json, const TypeInfo& recordType,
+                                 std::string_view sourceName) {
+    Filler filler(json, recordType, sourceName);
+    return ReadWith(filler, json);
+}
+
+System::Object AssetReader::ReadDataAsset(std::string_view json, const TypeInfo& recordType,
+                                          std::string_view resourceName, std::string_view fileName) {
+    const std::string name = resourceName.empty() ? std::string("?") : std::string(resourceName);
+    Filler filler(json, recordType, fileName, name);
+    System::Object result = ReadWith(filler, json);
+    if (result.IsNull()) result = recordType.CreateInstance(true);
+    return result;
+}
+
+System::Object AssetReader::ReadFile(const std::filesystem::path& path, const TypeInfo& recordType) {
     std::ifstream file(path, std::ios::binary);
     std::string contents;
     if (file) {
@@ -801,9 +986,24 @@ Object AssetReader::ReadFile(const std::filesystem::path& path, const TypeInfo& 
     }
     if (!file && !file.eof()) {
         Console::Error(path.string() + ": the file cannot be read");
-        return Object();
+        return System::Object();
     }
     return Read(contents, recordType, path.string());
+}
+
+System::Object AssetReader::ReadDataAssetFile(const std::filesystem::path& path, const TypeInfo& recordType,
+                                              std::string_view resourceName) {
+    std::ifstream file(path, std::ios::binary);
+    std::string contents;
+    if (file) {
+        contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    if (!file && !file.eof()) {
+        Console::Error("Data asset \"" + std::string(resourceName) + "\" (" + path.string() +
+                       "): the file cannot be read");
+        return recordType.CreateInstance(true);
+    }
+    return ReadDataAsset(contents, recordType, resourceName, path.string());
 }
 
 }  // namespace Engine

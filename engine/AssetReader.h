@@ -29,6 +29,18 @@ public:
                                std::string_view sourceName);
     // As Read, on the file's contents; the path names it in error lines.
     static System::Object ReadFile(const std::filesystem::path& path, const System::TypeInfo& recordType);
+
+    // A data asset, read leniently: never null. Text that does not parse gives the record's defaults; a
+    // member of the wrong type, out of range or naming no enum member keeps its default (a list with
+    // such an element keeps its default whole, as does a map whose m_keys and m_values do not pair up);
+    // a data-object reference that cannot be loaded is none. Each fault is one console error naming the
+    // resource, the file with line and column, and the member, never the value (assets hold keys); an
+    // unknown member is a warning.
+    static System::Object ReadDataAsset(std::string_view json, const System::TypeInfo& recordType,
+                                        std::string_view resourceName, std::string_view fileName);
+    static System::Object ReadDataAssetFile(const std::filesystem::path& path,
+                                            const System::TypeInfo& recordType,
+                                            std::string_view resourceName);
 };
 
 }  // namespace Engine

@@ -67,6 +67,8 @@ bool ResourcePath::CheckName(std::string_view name) {
     return false;
 }
 
+bool ResourcePath::IsValidName(std::string_view name) { return RefusalOf(name) == nullptr; }
+
 std::filesystem::path ResourcePath::AssetsFolder() {
     {
         std::lock_guard lock(FolderMutex());

@@ -15,6 +15,8 @@ public:
     // True for a name that stays inside the assets folder. An empty name, or one holding "..", a leading
     // "/", a backslash or a NUL is refused: false and one Console error line.
     static bool CheckName(std::string_view name);
+    // The same test without the error line.
+    static bool IsValidName(std::string_view name);
 
     // The folder set by SetAssetsFolder (the --assets-dir option), else assets/ beside the executable.
     static std::filesystem::path AssetsFolder();

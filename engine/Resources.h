@@ -1,5 +1,6 @@
-// Build-time assets by name: templates registered in code, and configuration records read from
-// assets/<name>.json into their registered record type. A record is read once and kept until unloaded.
+// Build-time assets by name: templates registered in code, configuration records and data objects read
+// from assets/<name>.json (or a folder of it) into their registered type. Each is read once and kept
+// until unloaded; a data object also until the engine destroys it.
 #pragma once
 
 #include <concepts>
@@ -53,6 +54,11 @@ public:
         return Templates::Find<T>(name);
     }
 
+    // For the asset reader: the data object `name` of exactly `type` for an asset field naming it, or null
+    // with the reason in `whyNot` (no console line; the reader reports it with the member).
+    static System::Object LoadReferenced(std::string_view name, const System::TypeInfo& type,
+                                         std::string& whyNot);
+
     // Forgets a cached record, so the next Load reads the file again.
     static void Unload(std::string_view name);
     static void UnloadAll();
@@ -60,6 +66,8 @@ public:
 private:
     static System::Object LoadRecord(std::string_view name, const System::TypeInfo& type);
     static void Keep(std::string_view name, System::Object record);
+    static System::Object Find(std::string_view name, const System::TypeInfo& type, std::string* whyNot,
+                               bool quiet = false);
 };
 
 }  // namespace Engine

@@ -32,6 +32,7 @@ RT_DEFINE_TYPE(ResourceData, "Zorv.Ostrel.Core.ResourceData", "Ostrel.Core") {
     RT_FIELD(BuildStore);
     RT_FIELD(AdsAvailable);
     RT_FIELD(AnalyticsAvailable);
+    RT_FIELD(InternalLocalizationData);
     RT_FIELD(AppIconData);
 }
 

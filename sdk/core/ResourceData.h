@@ -12,6 +12,7 @@
 #include "runtime/TypeRegistration.h"
 #include "sdk/core/AppIconData.h"
 #include "sdk/core/Store.h"
+#include "sdk/data/InternalLocalizationData.h"
 
 namespace Zorv::Ostrel::Core {
 
@@ -48,6 +49,7 @@ public:
     Store BuildStore = Store::Unknown;
     bool AdsAvailable = true;
     bool AnalyticsAvailable = true;
+    std::shared_ptr<Tools::Internal::InternalLocalizationData> InternalLocalizationData;
     std::shared_ptr<Core::AppIconData> AppIconData;
 
 private:
