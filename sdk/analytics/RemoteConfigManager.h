@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "sdk/data/OstrelJson.h"
+#include "sdk/data/OstrelJsonUnsafeConverter.h"
 
 namespace Zorv::Ostrel::GameData {
 
@@ -31,10 +31,8 @@ public:
                           std::int32_t bindingFlags = Tools::OstrelJson::BINDING_FLAGS) {
         std::optional<std::string> text = GetValue(key);
         if (!text.has_value()) return defaultValue;
-        // Named through T so the codec's typed reader is looked up where a T is read.
-        using Codec = std::conditional_t<sizeof(T) != 0, Tools::OstrelJson, void>;
         try {
-            return Codec::template Deserialize<T>(*text, bindingFlags);
+            return Tools::OstrelJson::Deserialize<T>(*text, bindingFlags);
         } catch (...) {
             return defaultValue;
         }

@@ -3,13 +3,16 @@
 #include "engine/Application.h"
 #include "engine/SceneManager.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/ListenerControlExtensions.h"
 #include "sdk/core/PeriodicUpdater.h"
+#include "sdk/data/JsonSerializable.h"
 
 namespace Zorv::Ostrel::Core {
 
 RT_DEFINE_TYPE(ConnectionListener::ConnectionParams, "Zorv.Ostrel.Core.ConnectionListener+ConnectionParams",
                "Ostrel.Core") {
+    type.Attribute(Tools::JsonSerializable{});
     RT_FIELD(interval);
 }
 
@@ -22,7 +25,9 @@ using Tools::Internal::ListenerControlExtensions;
 ConnectionListener::ConnectionParams ConnectionListener::_Params;
 
 void ConnectionListener::Init() {
-    _Params = ConnectionParams();
+    // Missing or unreadable text keeps the defaults; the rate is fixed for the run from here on.
+    _Params =
+        GameData::RemoteConfigManager::GetJsonClass<ConnectionParams>(REMOTE_CONFIG_KEY, ConnectionParams());
 
     _Reachable = ReadReachability();
     Notify();

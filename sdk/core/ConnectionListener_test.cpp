@@ -82,8 +82,13 @@ TEST_F(ConnectionListenerTest, PollIntervalComesFromRemoteConfiguration) {
         int seconds;
     } cases[] = {
         {"absent", std::nullopt, 5},
+        {"two seconds", std::string("{\"interval\":2}"), 2},
         {"empty object", std::string("{}"), 5},
         {"not JSON", std::string("junk"), 5},
+        {"null", std::string("null"), 5},
+        {"an array", std::string("[2]"), 5},
+        {"interval as number text", std::string("{\"interval\":\"3\"}"), 3},
+        {"unknown member only", std::string("{\"period\":2}"), 5},
     };
     for (const auto& c : cases) {
         ConnectionListener::ResetForTests();
@@ -109,6 +114,38 @@ TEST_F(ConnectionListenerTest, PollIntervalComesFromRemoteConfiguration) {
         EXPECT_EQ(heard.values, (std::vector<bool>{false})) << c.what;
         EXPECT_FALSE(ConnectionListener::Reachable()) << c.what;
     }
+}
+
+TEST_F(ConnectionListenerTest, IntervalOfZeroOrLessPollsEveryFrame) {
+    for (const char* text : {"{\"interval\":0}", "{\"interval\":-3}"}) {
+        ConnectionListener::ResetForTests();
+        PeriodicUpdater::ResetForTests();
+        Admin::RemoteConfigPanel::ModifiedParametersDict().Set(
+            std::string(ConnectionListener::REMOTE_CONFIG_KEY), std::string(text));
+        SetReachable(true);
+        ConnectionListener::Init();
+        Heard heard{nullptr, "p", {}};
+        ConnectionListener::AddPersistentListener(heard.Listener());
+        SetReachable(false);
+        StepFrames(1);
+        SetReachable(true);
+        StepFrames(1);
+        EXPECT_EQ(heard.values, (std::vector<bool>{false, true})) << text;
+    }
+}
+
+// Later fetches must not change the rate: it is read once, at Init.
+TEST_F(ConnectionListenerTest, IntervalIsReadOncePerRun) {
+    ConnectionListener::Init();
+    Admin::RemoteConfigPanel::ModifiedParametersDict().Set(std::string(ConnectionListener::REMOTE_CONFIG_KEY),
+                                                           std::string("{\"interval\":1}"));
+    Heard heard{nullptr, "p", {}};
+    ConnectionListener::AddPersistentListener(heard.Listener());
+    SetReachable(false);
+    StepFrames(4 * 64);
+    EXPECT_TRUE(heard.values.empty());
+    StepFrames(64);
+    EXPECT_EQ(heard.values, (std::vector<bool>{false}));
 }
 
 TEST_F(ConnectionListenerTest, InitTellsBothListsOnceThenOnlyChangesAreHeard) {
