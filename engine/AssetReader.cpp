@@ -625,9 +625,21 @@ private:
         }
     }
 
+    // A data asset names one member exactly (no blanks, other case or lists) or gives its number.
+    static bool IsExactEnumText(const TypeInfo& type, std::string_view text) {
+        if (IsIntegerText(text)) return true;
+        for (std::string_view name : System::Enum::GetNames(type)) {
+            if (name == text) return true;
+        }
+        return false;
+    }
+
     bool EnumValue(const TypeInfo& type, const Scalar& value, Object& out) {
         const System::EnumDetails& details = *type.EnumMembers();
         if (value.kind == Scalar::Kind::String) {
+            if (_lenient && !IsExactEnumText(type, *value.text)) {
+                return Fail("no member of " + type.FullName() + " has that name");
+            }
             Object parsed;
             try {
                 parsed = System::Enum::Parse(type, *value.text);

@@ -151,7 +151,7 @@ TEST_F(DataObjectTest, EveryFormOfADataAssetIsRead) {
     Write("Red", R"({"label": "red", "next": "Blue"})");
     Ref<Palette> palette = LoadPalette(R"({
         "secret": "s", "count": -3, "ratio": 2.25, "enabled": false,
-        "hue": "Red", "hues": [2, "Red", -9999],
+        "hue": "Red", "hues": [2, "Red", "-9999"],
         "origin": {"x": 10}, "levels": [], "points": [{"y": 4}, {}],
         "table": {"m_keys": ["a", "b", "a"], "m_values": [1, 2, 3]},
         "panel": "SettingsPanel", "icon": "Star",
@@ -217,6 +217,9 @@ TEST_F(DataObjectTest, AFaultyMemberKeepsItsDefaultWithOneErrorThatHidesTheValue
         {R"({"count": 99999999999, "ratio": 1})", "'count'"},
         {R"({"hue": "SENTINEL-KEY-1", "ratio": 1})", "'hue'"},
         {R"({"hue": "red", "ratio": 1})", "'hue'"},
+        {R"({"hue": " Red", "ratio": 1})", "'hue'"},
+        {R"({"hue": "Red, Green", "ratio": 1})", "'hue'"},
+        {R"({"hue": "", "ratio": 1})", "'hue'"},
         {R"({"enabled": "SENTINEL-KEY-1", "ratio": 1})", "'enabled'"},
         {R"({"levels": [1, "SENTINEL-KEY-1", 3], "ratio": 1})", "'levels[1]'"},
         {R"({"hues": ["Red", "SENTINEL-KEY-1"], "ratio": 1})", "'hues[1]'"},

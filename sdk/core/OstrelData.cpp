@@ -1,9 +1,7 @@
 #include "sdk/core/OstrelData.h"
 
 #include <exception>
-#include <optional>
 #include <string>
-#include <variant>
 
 #include "engine/Application.h"
 #include "engine/Resources.h"
@@ -11,9 +9,7 @@
 #include "runtime/TypeBuilder.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/ResourceData.h"
-#include "sdk/data/JsonObject.h"
 #include "sdk/data/JsonSerializable.h"
-#include "sdk/data/OstrelJson.h"
 
 namespace Zorv::Ostrel::Core {
 
@@ -235,23 +231,9 @@ std::string OstrelData::GetAppGroupId() { return "group.com." + PublisherWord() 
 std::string OstrelData::GetCloudContainerId() { return "iCloud.com." + PublisherWord() + ".ostrel"; }
 
 bool OstrelData::GetFirstSessionSkip() {
-    // Read from the JSON tree until the codec's typed reader lands; then this is
-    // GetJsonClass<InterstitialIntervalConfig>(INTERSTITIAL_INTERVAL_KEY, {}).first_session_skip.
-    const InterstitialIntervalConfig defaults;
-    const std::optional<std::string> text =
-        GameData::RemoteConfigManager::GetStringValue(INTERSTITIAL_INTERVAL_KEY);
-    if (!text) return defaults.first_session_skip;
-    try {
-        const Tools::JsonObject tree = Tools::OstrelJson::Deserialize(*text);
-        if (tree.Kind() != Tools::JsonObject::ValueKind::Object) return defaults.first_session_skip;
-        const Tools::JsonObject* value = tree.DictValue()->Find("first_session_skip");
-        if (value == nullptr || value->Kind() != Tools::JsonObject::ValueKind::Boolean) {
-            return defaults.first_session_skip;
-        }
-        return std::get<bool>(value->Value());
-    } catch (...) {
-        return defaults.first_session_skip;
-    }
+    return GameData::RemoteConfigManager::GetJsonClass<InterstitialIntervalConfig>(INTERSTITIAL_INTERVAL_KEY,
+                                                                                   {})
+        .first_session_skip;
 }
 
 }  // namespace Zorv::Ostrel::Core

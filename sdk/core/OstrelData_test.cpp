@@ -192,7 +192,8 @@ TEST_F(OstrelDataTest, FirstSessionSkipComesFromTheRemoteIntervalValue) {
         {"", false},
         {R"({"first_session_skip":true})", true},
         {R"({"default_value": 90, "first_session_skip": false})", false},
-        {R"({"first_session_skip":"true"})", false},
+        // The codec reads leniently: the text "true" is true.
+        {R"({"first_session_skip":"true"})", true},
         {R"([true])", false},
         {R"({"first_session_skip":true)", false},
     };
