@@ -356,7 +356,48 @@ void OstrelJson::SafeParser::AppendEscape(std::string& out) {
     System::Text::AppendCodePoint(out, unit);
 }
 
+bool OstrelJson::SafeParser::EndsWord(const char* p) const noexcept {
+    if (p == _end) return true;
+    const std::uint8_t kind = ClassOf(p);
+    return kind == kSpace || kind == kBreak ||
+           (kind == kMultiByteSpaceLead && MultiByteSpaceLength(p, _end) != 0);
+}
+
 JsonObject OstrelJson::SafeParser::ParseNumber() {
+    // The plain shapes in one pass: [-]digits, and [-]digits.digits[e[+-]digits] when the word ends there.
+    // Anything else (trailing signs, a bare exponent, overlong digit runs) takes the general path below.
+    const char* p = _cursor;
+    if (*p == '-') ++p;
+    const char* const digits = p;
+    std::uint64_t magnitude = 0;
+    while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
+        magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+        ++p;
+    }
+    const std::ptrdiff_t count = p - digits;
+    if (count > 0 && count <= 18 && EndsWord(p)) {
+        const auto value = static_cast<std::int64_t>(magnitude);
+        const bool negative = *_cursor == '-';
+        _cursor = p;
+        return JsonObject(negative ? -value : value);
+    }
+    if (count > 0 && p < _end && *p == '.') {
+        ++p;
+        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        if (p < _end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < _end && (*p == '+' || *p == '-')) ++p;
+            while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        }
+        if (EndsWord(p)) {
+            double value = 0.0;
+            const auto [end, error] = std::from_chars(_cursor, p, value);
+            if (error == std::errc() && end == p && std::isfinite(value)) {
+                _cursor = p;
+                return JsonObject(value);
+            }
+        }
+    }
     const std::string_view word = ReadWord();
     if (word.find('.') != std::string_view::npos) return RealWord(word);
     return IntegerWord(word);
