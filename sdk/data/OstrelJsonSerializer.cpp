@@ -1,5 +1,6 @@
 #include "sdk/data/OstrelJsonSerializer.h"
 
+#include <array>
 #include <variant>
 
 #include "runtime/Exception.h"
@@ -14,8 +15,27 @@ namespace {
 constexpr std::size_t kInitialCapacity = 256;
 
 // Whether a byte is copied as itself inside a JSON string.
-constexpr bool IsPlain(unsigned char byte) noexcept {
+constexpr bool IsPlainByte(unsigned char byte) noexcept {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+constexpr std::array<bool, 256> MakePlainTable() {
+    std::array<bool, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = IsPlainByte(static_cast<unsigned char>(byte));
+    return table;
+}
+
+constexpr std::array<bool, 256> kPlain = MakePlainTable();
+
+inline bool IsPlain(unsigned char byte) noexcept { return kPlain[byte]; }
+
+// The length of the run of plain bytes at the start of text.
+inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcept {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t end = position;
+    while (end < size && IsPlain(static_cast<unsigned char>(data[end]))) ++end;
+    return end - position;
 }
 
 void AppendHexUnit(std::string& out, std::uint32_t unit) {
@@ -105,14 +125,23 @@ void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
 }
 
 void OstrelJson::Serializer::AppendString(std::string& out, std::string_view text) {
+    std::size_t position = PlainRun(text, 0);
+    if (position == text.size()) {
+        // The usual case, text with nothing to escape: one reservation, one copy.
+        out.reserve(out.size() + text.size() + 2);
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
+        return;
+    }
     out.push_back('"');
-    std::size_t position = 0;
+    out.append(text.data(), position);
     while (position < text.size()) {
         const auto byte = static_cast<unsigned char>(text[position]);
         if (IsPlain(byte)) {
-            const std::size_t runStart = position;
-            while (position < text.size() && IsPlain(static_cast<unsigned char>(text[position]))) ++position;
-            out.append(text.data() + runStart, position - runStart);
+            const std::size_t run = PlainRun(text, position);
+            out.append(text.data() + position, run);
+            position += run;
             continue;
         }
         if (byte < 0x80) {
