@@ -174,6 +174,18 @@ OstrelJson::SafeParser::Token OstrelJson::SafeParser::NextToken() {
         case '8':
         case '9':
             return Token::Number;
+        case 't':
+        case 'T':
+            if (MatchWord("rue")) return Token::True;
+            break;
+        case 'f':
+        case 'F':
+            if (MatchWord("alse")) return Token::False;
+            break;
+        case 'n':
+        case 'N':
+            if (MatchWord("ull")) return Token::Null;
+            break;
         default:
             break;
     }
@@ -361,6 +373,14 @@ bool OstrelJson::SafeParser::EndsWord(const char* p) const noexcept {
     const std::uint8_t kind = ClassOf(p);
     return kind == kSpace || kind == kBreak ||
            (kind == kMultiByteSpaceLead && MultiByteSpaceLength(p, _end) != 0);
+}
+
+bool OstrelJson::SafeParser::MatchWord(std::string_view rest) noexcept {
+    // The first letter was checked by the caller; a longer word ("nullx") is left to ReadWord.
+    const char* const after = _cursor + 1 + rest.size();
+    if (after > _end || std::string_view(_cursor + 1, rest.size()) != rest || !EndsWord(after)) return false;
+    _cursor = after;
+    return true;
 }
 
 JsonObject OstrelJson::SafeParser::ParseNumber() {

@@ -81,16 +81,17 @@ TEST_P(ParseTable, GivesTheValueOrFails) {
     EXPECT_EQ(Describe(OstrelJson::Deserialize(item.input)), *item.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, ParseTable,
-                         testing::Values(ParseCase{"true", "bool:true"}, ParseCase{"True", "bool:true"},
-                                         ParseCase{"false", "bool:false"}, ParseCase{"False", "bool:false"},
-                                         ParseCase{"null", "none"}, ParseCase{"Null", "none"},
-                                         ParseCase{"TRUE", "none"}, ParseCase{R"({"a":TRUE})", "{a=none}"},
-                                         ParseCase{"[TRUE]", "none"}, ParseCase{"{TRUE:1}", "none"},
-                                         ParseCase{"NaN", "none"},
-                                         ParseCase{"[true\xE3\x80\x80]", "[bool:true]"},
-                                         ParseCase{"", "none"}, ParseCase{" \t\r\n ", "none"},
-                                         ParseCase{"\xC2\xA0", "none"}));
+INSTANTIATE_TEST_SUITE_P(
+    Words, ParseTable,
+    testing::Values(ParseCase{"true", "bool:true"}, ParseCase{"True", "bool:true"},
+                    ParseCase{"false", "bool:false"}, ParseCase{"False", "bool:false"},
+                    ParseCase{"null", "none"}, ParseCase{"Null", "none"}, ParseCase{"TRUE", "none"},
+                    ParseCase{R"({"a":TRUE})", "{a=none}"}, ParseCase{"[TRUE]", "none"},
+                    ParseCase{"{TRUE:1}", "none"}, ParseCase{"NaN", "none"}, ParseCase{"[falsey]", "none"},
+                    ParseCase{"[tru]", "none"}, ParseCase{"tru", "none"}, ParseCase{"[nULL]", "none"},
+                    ParseCase{"[false,Null]", "[bool:false,none]"}, ParseCase{"[null\xC2\xA9]", "none"},
+                    ParseCase{"[true\xE3\x80\x80]", "[bool:true]"}, ParseCase{"", "none"},
+                    ParseCase{" \t\r\n ", "none"}, ParseCase{"\xC2\xA0", "none"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParseTable,
