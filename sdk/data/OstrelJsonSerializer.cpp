@@ -1,6 +1,7 @@
 #include "sdk/data/OstrelJsonSerializer.h"
 
 #include <array>
+#include <cstring>
 #include <variant>
 
 #include "runtime/Exception.h"
@@ -36,17 +37,6 @@ inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcep
     std::size_t end = position;
     while (end < size && IsPlain(static_cast<unsigned char>(data[end]))) ++end;
     return end - position;
-}
-
-void AppendHexUnit(std::string& out, std::uint32_t unit) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const char escape[6] = {'\\',
-                            'u',
-                            kDigits[(unit >> 12) & 0xF],
-                            kDigits[(unit >> 8) & 0xF],
-                            kDigits[(unit >> 4) & 0xF],
-                            kDigits[unit & 0xF]};
-    out.append(escape, 6);
 }
 
 // The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
@@ -134,13 +124,35 @@ void OstrelJson::Serializer::AppendString(std::string& out, std::string_view tex
         out.push_back('"');
         return;
     }
-    out.push_back('"');
-    out.append(text.data(), position);
+    // No input byte writes more than six (\uXXXX for a control character or an invalid byte; a 4-byte
+    // code point writes twelve), so the text is written through a pointer into room made once.
+    const std::size_t start = out.size();
+    out.resize(start + 2 + text.size() * 6);
+    char* write = out.data() + start;
+    *write++ = '"';
+    std::memcpy(write, text.data(), position);
+    write += position;
+    const auto writeHex = [&write](std::uint32_t unit) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        write[0] = '\\';
+        write[1] = 'u';
+        write[2] = kDigits[(unit >> 12) & 0xF];
+        write[3] = kDigits[(unit >> 8) & 0xF];
+        write[4] = kDigits[(unit >> 4) & 0xF];
+        write[5] = kDigits[unit & 0xF];
+        write += 6;
+    };
+    const auto writePair = [&write](char escaped) {
+        write[0] = '\\';
+        write[1] = escaped;
+        write += 2;
+    };
     while (position < text.size()) {
         const auto byte = static_cast<unsigned char>(text[position]);
         if (IsPlain(byte)) {
             const std::size_t run = PlainRun(text, position);
-            out.append(text.data() + position, run);
+            std::memcpy(write, text.data() + position, run);
+            write += run;
             position += run;
             continue;
         }
@@ -148,28 +160,28 @@ void OstrelJson::Serializer::AppendString(std::string& out, std::string_view tex
             ++position;
             switch (byte) {
                 case '"':
-                    out.append("\\\"");
+                    writePair('"');
                     break;
                 case '\\':
-                    out.append("\\\\");
+                    writePair('\\');
                     break;
                 case '\b':
-                    out.append("\\b");
+                    writePair('b');
                     break;
                 case '\t':
-                    out.append("\\t");
+                    writePair('t');
                     break;
                 case '\n':
-                    out.append("\\n");
+                    writePair('n');
                     break;
                 case '\f':
-                    out.append("\\f");
+                    writePair('f');
                     break;
                 case '\r':
-                    out.append("\\r");
+                    writePair('r');
                     break;
                 default:
-                    AppendHexUnit(out, byte);
+                    writeHex(byte);
                     break;
             }
             continue;
@@ -181,13 +193,14 @@ void OstrelJson::Serializer::AppendString(std::string& out, std::string_view tex
         }
         if (codePoint >= 0x10000) {
             const std::uint32_t offset = static_cast<std::uint32_t>(codePoint) - 0x10000;
-            AppendHexUnit(out, 0xD800 + (offset >> 10));
-            AppendHexUnit(out, 0xDC00 + (offset & 0x3FF));
+            writeHex(0xD800 + (offset >> 10));
+            writeHex(0xDC00 + (offset & 0x3FF));
         } else {
-            AppendHexUnit(out, static_cast<std::uint32_t>(codePoint));
+            writeHex(static_cast<std::uint32_t>(codePoint));
         }
     }
-    out.push_back('"');
+    *write++ = '"';
+    out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 void OstrelJson::Serializer::AppendReal(std::string& out, double value) {
