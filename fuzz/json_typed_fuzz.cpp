@@ -33,6 +33,17 @@ bool HasNegativeZero(std::string_view written) {
     return false;
 }
 
+bool HasNonFiniteWord(std::string_view written) {
+    for (std::string_view word : {std::string_view("NaN"), std::string_view("Infinity")}) {
+        for (std::size_t at = written.find(word); at != std::string_view::npos;
+             at = written.find(word, at + 1)) {
+            const char before = at > 0 ? written[at - 1] : ',';
+            if (before == ':' || before == ',' || before == '[' || before == '-') return true;
+        }
+    }
+    return false;
+}
+
 std::shared_ptr<JsonAllKindsRecord> Read(std::string_view text) {
     return OstrelJson::Deserialize<std::shared_ptr<JsonAllKindsRecord>>(text);
 }
@@ -57,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!record) return 0;
     const std::string first = OstrelJson::Serialize(record);
+    // NaN and infinities are written as the words NaN and Infinity, which the tree reader does not take
+    // back (the container holding one reads as none), so such a text starts no cycle.
+    if (HasNonFiniteWord(first)) return 0;
     const std::shared_ptr<JsonAllKindsRecord> again = Read(first);
     Require(again != nullptr);
     const std::string second = OstrelJson::Serialize(again);

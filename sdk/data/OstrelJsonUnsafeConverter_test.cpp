@@ -601,6 +601,27 @@ TEST(UnsafeConverterTest, RectangularArraysTakeTheirLengthsFromTheFirstRow) {
     EXPECT_EQ(Json::Deserialize<Cube>(Json::Serialize(cube)), cube);
 }
 
+TEST(UnsafeConverterTest, WrittenFormsReadBack) {
+    System::Stack<int> stack;
+    for (int value : {1, 2, 3}) stack.Push(value);
+    auto read = Json::Deserialize<System::Stack<int>>(Json::Serialize(stack));
+    EXPECT_EQ(read.Pop(), 3);
+    EXPECT_EQ(read.Pop(), 2);
+
+    Internal::StrStrDict table;
+    table.Set("a", "x");
+    const std::string written = Json::Serialize(table);
+    EXPECT_EQ(written, R"({"a":"x"})");
+    EXPECT_EQ(Json::Deserialize<std::shared_ptr<Internal::StrStrDict>>(written)->Get("a"), "x");
+
+    System::Dictionary<ReadMode, int> byMode;
+    byMode.Set(ReadMode::Blitz, 1);
+    EXPECT_THROW(Json::Serialize(byMode), System::NotSupportedException);
+    EXPECT_THROW((Json::Deserialize<System::Dictionary<ReadMode, int>>(R"({"Blitz":1})")),
+                 System::NotSupportedException);
+    EXPECT_EQ((Json::Deserialize<System::Dictionary<ReadMode, int>>("{}").Count()), 0);
+}
+
 // ---- engine values, versions, type references, trees ----
 
 TEST(UnsafeConverterTest, ColoursFromHexOrNames) {
