@@ -1,12 +1,38 @@
 #include "sdk/data/OstrelJsonSerializer.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <variant>
+#include <vector>
 
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector2Int.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector3Int.h"
+#include "engine/math/Vector4.h"
+#include "runtime/ContainerAccess.h"
+#include "runtime/DateTime.h"
+#include "runtime/Enum.h"
 #include "runtime/Exception.h"
+#include "runtime/FieldInfo.h"
+#include "runtime/Guid.h"
 #include "runtime/Number.h"
+#include "runtime/Object.h"
 #include "runtime/Text.h"
+#include "runtime/TimeSpan.h"
+#include "runtime/TypeInfo.h"
+#include "runtime/Version.h"
+#include "sdk/data/JsonAlias.h"
+#include "sdk/data/JsonDate.h"
+#include "sdk/data/JsonIgnore.h"
+#include "sdk/data/JsonIgnoreIfDefaultValue.h"
+#include "sdk/data/JsonMapView.h"
+#include "sdk/data/JsonQuotes.h"
+#include "sdk/data/JsonSerializable.h"
 
 namespace Zorv::Ostrel::Tools {
 
@@ -53,6 +79,263 @@ void AppendMended(std::string& out, std::string_view text) {
 }
 
 [[noreturn]] void ThrowTooDeep() { throw System::FormatException("JSON nesting deeper than 512 levels."); }
+
+// ---- typed values ----
+
+using System::StaticTypeId;
+using System::TypeInfo;
+
+// The platform primitives, told apart by their storage identity (no name comparisons).
+enum class Scalar : std::uint8_t { None, Bool, I8, U8, I16, U16, I32, U32, I64, U64, F32, F64, Char };
+
+Scalar ScalarOf(const TypeInfo& type) noexcept {
+    if (type.Kind() != System::TypeKind::Primitive) return Scalar::None;
+    const void* id = type.Ops().storageId;
+    if (id == StaticTypeId<std::int32_t>()) return Scalar::I32;
+    if (id == StaticTypeId<double>()) return Scalar::F64;
+    if (id == StaticTypeId<float>()) return Scalar::F32;
+    if (id == StaticTypeId<bool>()) return Scalar::Bool;
+    if (id == StaticTypeId<std::int64_t>()) return Scalar::I64;
+    if (id == StaticTypeId<std::uint32_t>()) return Scalar::U32;
+    if (id == StaticTypeId<std::uint64_t>()) return Scalar::U64;
+    if (id == StaticTypeId<std::int16_t>()) return Scalar::I16;
+    if (id == StaticTypeId<std::uint16_t>()) return Scalar::U16;
+    if (id == StaticTypeId<std::int8_t>()) return Scalar::I8;
+    if (id == StaticTypeId<std::uint8_t>()) return Scalar::U8;
+    if (id == StaticTypeId<char32_t>()) return Scalar::Char;
+    return Scalar::None;
+}
+
+template <class T>
+T Read(const void* storage) noexcept {
+    return *static_cast<const T*>(storage);
+}
+
+void AppendScalar(std::string& out, Scalar scalar, const void* storage) {
+    switch (scalar) {
+        case Scalar::Bool:
+            out.append(Read<bool>(storage) ? "True" : "False");
+            return;
+        case Scalar::I8:
+            System::Number::AppendTo(out, Read<std::int8_t>(storage));
+            return;
+        case Scalar::U8:
+            System::Number::AppendTo(out, Read<std::uint8_t>(storage));
+            return;
+        case Scalar::I16:
+            System::Number::AppendTo(out, Read<std::int16_t>(storage));
+            return;
+        case Scalar::U16:
+            System::Number::AppendTo(out, Read<std::uint16_t>(storage));
+            return;
+        case Scalar::I32:
+            System::Number::AppendTo(out, Read<std::int32_t>(storage));
+            return;
+        case Scalar::U32:
+            System::Number::AppendTo(out, Read<std::uint32_t>(storage));
+            return;
+        case Scalar::I64:
+            System::Number::AppendTo(out, Read<std::int64_t>(storage));
+            return;
+        case Scalar::U64:
+            System::Number::AppendTo(out, Read<std::uint64_t>(storage));
+            return;
+        case Scalar::F32:
+            OstrelJson::Serializer::AppendReal(out, Read<float>(storage));
+            return;
+        case Scalar::F64:
+            OstrelJson::Serializer::AppendReal(out, Read<double>(storage));
+            return;
+        case Scalar::Char: {
+            // A bare character would not be JSON; it is written as a one-letter string instead.
+            std::string letter;
+            System::Text::AppendCodePoint(letter, Read<char32_t>(storage));
+            OstrelJson::Serializer::AppendString(out, letter);
+            return;
+        }
+        case Scalar::None:
+            return;
+    }
+}
+
+// A numeric primitive's value; long double holds every 64-bit integer and every double exactly.
+bool NumberOf(Scalar scalar, const void* storage, long double& value) noexcept {
+    switch (scalar) {
+        case Scalar::I8:
+            value = Read<std::int8_t>(storage);
+            return true;
+        case Scalar::U8:
+            value = Read<std::uint8_t>(storage);
+            return true;
+        case Scalar::I16:
+            value = Read<std::int16_t>(storage);
+            return true;
+        case Scalar::U16:
+            value = Read<std::uint16_t>(storage);
+            return true;
+        case Scalar::I32:
+            value = Read<std::int32_t>(storage);
+            return true;
+        case Scalar::U32:
+            value = Read<std::uint32_t>(storage);
+            return true;
+        case Scalar::I64:
+            value = static_cast<long double>(Read<std::int64_t>(storage));
+            return true;
+        case Scalar::U64:
+            value = static_cast<long double>(Read<std::uint64_t>(storage));
+            return true;
+        case Scalar::F32:
+            value = Read<float>(storage);
+            return true;
+        case Scalar::F64:
+            value = Read<double>(storage);
+            return true;
+        case Scalar::Char:
+            value = static_cast<long double>(Read<char32_t>(storage));
+            return true;
+        case Scalar::Bool:
+        case Scalar::None:
+            return false;
+    }
+    return false;
+}
+
+long double EnumNumber(const System::EnumDetails& details, const void* storage) noexcept {
+    const std::uint64_t bits = details.Normalize(details.BitsOf(storage));
+    return details.IsSigned() ? static_cast<long double>(static_cast<std::int64_t>(bits))
+                              : static_cast<long double>(bits);
+}
+
+bool IsObjectStorage(const TypeInfo& type) noexcept {
+    return type.Ops().storageId == StaticTypeId<System::Object>();
+}
+
+// The JsonIgnoreIfDefaultValue test without an argument: the type's value-initialised value. Structs that
+// are not containers (records, dates, vectors) never count as default, so they are always written.
+bool IsValueInitialised(const void* storage, const TypeInfo& type) {
+    switch (type.Kind()) {
+        case System::TypeKind::Primitive: {
+            const Scalar scalar = ScalarOf(type);
+            if (scalar == Scalar::Bool) return !Read<bool>(storage);
+            long double value = 0;
+            return NumberOf(scalar, storage, value) && value == 0;
+        }
+        case System::TypeKind::Text:
+            return Read<std::string>(storage).empty();
+        case System::TypeKind::Enum:
+            return type.EnumMembers()->Normalize(type.EnumMembers()->BitsOf(storage)) == 0;
+        default:
+            break;
+    }
+    if (IsObjectStorage(type)) return static_cast<const System::Object*>(storage)->IsNull();
+    if (type.Ops().sharedInstance) return type.Box(storage).IsNull();
+    if (type.Ops().storageId == StaticTypeId<const TypeInfo*>())
+        return Read<const TypeInfo*>(storage) == nullptr;
+    if (const System::ContainerAccess* container = type.Container()) return container->Count(storage) == 0;
+    return false;
+}
+
+// The JsonIgnoreIfDefaultValue test with an argument: equal by value for numbers (across widths), enums,
+// text and dates, the same instance for references; anything else is never equal.
+bool EqualsValue(const void* storage, const TypeInfo& type, const System::Object& expected) {
+    const TypeInfo& expectedType = *expected.GetType();
+    switch (type.Kind()) {
+        case System::TypeKind::Primitive: {
+            const Scalar scalar = ScalarOf(type);
+            const Scalar expectedScalar = ScalarOf(expectedType);
+            if (scalar == Scalar::Bool || expectedScalar == Scalar::Bool) {
+                return scalar == expectedScalar && Read<bool>(storage) == Read<bool>(expected.Data());
+            }
+            long double value = 0;
+            long double wanted = 0;
+            if (!NumberOf(scalar, storage, value) || !NumberOf(expectedScalar, expected.Data(), wanted))
+                return false;
+            return value == wanted || (std::isnan(value) && std::isnan(wanted));
+        }
+        case System::TypeKind::Text:
+            return expectedType.Kind() == System::TypeKind::Text &&
+                   Read<std::string>(storage) == Read<std::string>(expected.Data());
+        case System::TypeKind::Enum: {
+            const long double value = EnumNumber(*type.EnumMembers(), storage);
+            if (&expectedType == &type) return value == EnumNumber(*type.EnumMembers(), expected.Data());
+            long double wanted = 0;
+            return NumberOf(ScalarOf(expectedType), expected.Data(), wanted) && value == wanted;
+        }
+        default:
+            break;
+    }
+    if (IsObjectStorage(type)) {
+        return System::Object::ReferenceEquals(*static_cast<const System::Object*>(storage), expected);
+    }
+    if (type.Ops().sharedInstance) return System::Object::ReferenceEquals(type.Box(storage), expected);
+    if (type.Ops().storageId == StaticTypeId<System::DateTime>()) {
+        return expectedType.Ops().storageId == StaticTypeId<System::DateTime>() &&
+               Read<System::DateTime>(storage).Ticks() == Read<System::DateTime>(expected.Data()).Ticks();
+    }
+    if (const System::ContainerAccess* container = type.Container();
+        container != nullptr && container->Kind() == System::ContainerKind::Nullable) {
+        bool equal = false;
+        container->ForEach(storage, [&](const TypeInfo& itemType, const void* item) {
+            equal = EqualsValue(item, itemType, expected);
+        });
+        return equal;
+    }
+    return false;
+}
+
+bool MatchesDefault(const void* storage, const TypeInfo& type, const System::Object& defaultValue) {
+    return defaultValue.IsNull() ? IsValueInitialised(storage, type)
+                                 : EqualsValue(storage, type, defaultValue);
+}
+
+void AppendFloats(std::string& out, std::initializer_list<float> components) {
+    out.push_back('[');
+    bool first = true;
+    for (const float component : components) {
+        if (!first) out.push_back(',');
+        first = false;
+        OstrelJson::Serializer::AppendReal(out, component);
+    }
+    out.push_back(']');
+}
+
+void AppendInts(std::string& out, std::initializer_list<int> components) {
+    out.push_back('[');
+    bool first = true;
+    for (const int component : components) {
+        if (!first) out.push_back(',');
+        first = false;
+        System::Number::AppendTo(out, component);
+    }
+    out.push_back(']');
+}
+
+// The member names a record has written so far. Records rarely have more than a few dozen members, so a
+// linear scan over a fixed block is cheaper than hashing and costs no allocation.
+class MemberNames {
+public:
+    // False when the name was already there.
+    bool Add(std::string_view name) {
+        for (std::size_t i = 0; i < _count; ++i) {
+            if (_inline[i] == name) return false;
+        }
+        for (const std::string_view seen : _overflow) {
+            if (seen == name) return false;
+        }
+        if (_count < _inline.size()) {
+            _inline[_count++] = name;
+        } else {
+            _overflow.push_back(name);
+        }
+        return true;
+    }
+
+private:
+    std::array<std::string_view, 16> _inline;
+    std::size_t _count = 0;
+    std::vector<std::string_view> _overflow;
+};
 
 }  // namespace
 
@@ -213,6 +496,286 @@ void OstrelJson::Serializer::AppendReal(std::string& out, float value) {
     char buffer[System::Number::MaxShortestLength];
     char* const end = System::Number::ToChars(buffer, value);
     AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+std::string OstrelJson::Serializer::Execute(const System::Object& value, std::int32_t bindingFlags) {
+    Serializer writer(bindingFlags);
+    writer._text.reserve(kInitialCapacity);
+    const TypeInfo* type = value.GetType();
+    if (type == nullptr) {
+        writer._text.append("null");
+    } else if (type->Ops().sharedInstance) {
+        writer.WriteInstance(value.Data(), *type, nullptr, 0);
+    } else {
+        writer.WriteValueType(value.Data(), *type, {}, 0);
+    }
+    return std::move(writer._text);
+}
+
+std::string OstrelJson::Serializer::Execute(const void* storage, const TypeInfo& type,
+                                            std::int32_t bindingFlags) {
+    Serializer writer(bindingFlags);
+    writer.Write(storage, type);
+    return std::move(writer._text);
+}
+
+std::string OstrelJson::Serializer::ExecuteInstance(const void* instance, const TypeInfo& exactType,
+                                                    std::int32_t bindingFlags) {
+    Serializer writer(bindingFlags);
+    writer._text.reserve(kInitialCapacity);
+    writer.WriteInstance(instance, exactType, nullptr, 0);
+    return std::move(writer._text);
+}
+
+bool OstrelJson::Serializer::IsDefaultValue(const void* storage, const TypeInfo& type,
+                                            const System::Object& defaultValue) {
+    return MatchesDefault(storage, type, defaultValue);
+}
+
+void OstrelJson::Serializer::Write(const void* storage, const TypeInfo& type) {
+    if (_text.capacity() < kInitialCapacity) _text.reserve(kInitialCapacity);
+    WriteStored(storage, type, false, 0);
+}
+
+void OstrelJson::Serializer::WriteStored(const void* storage, const TypeInfo& declared, bool element,
+                                         int depth) {
+    const System::StorageOps& ops = declared.Ops();
+    if (!ops.sharedInstance && !IsObjectStorage(declared)) {
+        WriteValueType(storage, declared, {}, depth);
+        return;
+    }
+    // A reference (or a box): its dynamic type decides how it is written, and whether it is named.
+    System::Object boxed =
+        IsObjectStorage(declared) ? *static_cast<const System::Object*>(storage) : declared.Box(storage);
+    const TypeInfo* type = boxed.GetType();
+    if (type == nullptr) {
+        _text.append("null");
+    } else if (type->Ops().sharedInstance) {
+        WriteInstance(boxed.Data(), *type, element && type != &declared ? type : nullptr, depth);
+    } else {
+        WriteValueType(boxed.Data(), *type, {}, depth);
+    }
+}
+
+void OstrelJson::Serializer::WriteInstance(const void* instance, const TypeInfo& type,
+                                           const TypeInfo* overriding, int depth) {
+    if (type.IsDefined<JsonSerializable>()) {
+        WriteRecord(instance, type, overriding, depth);
+    } else if (const JsonMapView* view = type.GetAttribute<JsonMapView>()) {
+        WriteContainer(view->map(instance), view->mapType(), depth);
+    } else {
+        // The platform's default text of an object is its type's full name.
+        AppendString(_text, type.FullName());
+    }
+}
+
+void OstrelJson::Serializer::WriteValueType(const void* storage, const TypeInfo& type,
+                                            std::string_view dateFormat, int depth) {
+    std::string& out = _text;
+    switch (type.Kind()) {
+        case System::TypeKind::Primitive:
+            AppendScalar(out, ScalarOf(type), storage);
+            return;
+        case System::TypeKind::Text:
+            AppendString(out, Read<std::string>(storage));
+            return;
+        case System::TypeKind::Enum:
+            if (type.GetEnumUnderlyingType() != &System::TypeOf<std::int32_t>()) {
+                throw System::InvalidCastException();
+            }
+            System::Number::AppendTo(out, Read<std::int32_t>(storage));
+            return;
+        default:
+            break;
+    }
+    if (type.Container() != nullptr) {
+        WriteContainer(storage, type, depth);
+        return;
+    }
+    const void* id = type.Ops().storageId;
+    if (id == StaticTypeId<System::DateTime>()) {
+        const auto& date = Read<System::DateTime>(storage);
+        if (dateFormat.empty()) {
+            out.push_back('"');
+            System::Number::AppendTo(out, date.ToBinary());
+            out.push_back('"');
+        } else {
+            // Escaped although the formats in use only give digits: a literal quote must not end the text.
+            AppendString(out, date.ToString(dateFormat));
+        }
+    } else if (id == StaticTypeId<Engine::Vector2>()) {
+        const auto& v = Read<Engine::Vector2>(storage);
+        AppendFloats(out, {v.x, v.y});
+    } else if (id == StaticTypeId<Engine::Vector3>()) {
+        const auto& v = Read<Engine::Vector3>(storage);
+        AppendFloats(out, {v.x, v.y, v.z});
+    } else if (id == StaticTypeId<Engine::Vector4>()) {
+        const auto& v = Read<Engine::Vector4>(storage);
+        AppendFloats(out, {v.x, v.y, v.z, v.w});
+    } else if (id == StaticTypeId<Engine::Quaternion>()) {
+        const auto& q = Read<Engine::Quaternion>(storage);
+        AppendFloats(out, {q.x, q.y, q.z, q.w});
+    } else if (id == StaticTypeId<Engine::Rect>()) {
+        const auto& r = Read<Engine::Rect>(storage);
+        AppendFloats(out, {r.x, r.y, r.width, r.height});
+    } else if (id == StaticTypeId<Engine::Color>()) {
+        out.append("\"#");
+        out.append(Read<Engine::Color>(storage).ToHexRGBA());
+        out.push_back('"');
+    } else if (id == StaticTypeId<Engine::Vector2Int>()) {
+        const auto& v = Read<Engine::Vector2Int>(storage);
+        AppendInts(out, {v.x, v.y});
+    } else if (id == StaticTypeId<Engine::Vector3Int>()) {
+        const auto& v = Read<Engine::Vector3Int>(storage);
+        AppendInts(out, {v.x, v.y, v.z});
+    } else if (id == StaticTypeId<const TypeInfo*>()) {
+        const TypeInfo* named = Read<const TypeInfo*>(storage);
+        if (named == nullptr) {
+            out.append("null");
+        } else {
+            AppendString(out, named->FullName());
+        }
+    } else if (id == StaticTypeId<System::Version>()) {
+        AppendString(out, Read<System::Version>(storage).ToString());
+    } else if (id == StaticTypeId<System::Guid>()) {
+        AppendString(out, Read<System::Guid>(storage).ToString());
+    } else if (id == StaticTypeId<System::TimeSpan>()) {
+        AppendString(out, Read<System::TimeSpan>(storage).ToString());
+    } else {
+        WriteInstance(storage, type, nullptr, depth);
+    }
+}
+
+void OstrelJson::Serializer::WriteContainer(const void* container, const TypeInfo& type, int depth) {
+    const System::ContainerAccess& access = *type.Container();
+    std::string& out = _text;
+    if (access.Kind() == System::ContainerKind::Nullable) {
+        if (access.Count(container) == 0) {
+            out.append("null");
+            return;
+        }
+        access.ForEach(container, [&](const TypeInfo& itemType, const void* item) {
+            WriteStored(item, itemType, true, depth);
+        });
+        return;
+    }
+    if (access.IsMap()) {
+        if (access.KeyType()->Kind() != System::TypeKind::Text) {
+            throw System::NotSupportedException("Only dictionaries with string keys are supported.");
+        }
+        if (depth >= MaxDepth) ThrowTooDeep();
+        const TypeInfo& valueType = access.ElementType();
+        out.push_back('{');
+        bool first = true;
+        access.ForEachPair(container, [&](const void* key, const void* value) {
+            if (!first) out.push_back(',');
+            first = false;
+            AppendString(out, Read<std::string>(key));
+            out.push_back(':');
+            WriteStored(value, valueType, true, depth + 1);
+        });
+        out.push_back('}');
+        return;
+    }
+    if (depth >= MaxDepth) ThrowTooDeep();
+    out.push_back('[');
+    if (access.Kind() == System::ContainerKind::Stack) {
+        // The stack enumerates top first; it is written bottom to top so that reading it back (which
+        // pushes in text order) restores the same stack.
+        std::vector<const void*> items;
+        items.reserve(access.Count(container));
+        const TypeInfo* itemType = &access.ElementType();
+        access.ForEach(container, [&](const TypeInfo& type, const void* item) {
+            itemType = &type;
+            items.push_back(item);
+        });
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (item != items.rbegin()) out.push_back(',');
+            WriteStored(*item, *itemType, true, depth + 1);
+        }
+    } else {
+        // Tuples report each item against its own type.
+        bool first = true;
+        access.ForEach(container, [&](const TypeInfo& itemType, const void* item) {
+            if (!first) out.push_back(',');
+            first = false;
+            WriteStored(item, itemType, true, depth + 1);
+        });
+    }
+    out.push_back(']');
+}
+
+void OstrelJson::Serializer::WriteRecord(const void* instance, const TypeInfo& type,
+                                         const TypeInfo* overriding, int depth) {
+    if (depth >= MaxDepth) ThrowTooDeep();
+    std::string& out = _text;
+    out.push_back('{');
+    MemberNames names;
+    bool first = true;
+    if (overriding != nullptr) {
+        names.Add(TYPE_FIELD_NAME);
+        // The "__type" record (OstrelJson::TypeData) with its module left out, as it always is.
+        out.append("\"__type\":{\"n\":");
+        AppendString(out, overriding->FullName());
+        out.push_back('}');
+        first = false;
+    }
+    const System::InstanceRef self(const_cast<void*>(instance), type);
+    for (const System::FieldInfo* field : type.GetFields(static_cast<System::BindingFlags>(_bindingFlags))) {
+        if (field->IsDefined<JsonIgnore>()) continue;
+        const void* storage = field->Address(self);
+        if (const auto* ignoreIfDefault = field->GetAttribute<JsonIgnoreIfDefaultValue>()) {
+            if (MatchesDefault(storage, field->FieldType(), ignoreIfDefault->DefaultValue)) continue;
+        }
+        const JsonAlias* alias = field->GetAttribute<JsonAlias>();
+        const std::string& name = alias != nullptr ? alias->_replacement : field->Name();
+        if (!names.Add(name)) {
+            throw System::InvalidOperationException("Field name already in use: " + type.FullName() + "/" +
+                                                    name);
+        }
+        if (!first) out.push_back(',');
+        first = false;
+        AppendString(out, name);
+        out.push_back(':');
+        WriteField(storage, *field, depth + 1);
+    }
+    out.push_back('}');
+}
+
+void OstrelJson::Serializer::WriteField(const void* storage, const System::FieldInfo& field, int depth) {
+    const TypeInfo& type = field.FieldType();
+    if (type.Ops().storageId == StaticTypeId<System::DateTime>()) {
+        const JsonDate* date = field.GetAttribute<JsonDate>();
+        WriteValueType(storage, type, date != nullptr ? std::string_view(date->_format) : std::string_view(),
+                       depth);
+        return;
+    }
+    if (type.IsPrimitive() && field.IsDefined<JsonQuotes>()) {
+        _text.push_back('"');
+        AppendScalar(_text, ScalarOf(type), storage);
+        _text.push_back('"');
+        return;
+    }
+    WriteStored(storage, type, true, depth);
+}
+
+}  // namespace Zorv::Ostrel::Tools
+
+// OstrelJson's typed entry points live beside the writer they call.
+namespace Zorv::Ostrel::Tools {
+
+std::string OstrelJson::SerializeStored(const void* storage, const System::TypeInfo& type,
+                                        std::int32_t bindingFlags, bool prettify) {
+    std::string text = Serializer::Execute(storage, type, bindingFlags);
+    if (prettify) return Prettify(text);
+    return text;
+}
+
+std::string OstrelJson::SerializeInstance(const void* instance, const System::TypeInfo& type,
+                                          std::int32_t bindingFlags, bool prettify) {
+    std::string text = Serializer::ExecuteInstance(instance, type, bindingFlags);
+    if (prettify) return Prettify(text);
+    return text;
 }
 
 }  // namespace Zorv::Ostrel::Tools
