@@ -21,7 +21,9 @@
 #include "runtime/TypeInfo.h"
 #include "runtime/TypeOf.h"
 #include "sdk/data/JsonObject.h"
+#include "sdk/data/JsonSerializable.h"
 #include "sdk/data/OstrelJson.h"
+#include "sdk/data/OstrelJsonUnsafeConverter.h"
 
 // Mirrors of the game-server answer and level-list records, with the same field names and types, rows
 // held by value, and the records' own defaults (which nlohmann's reader starts from). Registered with the
@@ -79,12 +81,14 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GameInfoData, gameID, board, wor
 }  // namespace JsonBench
 
 RT_DEFINE_TYPE(JsonBench::GameResultStats, "JsonBench.GameResultStats", "Bench") {
+    type.Attribute(Zorv::Ostrel::Tools::JsonSerializable{});
     RT_FIELD(totalPlayers);
     RT_FIELD(myRank);
     RT_FIELD(myRating);
 }
 
 RT_DEFINE_TYPE(JsonBench::GameResultUserData, "JsonBench.GameResultUserData", "Bench") {
+    type.Attribute(Zorv::Ostrel::Tools::JsonSerializable{});
     RT_FIELD(classicScore);
     RT_FIELD(cup);
     RT_FIELD(gameMode);
@@ -98,11 +102,13 @@ RT_DEFINE_TYPE(JsonBench::GameResultUserData, "JsonBench.GameResultUserData", "B
 }
 
 RT_DEFINE_TYPE(JsonBench::GameResultData, "JsonBench.GameResultData", "Bench") {
+    type.Attribute(Zorv::Ostrel::Tools::JsonSerializable{});
     RT_FIELD(stats);
     RT_FIELD(results);
 }
 
 RT_DEFINE_TYPE(JsonBench::GameInfoData, "JsonBench.GameInfoData", "Bench") {
+    type.Attribute(Zorv::Ostrel::Tools::JsonSerializable{});
     RT_FIELD(gameID);
     RT_FIELD(board);
     RT_FIELD(words);
@@ -126,17 +132,19 @@ constexpr bool kOptimised = false;
 #endif
 
 // ---------------------------------------------------------------------------------------------------
-// Typed rows. Our typed reader and record writer join here; until they exist in this build, these
-// report false and the typed rows are left out of the run and the table.
+// Typed rows: our typed reader and record writer. Each reports whether this build has it; without it,
+// its rows are left out of the run and the table.
 
 template <class T>
-bool OurTypedRead(std::string_view /*text*/, T& /*records*/) {
-    return false;
+bool OurTypedRead(std::string_view text, T& records) {
+    records = OstrelJson::Deserialize<T>(text);
+    return true;
 }
 
 template <class T>
-bool OurTypedWrite(const T& /*records*/, std::string& /*text*/) {
-    return false;
+bool OurTypedWrite(const T& records, std::string& text) {
+    text = OstrelJson::Serialize(records);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -847,6 +855,19 @@ int Check() {
                           OurTypedRead(Inputs()[4].text, levels) && levels == LevelRecords();
         std::printf("records  our typed read %s\n", same ? "agrees" : "DIFFERS");
         if (!same) ++failures;
+        if (HaveTypedWrite()) {
+            // Our record text reads back, through our reader, to the same records.
+            std::string resultsText;
+            std::string levelsText;
+            GameResultData resultsBack{};
+            LevelList levelsBack;
+            const bool again = OurTypedWrite(ResultsRecords(), resultsText) &&
+                               OurTypedRead(resultsText, resultsBack) && resultsBack == ResultsRecords() &&
+                               OurTypedWrite(LevelRecords(), levelsText) &&
+                               OurTypedRead(levelsText, levelsBack) && levelsBack == LevelRecords();
+            std::printf("records  our typed write reads back %s\n", again ? "equal" : "DIFFERENT");
+            if (!again) ++failures;
+        }
     } else {
         std::printf("records  our typed read not in this build; skipped\n");
     }
