@@ -1,6 +1,7 @@
 // The SDK's JSON codec against nlohmann/json and RapidJSON on five generated inputs: tree parse and tree
-// write, each library reading the same standard-JSON std::string. Ends with a ratio table against the
-// targets. `--check` runs no timing: it checks that the three libraries agree on every input.
+// write, and for the two game shapes typed read and record write, each library reading the same
+// standard-JSON std::string. Ends with a ratio table against the targets. `--check` runs no timing: it
+// checks that the libraries agree on every input and that both typed reads give the same records.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

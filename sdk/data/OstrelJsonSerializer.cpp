@@ -65,6 +65,36 @@ inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcep
     return end - position;
 }
 
+// Invariant decimal text of an integer, two digits per step, straight into the text's own storage.
+void AppendInteger(std::string& out, std::int64_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    while (magnitude >= 100) {
+        const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        first -= 2;
+        first[0] = kPairs[pair];
+        first[1] = kPairs[pair + 1];
+    }
+    if (magnitude >= 10) {
+        const auto pair = static_cast<std::size_t>(magnitude) * 2;
+        first -= 2;
+        first[0] = kPairs[pair];
+        first[1] = kPairs[pair + 1];
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) out.push_back('-');
+    out.append(first, static_cast<std::size_t>(end - first));
+}
+
 // The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
 // back as an integer, so its mantissa gains ".0".
 void AppendMended(std::string& out, std::string_view text) {
@@ -360,7 +390,7 @@ void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
             out.append(std::get<bool>(value.Value()) ? "True" : "False");
             return;
         case JsonObject::ValueKind::Integer:
-            System::Number::AppendTo(out, std::get<std::int64_t>(value.Value()));
+            AppendInteger(out, std::get<std::int64_t>(value.Value()));
             return;
         case JsonObject::ValueKind::Real:
             AppendReal(out, std::get<double>(value.Value()));
