@@ -858,7 +858,10 @@ Outcome ParseGeneral(std::string_view text, DateTimeStyles styles) {
 }
 
 [[noreturn]] void ThrowFailure(const Outcome& outcome, std::string_view text) {
-    std::string quoted = "'" + std::string(text) + "'";
+    // Built by appends: at -O3, g++ 12 reports a false overlap (-Wrestrict) for "'" + std::string(...).
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '\'').append(text).append(1, '\'');
     switch (outcome.failure) {
         case Failure::Format:
             throw FormatException("Format specifier was invalid.");

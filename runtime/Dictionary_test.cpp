@@ -442,6 +442,46 @@ TEST(DictionaryStorage, EnsureCapacityKeepsOrderAndBreaksWalks) {
     EXPECT_EQ(KeysOf(dictionary), (std::vector<int>{1, 4, 3}));
 }
 
+// A reserved table holds exactly the asked capacity (a parsed JSON object fills it in one allocation);
+// past it, growth, copies, removal and clearing keep lookups and slot order right for any size.
+TEST(DictionaryStorage, ExactReservesFillWithoutGrowingAndGrowCorrectlyPastIt) {
+    for (int32_t size : {1, 2, 3, 5, 7, 12, 100, 1000}) {
+        SCOPED_TRACE(size);
+        Dictionary<std::string, int> dictionary(size);
+        EXPECT_EQ(dictionary.EnsureCapacity(0), size);
+        Strings expected;
+        for (int key = 0; key < size; ++key) {
+            dictionary.Add("k" + std::to_string(key), key);
+            expected.push_back("k" + std::to_string(key));
+        }
+        EXPECT_EQ(dictionary.EnsureCapacity(0), size);
+        dictionary.Add("extra", -1);
+        expected.push_back("extra");
+        EXPECT_GT(dictionary.EnsureCapacity(0), size);
+        EXPECT_EQ(KeysOf(dictionary), expected);
+
+        Dictionary<std::string, int> copy = dictionary;
+        copy.Remove("k0");
+        copy.Add("again", 7);
+        expected.front() = "again";
+        EXPECT_EQ(KeysOf(copy), expected);
+        for (int key = 1; key < size; ++key) ASSERT_EQ(copy.Get("k" + std::to_string(key)), key);
+        EXPECT_FALSE(copy.ContainsKey("k0"));
+
+        copy.Clear();
+        EXPECT_FALSE(copy.ContainsKey("again"));
+        copy.Add("z", 1);
+        EXPECT_EQ(KeysOf(copy), Strings{"z"});
+        EXPECT_EQ(dictionary.Get("extra"), -1);
+    }
+}
+
+TEST(DictionaryStorage, ReservingPastAHeldCapacityAtLeastDoublesIt) {
+    Dictionary<int, int> dictionary(3);
+    EXPECT_GE(dictionary.EnsureCapacity(4), 6);
+    EXPECT_EQ(dictionary.EnsureCapacity(20), 20);
+}
+
 }  // namespace
 }  // namespace System
 

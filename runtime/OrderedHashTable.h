@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -172,7 +173,7 @@ public:
     void Clear() noexcept {
         if (_count == 0) return;
         DestroyItems();
-        std::fill_n(_buckets, _capacity, 0);
+        std::fill_n(_buckets, BucketCount(_capacity), 0);
         _count = 0;
         _freeList = -1;
         _freeCount = 0;
@@ -180,8 +181,10 @@ public:
 
     void EnsureCapacity(int32_t capacity) {
         if (capacity <= _capacity) return;
-        int32_t newCapacity = _capacity == 0 ? kMinimumCapacity : _capacity;
-        while (newCapacity < capacity) newCapacity = NextCapacity(newCapacity);
+        if (capacity > kMaximumCapacity) CollectionErrors::ThrowCapacityOverflow();
+        // An empty table takes exactly what is asked (a parsed JSON object knows its size); a table that
+        // already holds storage at least doubles, so repeated small reserves stay amortised O(1).
+        const int32_t newCapacity = _capacity == 0 ? capacity : std::max(capacity, NextCapacity(_capacity));
         ++_version;
         Resize(newCapacity);
     }
@@ -216,16 +219,32 @@ private:
 
     static int32_t NextCapacity(int32_t capacity) {
         if (capacity >= kMaximumCapacity) CollectionErrors::ThrowCapacityOverflow();
-        return capacity * 2;
+        return capacity >= kMaximumCapacity / 2 ? kMaximumCapacity : capacity * 2;
     }
 
-    static Entry* AllocateEntries(int32_t capacity) {
-        Entry* entries = std::allocator<Entry>().allocate(static_cast<std::size_t>(capacity));
+    // Slots and buckets share one block: the slots first, then one int32_t bucket per slot. One
+    // allocation per table, and a lookup's bucket and slot tend to sit in the same few cache lines.
+    // Buckets are a power of two, at least one per slot; slots are exactly the capacity.
+    static int32_t BucketCount(int32_t capacity) noexcept {
+        return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(capacity)));
+    }
+    static std::size_t BlockEntries(int32_t capacity) noexcept {
+        const auto buckets = static_cast<std::size_t>(BucketCount(capacity));
+        return static_cast<std::size_t>(capacity) +
+               (buckets * sizeof(int32_t) + sizeof(Entry) - 1) / sizeof(Entry);
+    }
+    static int32_t* BucketsOf(Entry* entries, int32_t capacity) noexcept {
+        return reinterpret_cast<int32_t*>(entries + capacity);
+    }
+    // The block for capacity slots, every bucket empty; the slots hold no element yet.
+    static Entry* AllocateBlock(int32_t capacity) {
+        Entry* entries = std::allocator<Entry>().allocate(BlockEntries(capacity));
         std::uninitialized_default_construct_n(entries, capacity);
+        std::uninitialized_fill_n(BucketsOf(entries, capacity), BucketCount(capacity), 0);
         return entries;
     }
-    static void FreeEntries(Entry* entries, int32_t capacity) noexcept {
-        std::allocator<Entry>().deallocate(entries, static_cast<std::size_t>(capacity));
+    static void FreeBlock(Entry* entries, int32_t capacity) noexcept {
+        std::allocator<Entry>().deallocate(entries, BlockEntries(capacity));
     }
 
     void DestroyItems() noexcept {
@@ -239,9 +258,8 @@ private:
     void Release() noexcept {
         if (_entries != nullptr) {
             DestroyItems();
-            FreeEntries(_entries, _capacity);
+            FreeBlock(_entries, _capacity);
         }
-        delete[] _buckets;
         _buckets = nullptr;
         _entries = nullptr;
         _mask = 0;
@@ -265,9 +283,7 @@ private:
     // original would.
     void CopyFrom(const OrderedHashTable& other) {
         if (other._capacity == 0) return;
-        std::unique_ptr<int32_t[]> buckets(new int32_t[static_cast<std::size_t>(other._capacity)]);
-        std::copy_n(other._buckets, other._capacity, buckets.get());
-        Entry* entries = AllocateEntries(other._capacity);
+        Entry* entries = AllocateBlock(other._capacity);
         int32_t index = 0;
         try {
             for (; index < other._count; ++index) {
@@ -280,10 +296,11 @@ private:
             for (int32_t built = 0; built < index; ++built) {
                 if (entries[built].next >= -1) std::destroy_at(&entries[built].item);
             }
-            FreeEntries(entries, other._capacity);
+            FreeBlock(entries, other._capacity);
             throw;
         }
-        _buckets = buckets.release();
+        _buckets = BucketsOf(entries, other._capacity);
+        std::copy_n(other._buckets, BucketCount(other._capacity), _buckets);
         _entries = entries;
         _mask = other._mask;
         _capacity = other._capacity;
@@ -296,13 +313,12 @@ private:
     // new element is built at slot _count first: args may refer to elements that are about to move.
     template <class... Args>
     void Grow(int32_t newCapacity, Args&&... args) {
-        std::unique_ptr<int32_t[]> buckets(new int32_t[static_cast<std::size_t>(newCapacity)]());
-        Entry* entries = AllocateEntries(newCapacity);
+        Entry* entries = AllocateBlock(newCapacity);
         if constexpr (sizeof...(Args) > 0) {
             try {
                 std::construct_at(&entries[_count].item, std::forward<Args>(args)...);
             } catch (...) {
-                FreeEntries(entries, newCapacity);
+                FreeBlock(entries, newCapacity);
                 throw;
             }
         }
@@ -320,18 +336,17 @@ private:
                 if (entries[built].next >= -1) std::destroy_at(&entries[built].item);
             }
             if constexpr (sizeof...(Args) > 0) std::destroy_at(&entries[_count].item);
-            FreeEntries(entries, newCapacity);
+            FreeBlock(entries, newCapacity);
             throw;
         }
         if (_entries != nullptr) {
             DestroyItems();
-            FreeEntries(_entries, _capacity);
+            FreeBlock(_entries, _capacity);
         }
-        delete[] _buckets;
-        _buckets = buckets.release();
+        _buckets = BucketsOf(entries, newCapacity);
         _entries = entries;
         _capacity = newCapacity;
-        _mask = static_cast<uint32_t>(newCapacity - 1);
+        _mask = static_cast<uint32_t>(BucketCount(newCapacity) - 1);
         for (index = 0; index < _count; ++index) {
             Entry& entry = _entries[index];
             if (entry.next < -1) continue;
@@ -345,9 +360,9 @@ private:
 
     [[no_unique_address]] Hash _hash{};
     [[no_unique_address]] KeyEqual _equal{};
-    int32_t* _buckets = nullptr;  // one-based slot of each chain's head, 0 for an empty bucket
+    int32_t* _buckets = nullptr;  // inside _entries' block: one-based slot of each chain's head, 0 if empty
     Entry* _entries = nullptr;
-    uint32_t _mask = 0;  // bucket count - 1; there are as many buckets as slots
+    uint32_t _mask = 0;  // bucket count - 1
     int32_t _capacity = 0;
     int32_t _count = 0;  // slots used so far, free ones included
     int32_t _freeList = -1;

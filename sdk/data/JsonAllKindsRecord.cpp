@@ -62,6 +62,7 @@ RT_DEFINE_TYPE(JsonAllKindsRecord, "Zorv.Ostrel.Tools.JsonAllKindsRecord", "Ostr
     RT_FIELD(words);
     RT_FIELD(parts);
     RT_FIELD(grid);
+    RT_FIELD(matrix);
     RT_FIELD(counts);
     RT_FIELD(sorted);
     RT_FIELD(tags);

@@ -28,6 +28,7 @@
 #include "runtime/Stack.h"
 #include "runtime/TypeRegistration.h"
 #include "runtime/Version.h"
+#include "sdk/data/Array.h"
 #include "sdk/data/StrStrDict.h"
 
 namespace Zorv::Ostrel::Tools {
@@ -95,6 +96,7 @@ public:
     std::vector<std::string> words;
     std::vector<Part> parts;
     std::vector<std::vector<double>> grid;
+    Array<std::int32_t, 2> matrix;
     System::Dictionary<std::string, std::int32_t> counts;
     std::map<std::string, double> sorted;
     System::HashSet<std::string> tags;

@@ -254,6 +254,7 @@ void ExpectSame(const Record& e, const Record& a) {
         ASSERT_EQ(e.grid[i].size(), a.grid[i].size());
         for (std::size_t j = 0; j < e.grid[i].size(); ++j) EXPECT_TRUE(SameReal(e.grid[i][j], a.grid[i][j]));
     }
+    EXPECT_EQ(e.matrix, a.matrix);
     const auto pair = [](const auto& entry) { return entry.Key + "=" + std::to_string(entry.Value); };
     EXPECT_EQ(Entries(e.counts, pair), Entries(a.counts, pair));
     EXPECT_EQ(e.sorted.size(), a.sorted.size());

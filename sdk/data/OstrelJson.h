@@ -37,7 +37,7 @@ public:
     static JsonObject Deserialize(std::string_view json);
 
     // Typed reading; the bodies are in OstrelJsonUnsafeConverter.h (Deserialize, ConvertTo) and
-    // OstrelJsonUnsafeFiller.h (PartialFill), which callers include.
+    // OstrelJsonUnsafeFiller.h (PartialFill), included at the end of this header.
     // The text read into a T: records by their registered fields, containers, engine values, enums, dates.
     // None gives an empty handle, nullopt, a null Object, "" or an empty container; for any other value
     // type it throws System::NullReferenceException. Parse errors propagate as for Deserialize.
@@ -89,3 +89,7 @@ public:
 };
 
 }  // namespace Zorv::Ostrel::Tools
+
+// The bodies of the typed entry points, so that every caller of OstrelJson has them.
+#include "sdk/data/OstrelJsonUnsafeConverter.h"
+#include "sdk/data/OstrelJsonUnsafeFiller.h"

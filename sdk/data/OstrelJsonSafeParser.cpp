@@ -174,6 +174,18 @@ OstrelJson::SafeParser::Token OstrelJson::SafeParser::NextToken() {
         case '8':
         case '9':
             return Token::Number;
+        case 't':
+        case 'T':
+            if (MatchWord("rue")) return Token::True;
+            break;
+        case 'f':
+        case 'F':
+            if (MatchWord("alse")) return Token::False;
+            break;
+        case 'n':
+        case 'N':
+            if (MatchWord("ull")) return Token::Null;
+            break;
         default:
             break;
     }
@@ -356,7 +368,56 @@ void OstrelJson::SafeParser::AppendEscape(std::string& out) {
     System::Text::AppendCodePoint(out, unit);
 }
 
+bool OstrelJson::SafeParser::EndsWord(const char* p) const noexcept {
+    if (p == _end) return true;
+    const std::uint8_t kind = ClassOf(p);
+    return kind == kSpace || kind == kBreak ||
+           (kind == kMultiByteSpaceLead && MultiByteSpaceLength(p, _end) != 0);
+}
+
+bool OstrelJson::SafeParser::MatchWord(std::string_view rest) noexcept {
+    // The first letter was checked by the caller; a longer word ("nullx") is left to ReadWord.
+    const char* const after = _cursor + 1 + rest.size();
+    if (after > _end || std::string_view(_cursor + 1, rest.size()) != rest || !EndsWord(after)) return false;
+    _cursor = after;
+    return true;
+}
+
 JsonObject OstrelJson::SafeParser::ParseNumber() {
+    // The plain shapes in one pass: [-]digits, and [-]digits.digits[e[+-]digits] when the word ends there.
+    // Anything else (trailing signs, a bare exponent, overlong digit runs) takes the general path below.
+    const char* p = _cursor;
+    if (*p == '-') ++p;
+    const char* const digits = p;
+    std::uint64_t magnitude = 0;
+    while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
+        magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+        ++p;
+    }
+    const std::ptrdiff_t count = p - digits;
+    if (count > 0 && count <= 18 && EndsWord(p)) {
+        const auto value = static_cast<std::int64_t>(magnitude);
+        const bool negative = *_cursor == '-';
+        _cursor = p;
+        return JsonObject(negative ? -value : value);
+    }
+    if (count > 0 && p < _end && *p == '.') {
+        ++p;
+        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        if (p < _end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < _end && (*p == '+' || *p == '-')) ++p;
+            while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        }
+        if (EndsWord(p)) {
+            double value = 0.0;
+            const auto [end, error] = std::from_chars(_cursor, p, value);
+            if (error == std::errc() && end == p && std::isfinite(value)) {
+                _cursor = p;
+                return JsonObject(value);
+            }
+        }
+    }
     const std::string_view word = ReadWord();
     if (word.find('.') != std::string_view::npos) return RealWord(word);
     return IntegerWord(word);

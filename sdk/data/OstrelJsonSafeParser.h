@@ -50,6 +50,10 @@ private:
 
     void SkipWhiteSpace() noexcept;
     std::string_view ReadWord() noexcept;
+    // Whether a bare word ends at p: the end of the text, white space or a WORD_BREAK character.
+    bool EndsWord(const char* p) const noexcept;
+    // Consumes the bare word at the cursor when it is its first character followed by rest, and ends.
+    bool MatchWord(std::string_view rest) noexcept;
     void AppendEscape(std::string& out);
     std::uint32_t ReadHexUnit();
     void EnterContainer();

@@ -81,16 +81,17 @@ TEST_P(ParseTable, GivesTheValueOrFails) {
     EXPECT_EQ(Describe(OstrelJson::Deserialize(item.input)), *item.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, ParseTable,
-                         testing::Values(ParseCase{"true", "bool:true"}, ParseCase{"True", "bool:true"},
-                                         ParseCase{"false", "bool:false"}, ParseCase{"False", "bool:false"},
-                                         ParseCase{"null", "none"}, ParseCase{"Null", "none"},
-                                         ParseCase{"TRUE", "none"}, ParseCase{R"({"a":TRUE})", "{a=none}"},
-                                         ParseCase{"[TRUE]", "none"}, ParseCase{"{TRUE:1}", "none"},
-                                         ParseCase{"NaN", "none"},
-                                         ParseCase{"[true\xE3\x80\x80]", "[bool:true]"},
-                                         ParseCase{"", "none"}, ParseCase{" \t\r\n ", "none"},
-                                         ParseCase{"\xC2\xA0", "none"}));
+INSTANTIATE_TEST_SUITE_P(
+    Words, ParseTable,
+    testing::Values(ParseCase{"true", "bool:true"}, ParseCase{"True", "bool:true"},
+                    ParseCase{"false", "bool:false"}, ParseCase{"False", "bool:false"},
+                    ParseCase{"null", "none"}, ParseCase{"Null", "none"}, ParseCase{"TRUE", "none"},
+                    ParseCase{R"({"a":TRUE})", "{a=none}"}, ParseCase{"[TRUE]", "none"},
+                    ParseCase{"{TRUE:1}", "none"}, ParseCase{"NaN", "none"}, ParseCase{"[falsey]", "none"},
+                    ParseCase{"[tru]", "none"}, ParseCase{"tru", "none"}, ParseCase{"[nULL]", "none"},
+                    ParseCase{"[false,Null]", "[bool:false,none]"}, ParseCase{"[null\xC2\xA9]", "none"},
+                    ParseCase{"[true\xE3\x80\x80]", "[bool:true]"}, ParseCase{"", "none"},
+                    ParseCase{" \t\r\n ", "none"}, ParseCase{"\xC2\xA0", "none"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParseTable,
@@ -126,7 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"-0.25", "real:-0.25"},
                     ParseCase{"9223372036854775807", "int:9223372036854775807"},
                     ParseCase{"9223372036854775808", "int:0"}, ParseCase{"-Infinity.", "real:0"},
-                    ParseCase{"[1.5,-2]", "[real:1.5,int:-2]"}));
+                    ParseCase{"[1.5,-2]", "[real:1.5,int:-2]"},
+                    // Where the one-pass reading of plain shapes hands over to the general one.
+                    ParseCase{"123456789012345678", "int:123456789012345678"},
+                    ParseCase{"-9223372036854775808", "int:-9223372036854775808"},
+                    ParseCase{"00012", "int:12"}, ParseCase{"-0", "int:0"}, ParseCase{"12\xC3\xA9", "int:0"},
+                    ParseCase{"[7\xC2\x85]", "[int:7]"}, ParseCase{"[7\xC2\xA9]", "[int:0]"},
+                    ParseCase{"1.5E+3", "real:1500"}, ParseCase{"1.5e", "real:0"},
+                    ParseCase{"1.25x", "real:0"}, ParseCase{"[2.5}", std::nullopt},
+                    ParseCase{"[-1.5e-3]", "[real:-0.0015]"}, ParseCase{"1.5-", "real:-1.5"}));
 
 INSTANTIATE_TEST_SUITE_P(Strings, ParseTable,
                          testing::Values(ParseCase{R"("\u00e9")", "text:\xC3\xA9"},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <variant>
 #include <vector>
 
@@ -41,19 +42,57 @@ namespace {
 constexpr std::size_t kInitialCapacity = 256;
 
 // Whether a byte is copied as itself inside a JSON string.
-constexpr bool IsPlain(unsigned char byte) noexcept {
+constexpr bool IsPlainByte(unsigned char byte) noexcept {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
 }
 
-void AppendHexUnit(std::string& out, std::uint32_t unit) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const char escape[6] = {'\\',
-                            'u',
-                            kDigits[(unit >> 12) & 0xF],
-                            kDigits[(unit >> 8) & 0xF],
-                            kDigits[(unit >> 4) & 0xF],
-                            kDigits[unit & 0xF]};
-    out.append(escape, 6);
+constexpr std::array<bool, 256> MakePlainTable() {
+    std::array<bool, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = IsPlainByte(static_cast<unsigned char>(byte));
+    return table;
+}
+
+constexpr std::array<bool, 256> kPlain = MakePlainTable();
+
+inline bool IsPlain(unsigned char byte) noexcept { return kPlain[byte]; }
+
+// The length of the run of plain bytes at the start of text.
+inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcept {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t end = position;
+    while (end < size && IsPlain(static_cast<unsigned char>(data[end]))) ++end;
+    return end - position;
+}
+
+// Invariant decimal text of an integer, two digits per step, straight into the text's own storage.
+void AppendInteger(std::string& out, std::int64_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    while (magnitude >= 100) {
+        const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        first -= 2;
+        first[0] = kPairs[pair];
+        first[1] = kPairs[pair + 1];
+    }
+    if (magnitude >= 10) {
+        const auto pair = static_cast<std::size_t>(magnitude) * 2;
+        first -= 2;
+        first[0] = kPairs[pair];
+        first[1] = kPairs[pair + 1];
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) out.push_back('-');
+    out.append(first, static_cast<std::size_t>(end - first));
 }
 
 // The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
@@ -351,7 +390,7 @@ void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
             out.append(std::get<bool>(value.Value()) ? "True" : "False");
             return;
         case JsonObject::ValueKind::Integer:
-            System::Number::AppendTo(out, std::get<std::int64_t>(value.Value()));
+            AppendInteger(out, std::get<std::int64_t>(value.Value()));
             return;
         case JsonObject::ValueKind::Real:
             AppendReal(out, std::get<double>(value.Value()));
@@ -389,42 +428,73 @@ void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
 }
 
 void OstrelJson::Serializer::AppendString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    std::size_t position = 0;
+    std::size_t position = PlainRun(text, 0);
+    if (position == text.size()) {
+        // The usual case, text with nothing to escape: one reservation, one copy.
+        out.reserve(out.size() + text.size() + 2);
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
+        return;
+    }
+    // No input byte writes more than six (\uXXXX for a control character or an invalid byte; a 4-byte
+    // code point writes twelve), so the text is written through a pointer into room made once.
+    const std::size_t start = out.size();
+    out.resize(start + 2 + text.size() * 6);
+    char* write = out.data() + start;
+    *write++ = '"';
+    std::memcpy(write, text.data(), position);
+    write += position;
+    const auto writeHex = [&write](std::uint32_t unit) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        write[0] = '\\';
+        write[1] = 'u';
+        write[2] = kDigits[(unit >> 12) & 0xF];
+        write[3] = kDigits[(unit >> 8) & 0xF];
+        write[4] = kDigits[(unit >> 4) & 0xF];
+        write[5] = kDigits[unit & 0xF];
+        write += 6;
+    };
+    const auto writePair = [&write](char escaped) {
+        write[0] = '\\';
+        write[1] = escaped;
+        write += 2;
+    };
     while (position < text.size()) {
         const auto byte = static_cast<unsigned char>(text[position]);
         if (IsPlain(byte)) {
-            const std::size_t runStart = position;
-            while (position < text.size() && IsPlain(static_cast<unsigned char>(text[position]))) ++position;
-            out.append(text.data() + runStart, position - runStart);
+            const std::size_t run = PlainRun(text, position);
+            std::memcpy(write, text.data() + position, run);
+            write += run;
+            position += run;
             continue;
         }
         if (byte < 0x80) {
             ++position;
             switch (byte) {
                 case '"':
-                    out.append("\\\"");
+                    writePair('"');
                     break;
                 case '\\':
-                    out.append("\\\\");
+                    writePair('\\');
                     break;
                 case '\b':
-                    out.append("\\b");
+                    writePair('b');
                     break;
                 case '\t':
-                    out.append("\\t");
+                    writePair('t');
                     break;
                 case '\n':
-                    out.append("\\n");
+                    writePair('n');
                     break;
                 case '\f':
-                    out.append("\\f");
+                    writePair('f');
                     break;
                 case '\r':
-                    out.append("\\r");
+                    writePair('r');
                     break;
                 default:
-                    AppendHexUnit(out, byte);
+                    writeHex(byte);
                     break;
             }
             continue;
@@ -436,13 +506,14 @@ void OstrelJson::Serializer::AppendString(std::string& out, std::string_view tex
         }
         if (codePoint >= 0x10000) {
             const std::uint32_t offset = static_cast<std::uint32_t>(codePoint) - 0x10000;
-            AppendHexUnit(out, 0xD800 + (offset >> 10));
-            AppendHexUnit(out, 0xDC00 + (offset & 0x3FF));
+            writeHex(0xD800 + (offset >> 10));
+            writeHex(0xDC00 + (offset & 0x3FF));
         } else {
-            AppendHexUnit(out, static_cast<std::uint32_t>(codePoint));
+            writeHex(static_cast<std::uint32_t>(codePoint));
         }
     }
-    out.push_back('"');
+    *write++ = '"';
+    out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 void OstrelJson::Serializer::AppendReal(std::string& out, double value) {

@@ -31,6 +31,7 @@
 #include "runtime/Guid.h"
 #include "runtime/HashSet.h"
 #include "runtime/Module.h"
+#include "runtime/Number.h"
 #include "runtime/Queue.h"
 #include "runtime/Stack.h"
 #include "runtime/TypeBuilder.h"
@@ -186,6 +187,12 @@ TEST(OstrelJsonSerializer, TreesWriteCompactlyInMapOrder) {
     EXPECT_EQ(Serializer::Execute(JsonObject("a\"b")), R"("a\"b")");
     EXPECT_EQ(Serializer::Execute(JsonObject(std::numeric_limits<std::int64_t>::min())),
               "-9223372036854775808");
+    // Integers at each digit-count boundary write as the invariant decimal text.
+    for (const std::int64_t value :
+         {std::int64_t{0}, std::int64_t{-1}, std::int64_t{9}, std::int64_t{10}, std::int64_t{-99},
+          std::int64_t{100}, std::int64_t{1000000007}, std::numeric_limits<std::int64_t>::max()}) {
+        EXPECT_EQ(Serializer::Execute(JsonObject(value)), System::Number::ToString(value));
+    }
 }
 
 TEST(OstrelJsonSerializer, NestingBeyondTheLimitFailsWithoutText) {

@@ -29,6 +29,7 @@
 #include "runtime/Stack.h"
 #include "runtime/TypeBuilder.h"
 #include "runtime/Version.h"
+#include "sdk/data/Array.h"
 #include "sdk/data/IntStrDict.h"
 #include "sdk/data/JsonAlias.h"
 #include "sdk/data/JsonCustomConstruction.h"
@@ -562,6 +563,63 @@ TEST(UnsafeConverterTest, TuplesTakeEachItemByItsOwnType) {
     EXPECT_EQ(Json::Deserialize<Triple>(R"([1])"), Triple(1, "", 0.0));
     EXPECT_EQ(Json::Deserialize<Triple>(R"([1,"b",2.5,9])"), Triple(1, "b", 2.5));
     EXPECT_EQ(Json::Deserialize<Triple>(R"({"a":1})"), Triple(0, "", 0.0));
+}
+
+TEST(UnsafeConverterTest, RectangularArraysTakeTheirLengthsFromTheFirstRow) {
+    using Matrix = Array<int, 2>;
+    const Matrix square = Json::Deserialize<Matrix>("[[1,2],[3,4],[5,6]]");
+    EXPECT_EQ(square.GetLength(0), 3u);
+    EXPECT_EQ(square.GetLength(1), 2u);
+    EXPECT_EQ(square(2, 1), 6);
+    EXPECT_EQ(square.Items(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    const Matrix longer = Json::Deserialize<Matrix>("[[1],[2,3]]");
+    EXPECT_EQ(longer.GetLength(1), 1u);
+    EXPECT_EQ(longer.Items(), (std::vector<int>{1, 2}));
+    const struct {
+        const char* json;
+        std::size_t rows;
+        std::size_t columns;
+    } empty[] = {{"[]", 0, 0}, {"{}", 0, 0}, {"null", 0, 0}, {"[[],[]]", 2, 0}, {"[[],[1]]", 2, 0}};
+    for (const auto& c : empty) {
+        const Matrix read = Json::Deserialize<Matrix>(c.json);
+        EXPECT_EQ(read.GetLength(0), c.rows) << c.json;
+        EXPECT_EQ(read.GetLength(1), c.columns) << c.json;
+    }
+    for (const char* ragged : {"[[1,2],[3]]", "[[1,2],5]", "[[1,2],null]"}) {
+        EXPECT_THROW(Json::Deserialize<Matrix>(ragged), System::IndexOutOfRangeException) << ragged;
+    }
+
+    using Cube = Array<std::string, 3>;
+    const Cube cube = Json::Deserialize<Cube>(R"([[["a","b"],["c","d"]],[["e","f"],["g","h","x"]]])");
+    EXPECT_EQ(cube.GetLength(2), 2u);
+    EXPECT_EQ(cube(1, 1, 0), "g");
+    EXPECT_EQ(Json::Deserialize<Cube>("[[]]").GetLength(1), 0u);
+    EXPECT_THROW(Json::Deserialize<Cube>(R"([[["a"],["b"]],[["c"]]])"), System::IndexOutOfRangeException);
+
+    EXPECT_EQ(Json::Serialize(square), "[[1,2],[3,4],[5,6]]");
+    EXPECT_EQ(Json::Deserialize<Cube>(Json::Serialize(cube)), cube);
+}
+
+TEST(UnsafeConverterTest, WrittenFormsReadBack) {
+    System::Stack<int> stack;
+    for (int value : {1, 2, 3}) stack.Push(value);
+    auto read = Json::Deserialize<System::Stack<int>>(Json::Serialize(stack));
+    EXPECT_EQ(read.Pop(), 3);
+    EXPECT_EQ(read.Pop(), 2);
+
+    Internal::StrStrDict table;
+    table.Set("a", "x");
+    const std::string written = Json::Serialize(table);
+    EXPECT_EQ(written, R"({"a":"x"})");
+    EXPECT_EQ(Json::Deserialize<std::shared_ptr<Internal::StrStrDict>>(written)->Get("a"), "x");
+
+    System::Dictionary<ReadMode, int> byMode;
+    byMode.Set(ReadMode::Blitz, 1);
+    EXPECT_THROW(Json::Serialize(byMode), System::NotSupportedException);
+    EXPECT_THROW((Json::Deserialize<System::Dictionary<ReadMode, int>>(R"({"Blitz":1})")),
+                 System::NotSupportedException);
+    EXPECT_EQ((Json::Deserialize<System::Dictionary<ReadMode, int>>("{}").Count()), 0);
 }
 
 // ---- engine values, versions, type references, trees ----

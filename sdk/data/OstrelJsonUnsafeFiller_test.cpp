@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,37 @@ TEST(UnsafeFillerTest, ValueTargetsAreFilledAsCopies) {
     EXPECT_EQ(Json::PartialFill(std::string("a"), "12"), "12");
     EXPECT_EQ(Json::PartialFill(std::shared_ptr<Child>(), "null"), nullptr);
     EXPECT_THROW(Json::PartialFill(std::shared_ptr<Child>(), R"({"age":1})"), System::InvalidCastException);
+}
+
+// A decimal comma and grouping, as a culture that reads numbers differently would give.
+class CommaNumbers : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class UnsafeFillerCultureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _saved = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+    }
+    void TearDown() override { std::locale::global(_saved); }
+
+private:
+    std::locale _saved;
+};
+
+TEST_F(UnsafeFillerCultureTest, StrictConversionsAreInvariant) {
+    auto target = std::make_shared<Target>();
+    Json::PartialFill(target, R"({"ratio":"1234.5","count":"1000","name":0.25})");
+    EXPECT_EQ(target->ratio, 1234.5);
+    EXPECT_EQ(target->count, 1000);
+    EXPECT_EQ(target->name, "0.25");
+    // The invariant culture groups thousands with a comma.
+    Json::PartialFill(target, R"({"ratio":"1234,5"})");
+    EXPECT_EQ(target->ratio, 12345.0);
+    EXPECT_EQ(Json::Deserialize<double>("\"2.5\""), 2.5);
 }
 
 }  // namespace
