@@ -3,6 +3,11 @@
 add_library(project_options INTERFACE)
 target_include_directories(project_options INTERFACE "${PROJECT_SOURCE_DIR}")
 target_compile_options(project_options INTERFACE -Wall -Wextra -Werror)
+# GCC 12 reports std::string concatenation inlined at -O3 as an overlapping memcpy (a known false
+# positive of -Wrestrict); it would stop optimised builds, so that one check is off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(project_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 if(ENABLE_SANITIZERS)
     target_compile_options(project_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
