@@ -70,6 +70,11 @@ public:
             return SerializeStored(&value, System::TypeOf<T>(), bindingFlags, prettify);
         }
     }
+    // As for a JsonObject, (value, true) prettifies rather than selecting fields by the flags 1.
+    template <class T>
+    requires(!std::is_same_v<T, JsonObject>) static std::string Serialize(const T& value, bool prettify) {
+        return Serialize(value, BINDING_FLAGS, prettify);
+    }
     // Serialize for a variable of `type`'s storage type, and for a class instance of exactly `type`.
     static std::string SerializeStored(const void* storage, const System::TypeInfo& type,
                                        std::int32_t bindingFlags, bool prettify);

@@ -504,15 +504,19 @@ void OstrelJson::Serializer::WriteStored(const void* storage, const TypeInfo& de
         return;
     }
     // A reference (or a box): its dynamic type decides how it is written, and whether it is named.
-    System::Object boxed =
-        IsObjectStorage(declared) ? *static_cast<const System::Object*>(storage) : declared.Box(storage);
-    const TypeInfo* type = boxed.GetType();
+    System::Object reference;
+    const System::Object* boxed = static_cast<const System::Object*>(storage);
+    if (!IsObjectStorage(declared)) {
+        reference = declared.Box(storage);
+        boxed = &reference;
+    }
+    const TypeInfo* type = boxed->GetType();
     if (type == nullptr) {
         _text.append("null");
     } else if (type->Ops().sharedInstance) {
-        WriteInstance(boxed.Data(), *type, element && type != &declared ? type : nullptr, depth);
+        WriteInstance(boxed->Data(), *type, element && type != &declared ? type : nullptr, depth);
     } else {
-        WriteValueType(boxed.Data(), *type, {}, depth);
+        WriteValueType(boxed->Data(), *type, {}, depth);
     }
 }
 
@@ -587,6 +591,9 @@ void OstrelJson::Serializer::WriteValueType(const void* storage, const TypeInfo&
     } else if (id == StaticTypeId<Engine::Vector3Int>()) {
         const auto& v = Read<Engine::Vector3Int>(storage);
         AppendInts(out, {v.x, v.y, v.z});
+    } else if (id == StaticTypeId<JsonObject>()) {
+        // A tree held as a value (once the tree type is registered) writes as the JSON it holds.
+        WriteValue(Read<JsonObject>(storage), depth);
     } else if (id == StaticTypeId<const TypeInfo*>()) {
         const TypeInfo* named = Read<const TypeInfo*>(storage);
         if (named == nullptr) {

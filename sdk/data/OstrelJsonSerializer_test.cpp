@@ -565,6 +565,29 @@ RT_DEFINE_TYPE(Shapes, "Zorv.Tests.JsonWrite.Shapes", "Tests.JsonWrite") {
     RT_FIELD(cube);
 }
 
+// A JsonDate format whose text holds a quote, and one that cannot be used.
+struct QuotedDate {
+    RT_STRUCT(QuotedDate);
+
+public:
+    System::DateTime day;
+};
+RT_DEFINE_TYPE(QuotedDate, "Zorv.Tests.JsonWrite.QuotedDate", "Tests.JsonWrite") {
+    type.Attribute(JsonSerializable{});
+    RT_FIELD(day).Attribute(JsonDate{R"(yyyy\")"});
+}
+
+struct BrokenDate {
+    RT_STRUCT(BrokenDate);
+
+public:
+    System::DateTime day;
+};
+RT_DEFINE_TYPE(BrokenDate, "Zorv.Tests.JsonWrite.BrokenDate", "Tests.JsonWrite") {
+    type.Attribute(JsonSerializable{});
+    RT_FIELD(day).Attribute(JsonDate{"'open"});
+}
+
 class Node {
     RT_CLASS(Node);
 
@@ -645,6 +668,7 @@ TEST(OstrelJsonTypedWriter, TopLevelValuesOfEveryShape) {
     EXPECT_EQ(OstrelJson::Serializer::Execute(System::Object(std::vector<std::string>{"a"})), R"(["a"])");
     EXPECT_EQ(OstrelJson::Serialize(std::vector<int>{1, 2}, OstrelJson::BINDING_FLAGS, true),
               "[\n\t1,\n\t2\n]");
+    EXPECT_EQ(OstrelJson::Serialize(SkippedClash{0, 1}, true), "{\n\t\"b\": 1\n}");
 }
 
 TEST(OstrelJsonTypedWriter, EnumsOfAnotherWidthFailWithInvalidCast) {
@@ -844,6 +868,14 @@ TEST(OstrelJsonTypedWriter, DatesAreQuotedBinaryOrTheirFormat) {
     const std::string binary = std::to_string(dates.plain.ToBinary());
     EXPECT_EQ(Write(dates), R"({"plain":")" + binary + R"(","day":"20240309"})");
     EXPECT_EQ(Write(dates.plain), "\"" + binary + "\"");
+    // A local date is stored as its UTC ticks with the local flag in the top bit: a negative number.
+    dates.plain = System::DateTime(2024, 3, 9, 12, 0, 0, System::DateTimeKind::Local);
+    EXPECT_EQ(Write(dates.plain), "\"" + std::to_string(dates.plain.ToBinary()) + "\"");
+    EXPECT_EQ(Write(dates.plain)[1], '-');
+
+    // The formatted text is escaped, so a quote in it cannot end the string early; a bad format fails.
+    EXPECT_EQ(Write(QuotedDate{System::DateTime(2024, 3, 9)}), R"({"day":"2024\""})");
+    EXPECT_THROW(Write(BrokenDate{System::DateTime(2024, 3, 9)}), System::FormatException);
 }
 
 TEST(OstrelJsonTypedWriter, EngineValuesUseInvariantFloatsAndHexColours) {
