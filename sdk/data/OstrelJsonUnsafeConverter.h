@@ -48,6 +48,9 @@ public:
     static System::Object RawValue(const JsonObject& value);
 
 private:
+    // ConvertInto for a value that is not none, its type's shape already known.
+    bool ConvertShaped(std::uint8_t shape, const System::TypeInfo& type, const JsonObject& value,
+                       const System::FieldInfo* field, void* storage) const;
     System::Object ReadClassRecord(const System::TypeInfo& declared, const JsonObject& value) const;
     System::Object ReadCustomConstruction(const System::TypeInfo& type, const JsonObject::Map* map) const;
     void FillFields(const System::TypeInfo& type, const JsonObject::Map* map, void* instance) const;
