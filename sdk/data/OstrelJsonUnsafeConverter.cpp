@@ -745,11 +745,19 @@ void* FieldAddress(const System::FieldInfo& field, const TypeInfo& type, void* i
 
 }  // namespace
 
+std::span<const System::FieldInfo* const> OstrelJson::UnsafeConverter::FieldsOf(const TypeInfo& type) const {
+    if (_fieldsType != &type) {
+        _fields = type.GetFields(static_cast<System::BindingFlags>(_bindingFlags));
+        _fieldsType = &type;
+    }
+    return _fields;
+}
+
 void OstrelJson::UnsafeConverter::FillFields(const TypeInfo& type, const JsonObject::Map* map,
                                              void* instance) const {
     if (map == nullptr || map->Count() == 0) return;
     MemberTally tally(*map);
-    for (const System::FieldInfo* field : type.GetFields(static_cast<System::BindingFlags>(_bindingFlags))) {
+    for (const System::FieldInfo* field : FieldsOf(type)) {
         if (tally.Done()) break;
         if (field->IsDefined<JsonIgnore>()) continue;
         const JsonObject* member = FindMember(*map, *field);
@@ -766,8 +774,7 @@ Object OstrelJson::UnsafeConverter::ReadCustomConstruction(const TypeInfo& type,
     std::vector<std::pair<const System::FieldInfo*, Object>> converted;
     if (map != nullptr && map->Count() > 0) {
         MemberTally tally(*map);
-        for (const System::FieldInfo* field :
-             type.GetFields(static_cast<System::BindingFlags>(_bindingFlags))) {
+        for (const System::FieldInfo* field : FieldsOf(type)) {
             if (tally.Done()) break;
             if (field->IsDefined<JsonIgnore>()) continue;
             const JsonObject* member = FindMember(*map, *field);
