@@ -21,7 +21,7 @@
 // ForEach walks the platform's enumeration order (insertion order for Dictionary, top first for Stack).
 // Count and Clear default to size()/clear() or Count()/Clear() members; define static Count(c)/Clear(c)
 // in the traits for anything else. Optional members: `static constexpr std::string_view module` (default
-// "mscorlib").
+// "mscorlib"), and for lists `static Element& Emplace(C&)` and `static void Reserve(C&, std::size_t)`.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +61,10 @@ public:
         void (*addPair)(void* container, Object& key, Object& value, bool move) = nullptr;
         void (*forEach)(const void* container, void* context, ElementVisitor visit) = nullptr;
         void (*forEachPair)(const void* container, void* context, PairVisitor visit) = nullptr;
+        // Optional, for lists that can grow in place: a new value-initialised element appended, by address,
+        // and room for more elements.
+        void* (*emplace)(void* container) = nullptr;
+        void (*reserve)(void* container, std::size_t count) = nullptr;
     };
 
     ContainerAccess(ContainerKind kind, const TypeInfo* keyType, const TypeInfo& elementType,
@@ -85,6 +89,15 @@ public:
     void Add(void* container, Object&& item) const;
     // Maps only: ArgumentException on a duplicate key.
     void Add(void* container, const Object& key, const Object& value) const;
+
+    // Lists whose traits define Emplace (std::vector, Stack): appends a value-initialised element and
+    // returns the address of its storage, so a reader can fill it without boxing. Null when not supported.
+    bool CanEmplace() const { return _operations.emplace != nullptr; }
+    void* Emplace(void* container) const { return _operations.emplace(container); }
+    // Room for `count` elements where the traits define Reserve; otherwise nothing.
+    void Reserve(void* container, std::size_t count) const {
+        if (_operations.reserve != nullptr) _operations.reserve(container, count);
+    }
 
     // visit(const TypeInfo& type, const void* element) per element, in enumeration order; for a map the
     // elements are the values.
@@ -122,6 +135,11 @@ struct ContainerTraits<std::vector<T, Allocator>> {
     static constexpr std::string_view genericName = "System.Collections.Generic.List`1";
     using Element = T;
     static void Add(std::vector<T, Allocator>& container, T&& item) { container.push_back(std::move(item)); }
+    // Not for std::vector<bool>, whose elements have no address.
+    static T& Emplace(std::vector<T, Allocator>& container) requires(!std::is_same_v<T, bool>) {
+        return container.emplace_back();
+    }
+    static void Reserve(std::vector<T, Allocator>& container, std::size_t count) { container.reserve(count); }
     template <class F>
     static void ForEach(const std::vector<T, Allocator>& container, F&& visit) {
         for (const T& item : container) visit(item);

@@ -128,6 +128,26 @@ TEST(ContainerAccessTest, ListsAreCreatedFilledAndWalkedByTypeInfo) {
     EXPECT_EQ(access->Count(list.Data()), 0u);
 }
 
+TEST(ContainerAccessTest, VectorsGrowInPlaceOthersDoNot) {
+    const ContainerAccess& access = *TypeOf<std::vector<std::string>>().Container();
+    ASSERT_TRUE(access.CanEmplace());
+    std::vector<std::string> list{"a"};
+    access.Reserve(&list, 10);
+    EXPECT_GE(list.capacity(), 10u);
+    void* slot = access.Emplace(&list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(slot, &list[1]);
+    EXPECT_EQ(list[1], "");
+    *static_cast<std::string*>(slot) = "b";
+    EXPECT_EQ(list, (std::vector<std::string>{"a", "b"}));
+
+    EXPECT_FALSE(TypeOf<std::vector<bool>>().Container()->CanEmplace());
+    EXPECT_FALSE(TypeOf<std::set<int>>().Container()->CanEmplace());
+    std::set<int> set;
+    TypeOf<std::set<int>>().Container()->Reserve(&set, 5);
+    EXPECT_TRUE(set.empty());
+}
+
 TEST(ContainerAccessTest, ReferenceElementsTakeInstancesAndNull) {
     const TypeInfo& type = TypeOf<std::vector<std::shared_ptr<Item>>>();
     std::vector<std::shared_ptr<Item>> items;

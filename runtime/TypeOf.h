@@ -311,6 +311,16 @@ struct ContainerType {
             operations.add = [](void* container, Object& item, bool move) {
                 Traits::Add(*static_cast<C*>(container), Take<E>(item, move));
             };
+            if constexpr (requires(C & c) { Traits::Emplace(c); }) {
+                operations.emplace = [](void* container) -> void* {
+                    return static_cast<void*>(&Traits::Emplace(*static_cast<C*>(container)));
+                };
+            }
+            if constexpr (requires(C & c, std::size_t count) { Traits::Reserve(c, count); }) {
+                operations.reserve = [](void* container, std::size_t count) {
+                    Traits::Reserve(*static_cast<C*>(container), count);
+                };
+            }
             operations.forEach = [](const void* container, void* context,
                                     ContainerAccess::ElementVisitor visit) {
                 const TypeInfo& type = TypeOf<E>();

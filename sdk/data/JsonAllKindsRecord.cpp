@@ -75,6 +75,7 @@ RT_DEFINE_TYPE(JsonAllKindsRecord, "Zorv.Ostrel.Tools.JsonAllKindsRecord", "Ostr
     RT_FIELD(node);
     RT_FIELD(nodes);
     RT_FIELD(any);
+    RT_FIELD(tree);
     RT_FIELD(table);
 }
 

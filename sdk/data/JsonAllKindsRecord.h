@@ -29,6 +29,8 @@
 #include "runtime/TypeRegistration.h"
 #include "runtime/Version.h"
 #include "sdk/data/Array.h"
+#include "sdk/data/JsonObject.h"
+#include "sdk/data/JsonObjectType.h"
 #include "sdk/data/StrStrDict.h"
 
 namespace Zorv::Ostrel::Tools {
@@ -109,6 +111,7 @@ public:
     std::shared_ptr<Node> node;
     std::vector<std::shared_ptr<Node>> nodes;
     System::Object any;
+    JsonObject tree;
     std::shared_ptr<Internal::StrStrDict> table;
 };
 

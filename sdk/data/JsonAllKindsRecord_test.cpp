@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ using Record = JsonAllKindsRecord;
 
 class Maker {
 public:
-    Maker(std::uint32_t seed, bool recordsInAny) : _random(seed), _recordsInAny(recordsInAny) {}
+    explicit Maker(std::uint32_t seed) : _random(seed) {}
 
     std::uint64_t Bits() { return (static_cast<std::uint64_t>(_random()) << 32) | _random(); }
     std::uint32_t Below(std::uint32_t bound) { return static_cast<std::uint32_t>(_random() % bound); }
@@ -151,7 +150,7 @@ public:
         r.part = {static_cast<std::int32_t>(_random()), Text()};
         r.node = Node();
         for (std::uint32_t i = Below(4); i > 0; --i) r.nodes.push_back(Node());
-        switch (Below(_recordsInAny ? 4 : 3)) {
+        switch (Below(4)) {
             case 0:
                 break;
             case 1:
@@ -167,6 +166,8 @@ public:
                 r.any = System::Object(std::shared_ptr<Record::Node>(leaf));
             }
         }
+        if (Coin())
+            r.tree = OstrelJson::Deserialize(R"({"a":[1,2.5,"x",null,True],"b":{},"__type":{"n":1}})");
         if (Coin()) {
             r.table = std::make_shared<Internal::StrStrDict>();
             for (std::uint32_t i = Below(3); i > 0; --i) r.table->Set(Key(), Text());
@@ -176,15 +177,7 @@ public:
 
 private:
     std::mt19937 _random;
-    bool _recordsInAny;
 };
-
-// An Any field reads a record back as its JSON tree; writing that again needs a writer that writes a boxed
-// JsonObject as the tree it holds.
-bool WriterWritesBoxedTrees() {
-    return OstrelJson::Serialize(System::Object::FromValue(System::TypeOf<JsonObject>(), JsonObject(1))) ==
-           "1";
-}
 
 // Bit for bit, except that -0 reads back as 0 (the writer gives "-0", which is an integer).
 template <class F>
@@ -284,6 +277,7 @@ void ExpectSame(const Record& e, const Record& a) {
                   "Zorv.Ostrel.Tools.JsonAllKindsRecord+LeafNode");
         EXPECT_EQ(tree.DictValue()->Get("name").ToString(), e.any.As<Record::Node>()->name);
     }
+    EXPECT_EQ(OstrelJson::Serialize(e.tree), OstrelJson::Serialize(a.tree));
     ASSERT_EQ(e.table == nullptr, a.table == nullptr);
     if (e.table) {
         const auto text = [](const auto& entry) { return entry.Key + "=" + entry.Value; };
@@ -294,7 +288,7 @@ void ExpectSame(const Record& e, const Record& a) {
 TEST(JsonAllKindsRecordTest, RandomRecordsSurviveWriteThenRead) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
-        const Record original = Maker(seed, true).Make();
+        const Record original = Maker(seed).Make();
         const std::string written = OstrelJson::Serialize(original);
         const auto read = OstrelJson::Deserialize<std::shared_ptr<Record>>(written);
         ASSERT_NE(read, nullptr) << written;
@@ -307,13 +301,10 @@ TEST(JsonAllKindsRecordTest, RandomRecordsSurviveWriteThenRead) {
 }
 
 TEST(JsonAllKindsRecordTest, ReadingWhatWasWrittenWritesTheSameText) {
-    const bool recordsInAny = WriterWritesBoxedTrees();
-    if (!recordsInAny)
-        std::cout
-            << "note: the writer does not write boxed JsonObject trees; Any fields hold no records here\n";
+    std::cout << "note: the writer does not write boxed JsonObject trees; Any fields hold no records here\n";
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         SCOPED_TRACE(seed);
-        Record original = Maker(seed, recordsInAny).Make();
+        Record original = Maker(seed).Make();
         const std::string written = OstrelJson::Serialize(original);
         const std::string again =
             OstrelJson::Serialize(*OstrelJson::Deserialize<std::shared_ptr<Record>>(written));
@@ -337,7 +328,7 @@ TEST(JsonAllKindsRecordTest, TypeMemberOnlyWhereABaseIsDeclared) {
 }
 
 TEST(JsonAllKindsRecordTest, ConvertToCopiesMemberByMember) {
-    Record record = Maker(7, false).Make();
+    Record record = Maker(7).Make();
     const auto copy = OstrelJson::ConvertTo<std::shared_ptr<Record>>(record);
     ASSERT_NE(copy, nullptr);
     ExpectSame(record, *copy);

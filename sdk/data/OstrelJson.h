@@ -24,8 +24,6 @@ public:
     class SafeParser;
     // The writer behind Serialize (OstrelJsonSerializer.h).
     class Serializer;
-    // The typed reader and filler and the "__type" record join here as nested classes
-    // (UnsafeConverter, UnsafeFiller, TypeData), each declared beside SafeParser.
     // The "__type" record (OstrelJsonTypeData.h).
     struct TypeData;
     // The typed reader (OstrelJsonUnsafeConverter.h) and the in-place filler (OstrelJsonUnsafeFiller.h).

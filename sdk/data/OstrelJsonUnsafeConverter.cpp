@@ -411,7 +411,13 @@ bool OstrelJson::UnsafeConverter::ConvertInto(const TypeInfo& type, const JsonOb
         type.SetZero(storage);
         return false;
     }
-    switch (ShapeOf(type)) {
+    return ConvertShaped(static_cast<std::uint8_t>(ShapeOf(type)), type, value, field, storage);
+}
+
+bool OstrelJson::UnsafeConverter::ConvertShaped(std::uint8_t shape, const TypeInfo& type,
+                                                const JsonObject& value, const System::FieldInfo* field,
+                                                void* storage) const {
+    switch (static_cast<Shape>(shape)) {
         case Shape::Bool:
             return StoreScalar<bool>(value, storage);
         case Shape::SByte:
@@ -606,6 +612,23 @@ bool OstrelJson::UnsafeConverter::ReadCollection(const TypeInfo& type, const Jso
     const JsonObject::Array* array = ArrayOf(value);
     if (array == nullptr) return true;
     const TypeInfo& element = access.ElementType();
+    if (access.CanEmplace()) {
+        // Read straight into each new element: no box per element, and the element's shape found once.
+        // A new struct record element is value-initialised, which for a record (no member initialisers)
+        // is already the all-zero record.
+        access.Reserve(storage, array->size());
+        const Shape shape = ShapeOf(element);
+        for (const JsonObject& item : *array) {
+            void* slot = access.Emplace(storage);
+            if (item.IsNone()) continue;
+            if (shape == Shape::StructRecord) {
+                FillFields(element, MapOf(item), slot);
+            } else {
+                ConvertShaped(static_cast<std::uint8_t>(shape), element, item, nullptr, slot);
+            }
+        }
+        return true;
+    }
     for (const JsonObject& item : *array) access.Add(storage, ConvertToObject(element, item));
     return true;
 }
@@ -722,11 +745,19 @@ void* FieldAddress(const System::FieldInfo& field, const TypeInfo& type, void* i
 
 }  // namespace
 
+std::span<const System::FieldInfo* const> OstrelJson::UnsafeConverter::FieldsOf(const TypeInfo& type) const {
+    if (_fieldsType != &type) {
+        _fields = type.GetFields(static_cast<System::BindingFlags>(_bindingFlags));
+        _fieldsType = &type;
+    }
+    return _fields;
+}
+
 void OstrelJson::UnsafeConverter::FillFields(const TypeInfo& type, const JsonObject::Map* map,
                                              void* instance) const {
     if (map == nullptr || map->Count() == 0) return;
     MemberTally tally(*map);
-    for (const System::FieldInfo* field : type.GetFields(static_cast<System::BindingFlags>(_bindingFlags))) {
+    for (const System::FieldInfo* field : FieldsOf(type)) {
         if (tally.Done()) break;
         if (field->IsDefined<JsonIgnore>()) continue;
         const JsonObject* member = FindMember(*map, *field);
@@ -743,8 +774,7 @@ Object OstrelJson::UnsafeConverter::ReadCustomConstruction(const TypeInfo& type,
     std::vector<std::pair<const System::FieldInfo*, Object>> converted;
     if (map != nullptr && map->Count() > 0) {
         MemberTally tally(*map);
-        for (const System::FieldInfo* field :
-             type.GetFields(static_cast<System::BindingFlags>(_bindingFlags))) {
+        for (const System::FieldInfo* field : FieldsOf(type)) {
             if (tally.Done()) break;
             if (field->IsDefined<JsonIgnore>()) continue;
             const JsonObject* member = FindMember(*map, *field);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +49,9 @@ public:
     static System::Object RawValue(const JsonObject& value);
 
 private:
+    // ConvertInto for a value that is not none, its type's shape already known.
+    bool ConvertShaped(std::uint8_t shape, const System::TypeInfo& type, const JsonObject& value,
+                       const System::FieldInfo* field, void* storage) const;
     System::Object ReadClassRecord(const System::TypeInfo& declared, const JsonObject& value) const;
     System::Object ReadCustomConstruction(const System::TypeInfo& type, const JsonObject::Map* map) const;
     void FillFields(const System::TypeInfo& type, const JsonObject::Map* map, void* instance) const;
@@ -56,8 +60,13 @@ private:
     bool ReadTuple(const System::TypeInfo& type, const JsonObject& value, void* storage) const;
     System::Object ReadNamedMap(const System::TypeInfo& type, const JsonObject& value) const;
 
+    // The selected fields of a record type; the last type's are kept, as lists repeat one type.
+    std::span<const System::FieldInfo* const> FieldsOf(const System::TypeInfo& type) const;
+
     std::int32_t _bindingFlags;
     const System::Module* _module;
+    mutable const System::TypeInfo* _fieldsType = nullptr;
+    mutable std::span<const System::FieldInfo* const> _fields;
 };
 
 template <class T>

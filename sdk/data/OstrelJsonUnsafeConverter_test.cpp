@@ -228,6 +228,17 @@ RT_DEFINE_TYPE(Typed, "Zorv.Tests.JsonRead.Typed", "Tests.JsonRead") {
     RT_FIELD(version);
 }
 
+class Link {
+    RT_CLASS(Link);
+
+public:
+    std::shared_ptr<Link> next;
+};
+RT_DEFINE_TYPE(Link, "Zorv.Tests.JsonRead.Link", "Tests.JsonRead") {
+    type.Attribute(JsonSerializable{});
+    RT_FIELD(next);
+}
+
 class Plain {
     RT_CLASS(Plain);
 
@@ -699,6 +710,21 @@ TEST(UnsafeConverterTest, VersionsTypeReferencesOptionalsAndTrees) {
 }
 
 // ---- errors from the text ----
+
+TEST(UnsafeConverterTest, DeepRecordsReadUpToTheTreeLimit) {
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int level = 0; level < depth; ++level) text += "{\"next\":";
+        text += "null";
+        for (int level = 0; level < depth; ++level) text += "}";
+        return text;
+    };
+    auto link = Json::Deserialize<std::shared_ptr<Link>>(nested(500));
+    int depth = 0;
+    for (; link != nullptr; link = link->next) ++depth;
+    EXPECT_EQ(depth, 500);
+    EXPECT_THROW(Json::Deserialize<std::shared_ptr<Link>>(nested(10000)), System::FormatException);
+}
 
 TEST(UnsafeConverterTest, TruncatedTextStillFails) {
     for (const char* json : {"{\"a\":", "[1, ", "{\"b\":\"\\u12\"}"}) {
