@@ -11,7 +11,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Text.h"
-#include "sdk/data/JsonAllKindsRecord.h"
+#include "sdk/testing/JsonAllKindsRecord.h"
 #include "sdk/data/OstrelJson.h"
 #include "sdk/data/OstrelJsonUnsafeConverter.h"
 

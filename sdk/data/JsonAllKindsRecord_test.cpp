@@ -1,5 +1,5 @@
 // Seeded round trips of the all-kinds record through the typed writer and reader.
-#include "sdk/data/JsonAllKindsRecord.h"
+#include "sdk/testing/JsonAllKindsRecord.h"
 
 #include <gtest/gtest.h>
 

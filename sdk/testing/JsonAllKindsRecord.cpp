@@ -1,4 +1,4 @@
-#include "sdk/data/JsonAllKindsRecord.h"
+#include "sdk/testing/JsonAllKindsRecord.h"
 
 #include "runtime/Enum.h"
 #include "runtime/TypeBuilder.h"
