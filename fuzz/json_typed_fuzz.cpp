@@ -11,9 +11,9 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Text.h"
-#include "sdk/testing/JsonAllKindsRecord.h"
 #include "sdk/data/OstrelJson.h"
 #include "sdk/data/OstrelJsonUnsafeConverter.h"
+#include "sdk/testing/JsonAllKindsRecord.h"
 
 namespace {
 
