@@ -69,7 +69,13 @@ void AssetGenerator::Write(const std::filesystem::path& root, const std::vector<
                 throw std::runtime_error("cannot write " + path.string());
             }
         }
-        std::filesystem::rename(temporary, path);
+        std::error_code renameError;
+        std::filesystem::rename(temporary, path, renameError);
+        if (renameError) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw std::filesystem::filesystem_error("cannot replace", path, renameError);
+        }
     }
 }
 

@@ -125,6 +125,14 @@ TEST_F(AssetGeneratorTest, RewritingUnchangedAssetsKeepsTheirTimeStamps) {
     EXPECT_EQ(ReadAll(card), File("ui/card.png"));
 }
 
+TEST_F(AssetGeneratorTest, AFolderInTheWayOfAFileFailsAndLeavesNoPartialFile) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "ui" / "card.png" / "inside");
+    EXPECT_ANY_THROW(AssetGenerator::Write(dir.Path(), *files));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ui" / "card.png.partial"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "ui" / "card.png" / "inside"));
+}
+
 TEST_F(AssetGeneratorTest, CardIsTransparentInTheCornerAndOpaqueWhiteInTheMiddle) {
     const Picture card = Decode(File("ui/card.png"));
     ASSERT_GT(card.width, 0);
