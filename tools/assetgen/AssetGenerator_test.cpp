@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tools/assetgen/SoundArt.h"
@@ -123,6 +124,17 @@ TEST_F(AssetGeneratorTest, RewritingUnchangedAssetsKeepsTheirTimeStamps) {
     std::ofstream(card, std::ios::binary | std::ios::trunc) << "not a png";
     AssetGenerator::Write(dir.Path(), *files);
     EXPECT_EQ(ReadAll(card), File("ui/card.png"));
+}
+
+TEST_F(AssetGeneratorTest, PathsAreUniqueAndStayInsideTheOutputFolder) {
+    std::set<std::string> seen;
+    for (const GeneratedFile& file : *files) {
+        EXPECT_TRUE(seen.insert(file.path).second) << "written twice: " << file.path;
+        const std::filesystem::path path(file.path);
+        EXPECT_TRUE(path.is_relative()) << file.path;
+        for (const auto& part : path) EXPECT_NE(part, "..") << file.path;
+        EXPECT_FALSE(file.bytes.empty()) << file.path;
+    }
 }
 
 TEST_F(AssetGeneratorTest, AFolderInTheWayOfAFileFailsAndLeavesNoPartialFile) {
