@@ -1,0 +1,301 @@
+#include "tools/assetgen/AssetGenerator.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "tools/assetgen/SoundArt.h"
+#include "tools/assetgen/SpriteArt.h"
+#include "tools/assetgen/WavEncoder.h"
+
+namespace AssetGen {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top-down
+    const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// Decodes with libpng itself rather than our encoder's inverse, so a malformed file fails here.
+Picture Decode(const std::vector<std::uint8_t>& png) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) return {};
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+class AssetGeneratorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        files = new std::vector<GeneratedFile>(AssetGenerator::Build());
+        for (const GeneratedFile& f : *files) byPath[f.path] = &f.bytes;
+    }
+    static void TearDownTestSuite() {
+        byPath.clear();
+        delete files;
+        files = nullptr;
+    }
+    static const std::vector<std::uint8_t>& File(const std::string& path) {
+        static const std::vector<std::uint8_t> none;
+        auto it = byPath.find(path);
+        return it == byPath.end() ? none : *it->second;
+    }
+    static std::string Text(const std::string& path) {
+        const auto& bytes = File(path);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    static std::vector<GeneratedFile>* files;
+    static std::map<std::string, const std::vector<std::uint8_t>*> byPath;
+};
+std::vector<GeneratedFile>* AssetGeneratorTest::files = nullptr;
+std::map<std::string, const std::vector<std::uint8_t>*> AssetGeneratorTest::byPath;
+
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        _path =
+            std::filesystem::temp_directory_path() / ("assetgen_" + std::string(info->name()) + "_" +
+                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::remove_all(_path);
+        std::filesystem::create_directories(_path);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AssetGeneratorTest, TwoRunsWriteByteIdenticalFolders) {
+    TempDir first, second;
+    const char* argv1[] = {"assetgen", first.Path().c_str()};
+    const char* argv2[] = {"assetgen", second.Path().c_str()};
+    std::ostringstream out, err;
+    ASSERT_EQ(AssetGenerator::Main(2, argv1, out, err), 0) << err.str();
+    ASSERT_EQ(AssetGenerator::Main(2, argv2, out, err), 0) << err.str();
+
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.Path())) {
+        if (!entry.is_regular_file()) continue;
+        const auto relative = std::filesystem::relative(entry.path(), first.Path());
+        const auto twin = second.Path() / relative;
+        ASSERT_TRUE(std::filesystem::exists(twin)) << relative;
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(twin)) << relative;
+        // What was written is what Build() made, and nothing half-written is left beside it.
+        EXPECT_EQ(ReadAll(entry.path()), File(relative.generic_string())) << relative;
+        ++compared;
+    }
+    EXPECT_EQ(compared, files->size());
+}
+
+TEST_F(AssetGeneratorTest, RewritingUnchangedAssetsKeepsTheirTimeStamps) {
+    TempDir dir;
+    AssetGenerator::Write(dir.Path(), *files);
+    const auto card = dir.Path() / "ui" / "card.png";
+    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(card, stamp);
+    AssetGenerator::Write(dir.Path(), *files);
+    EXPECT_EQ(std::filesystem::last_write_time(card), stamp);
+
+    // A damaged file is replaced.
+    std::ofstream(card, std::ios::binary | std::ios::trunc) << "not a png";
+    AssetGenerator::Write(dir.Path(), *files);
+    EXPECT_EQ(ReadAll(card), File("ui/card.png"));
+}
+
+TEST_F(AssetGeneratorTest, PathsAreUniqueAndStayInsideTheOutputFolder) {
+    std::set<std::string> seen;
+    for (const GeneratedFile& file : *files) {
+        EXPECT_TRUE(seen.insert(file.path).second) << "written twice: " << file.path;
+        const std::filesystem::path path(file.path);
+        EXPECT_TRUE(path.is_relative()) << file.path;
+        for (const auto& part : path) EXPECT_NE(part, "..") << file.path;
+        EXPECT_FALSE(file.bytes.empty()) << file.path;
+    }
+}
+
+TEST_F(AssetGeneratorTest, AFolderInTheWayOfAFileFailsAndLeavesNoPartialFile) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "ui" / "card.png" / "inside");
+    EXPECT_ANY_THROW(AssetGenerator::Write(dir.Path(), *files));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ui" / "card.png.partial"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "ui" / "card.png" / "inside"));
+}
+
+TEST_F(AssetGeneratorTest, CardIsTransparentInTheCornerAndOpaqueWhiteInTheMiddle) {
+    const Picture card = Decode(File("ui/card.png"));
+    ASSERT_GT(card.width, 0);
+    for (auto [x, y] :
+         {std::pair{0, 0}, {card.width - 1, 0}, {0, card.height - 1}, {card.width - 1, card.height - 1}}) {
+        EXPECT_EQ(card.At(x, y)[3], 0) << x << "," << y;
+    }
+    const std::uint8_t* centre = card.At(card.width / 2, card.height / 2);
+    EXPECT_EQ((std::vector<int>{centre[0], centre[1], centre[2], centre[3]}),
+              (std::vector<int>{255, 255, 255, 255}));
+    // The straight edges are solid right up to the border: the corner radius is 22 units at 3 px each.
+    EXPECT_EQ(card.At(0, card.height / 2)[3], 255);
+    EXPECT_EQ(card.At(card.width / 2, 0)[3], 255);
+    // Anti-aliased: the rounded corner has partly covered pixels.
+    bool partial = false;
+    for (int i = 0; i < card.width / 2; ++i) partial |= card.At(i, i)[3] > 0 && card.At(i, i)[3] < 255;
+    EXPECT_TRUE(partial);
+    EXPECT_EQ(Text("ui/card.sprite.json"), "{\"border\":[68,68,68,68],\"pixelsPerUnit\":300}\n");
+}
+
+TEST_F(AssetGeneratorTest, PillIsFiftyTwoUnitsHighWithADarkerBottomEdge) {
+    const Picture pill = Decode(File("ui/pill.png"));
+    ASSERT_EQ(pill.height, 52 * 3);
+    const int x = pill.width / 2;
+    const std::uint8_t* top = pill.At(x, 2);
+    const std::uint8_t* bottom = pill.At(x, pill.height - 3);
+    EXPECT_EQ(top[3], 255);
+    EXPECT_EQ(bottom[3], 255);
+    EXPECT_EQ(top[0], 255);
+    EXPECT_LT(bottom[0], 220);
+    EXPECT_EQ(bottom[0], bottom[1]) << "the edge is grey so it takes the button's tint";
+}
+
+TEST_F(AssetGeneratorTest, EverySpriteHasASidecarWithBordersInsideIt) {
+    for (const SpriteAsset& sprite : SpriteArt::All()) {
+        SCOPED_TRACE(sprite.name);
+        const Picture picture = Decode(File(sprite.name + ".png"));
+        ASSERT_GT(picture.width, 0) << "missing or undecodable";
+        const auto& [left, bottom, right, top] = sprite.border;
+        EXPECT_LE(left + right, picture.width);
+        EXPECT_LE(bottom + top, picture.height);
+        EXPECT_EQ(Text(sprite.name + ".sprite.json"),
+                  AssetGenerator::SpriteSidecar(left, bottom, right, top));
+        if (left + right > 0) {
+            // The middle column that a slice stretches must look the same all along a row.
+            for (int y = 0; y < picture.height; ++y) {
+                EXPECT_EQ(std::memcmp(picture.At(left, y), picture.At(picture.width - right - 1, y), 4), 0)
+                    << "row " << y;
+            }
+        }
+    }
+}
+
+TEST_F(AssetGeneratorTest, BackgroundRunsFromTheTopVioletToTheBottomViolet) {
+    const Picture background = Decode(File("ui/background.png"));
+    ASSERT_GT(background.height, 1);
+    auto rgb = [](const std::uint8_t* p) { return std::vector<int>{p[0], p[1], p[2], p[3]}; };
+    EXPECT_EQ(rgb(background.At(0, 0)), (std::vector<int>{0x3B, 0x1F, 0x7A, 255}));
+    EXPECT_EQ(rgb(background.At(0, background.height - 1)), (std::vector<int>{0x1E, 0x0F, 0x45, 255}));
+}
+
+TEST_F(AssetGeneratorTest, EveryBadgeFromZeroToSeventyThreeAndTheDefaultExist) {
+    for (int i = 0; i <= 73; ++i) {
+        const std::string name = "AchievementIcons/achievement_" + std::to_string(i);
+        const Picture badge = Decode(File(name + ".png"));
+        EXPECT_EQ(badge.width, 192) << name;
+        EXPECT_EQ(badge.height, 192) << name;
+        EXPECT_FALSE(File(name + ".sprite.json").empty()) << name;
+    }
+    EXPECT_TRUE(File("AchievementIcons/achievement_74.png").empty());
+    EXPECT_EQ(Decode(File("AchievementIcons/achievement_default.png")).width, 192);
+}
+
+TEST_F(AssetGeneratorTest, BadgesDifferFromEachOther) {
+    // Colours far enough apart to tell badges of one screen apart, and the pictures differ too (the
+    // number is drawn).
+    for (int a = 0; a < SpriteArt::kBadgeCount; ++a) {
+        for (int b = a + 1; b < SpriteArt::kBadgeCount; ++b) {
+            const Rgba ca = SpriteArt::BadgeColor(a), cb = SpriteArt::BadgeColor(b);
+            const float distance = std::fabs(ca.r - cb.r) + std::fabs(ca.g - cb.g) + std::fabs(ca.b - cb.b);
+            EXPECT_GT(distance, 0.04f) << a << " and " << b;
+        }
+    }
+    EXPECT_NE(File("AchievementIcons/achievement_12.png"), File("AchievementIcons/achievement_21.png"));
+}
+
+TEST_F(AssetGeneratorTest, SoundsAreValidMonoSixteenBitWavOfTheRightLength) {
+    struct Expected {
+        const char* path;
+        double seconds;
+    };
+    const Expected table[] = {{"sounds/music.wav", SoundArt::kMusicSeconds},
+                              {"sounds/click.wav", 0.06},
+                              {"sounds/slide.wav", 0.42},
+                              {"sounds/word_3.wav", 0.35},
+                              {"sounds/word_10.wav", 0.35},
+                              {"sounds/last_ten_seconds.wav", 0.08}};
+    auto u32 = [](const std::vector<std::uint8_t>& b, size_t at) {
+        return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                          static_cast<std::uint32_t>(b[at + 3]) << 24);
+    };
+    auto u16 = [](const std::vector<std::uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.path);
+        const auto& wav = File(e.path);
+        ASSERT_GE(wav.size(), 44u);
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        EXPECT_EQ(u32(wav, 4), wav.size() - 8);
+        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+        EXPECT_EQ(u32(wav, 16), 16u);
+        EXPECT_EQ(u16(wav, 20), 1);  // PCM
+        EXPECT_EQ(u16(wav, 22), 1);  // mono
+        EXPECT_EQ(u32(wav, 24), 44100u);
+        EXPECT_EQ(u32(wav, 28), 44100u * 2);
+        EXPECT_EQ(u16(wav, 32), 2);
+        EXPECT_EQ(u16(wav, 34), 16);
+        EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+        const auto samples = static_cast<std::uint32_t>(std::lround(e.seconds * 44100));
+        EXPECT_EQ(u32(wav, 40), samples * 2);
+        EXPECT_EQ(wav.size(), 44u + samples * 2);
+    }
+}
+
+TEST_F(AssetGeneratorTest, EveryNamedClipIsThere) {
+    for (const char* name : {"slide", "click", "achievement", "results", "shutter", "wrong_word",
+                             "already_found", "last_ten_seconds", "word_3", "word_4", "word_5", "word_6",
+                             "word_7", "word_8", "word_9", "word_10", "music"}) {
+        EXPECT_GT(File(std::string("sounds/") + name + ".wav").size(), 44u) << name;
+    }
+}
+
+TEST(AssetGeneratorMainTest, BadCommandLinesAndUnwritableFoldersFailWithAMessage) {
+    std::ostringstream out, err;
+    const char* none[] = {"assetgen"};
+    EXPECT_EQ(AssetGenerator::Main(1, none, out, err), 2);
+    EXPECT_NE(err.str().find("usage: assetgen OUTPUT_DIR"), std::string::npos);
+    const char* two[] = {"assetgen", "a", "b"};
+    EXPECT_EQ(AssetGenerator::Main(3, two, out, err), 2);
+    const char* empty[] = {"assetgen", ""};
+    EXPECT_EQ(AssetGenerator::Main(2, empty, out, err), 2);
+
+    // A regular file where the output folder should be.
+    const auto blocker = std::filesystem::temp_directory_path() / "assetgen_blocker_file";
+    std::ofstream(blocker) << "x";
+    const std::string inside = (blocker / "out").string();
+    const char* blocked[] = {"assetgen", inside.c_str()};
+    std::ostringstream err2;
+    EXPECT_EQ(AssetGenerator::Main(2, blocked, out, err2), 1);
+    EXPECT_NE(err2.str().find("assetgen: "), std::string::npos);
+    std::filesystem::remove(blocker);
+}
+
+}  // namespace
+}  // namespace AssetGen

@@ -1,0 +1,50 @@
+// The placeholder sprites: white shapes the UI tints (cards, pills, tiles, circles), their soft
+// shadows, the background gradient and the achievement badges, drawn at three pixels per canvas unit.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/Raster.h"
+
+namespace AssetGen {
+
+struct SpriteAsset {
+    std::string name;  // resource name, e.g. "ui/card"
+    Raster raster;
+    std::array<int, 4> border{};  // nine-slice insets in pixels: left, bottom, right, top
+};
+
+class SpriteArt {
+public:
+    // Pixels per canvas unit; the sidecar's pixelsPerUnit is this times the canvas's 100.
+    static constexpr int kPixelsPerUnitScale = 3;
+    static constexpr int kPixelsPerUnit = 100 * kPixelsPerUnitScale;
+    static constexpr int kBadgeCount = 74;
+
+    // Every sprite, in a fixed order: the UI shapes, then the badges 0 to 73, then the default badge.
+    static std::vector<SpriteAsset> All();
+
+    static SpriteAsset Card();
+    static SpriteAsset Panel();
+    static SpriteAsset Pill();
+    static SpriteAsset Capsule();
+    static SpriteAsset Tile();
+    static SpriteAsset Circle();
+    static SpriteAsset Ring();
+    static SpriteAsset Check();
+    static SpriteAsset CardShadow();
+    static SpriteAsset PillShadow();
+    static SpriteAsset CircleShadow();
+    static SpriteAsset Background();
+    // "AchievementIcons/achievement_<index>": a circle of the index's own hue, a star and the number.
+    static SpriteAsset Badge(int index);
+    // "AchievementIcons/achievement_default": the grey badge shown when an icon is missing.
+    static SpriteAsset DefaultBadge();
+
+    // The disc colour of badge `index`; neighbours are far apart on the colour wheel.
+    static Rgba BadgeColor(int index);
+};
+
+}  // namespace AssetGen
