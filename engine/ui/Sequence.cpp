@@ -26,7 +26,8 @@ void Sequence::Add(Placement placement, const std::shared_ptr<Tween>& tween) {
     for (const Tween* at = this; at != nullptr; at = at->_parent) {
         if (at == tween.get()) throw System::ArgumentException("A sequence cannot contain itself.", "tween");
     }
-    if (tween->_parent != nullptr || tween->HasBegun() || !tween->IsActive()) {
+    // A tween still in its delay has started too: its time would be lost.
+    if (tween->_parent != nullptr || tween->HasBegun() || tween->Elapsed() > 0.0 || !tween->IsActive()) {
         throw System::InvalidOperationException(
             "Only a tween that has not started and is in no sequence can be added to one.");
     }

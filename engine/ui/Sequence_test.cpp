@@ -227,6 +227,8 @@ TEST_F(SequenceTest, CallbacksOnlyAndEmptySequencesEndOnTheirFirstStep) {
 
 TEST_F(SequenceTest, BadCompositionIsRejectedAndChangesNothing) {
     auto started = Move(a, 1.0f, 1.0f);
+    auto delayed = Move(c, 1.0f, 1.0f);
+    delayed->SetDelay(5.0f);
     Frame(0.25f);
     auto running = Sequence::Create();
     running->Append(Move(b, 1.0f, 1.0f));
@@ -253,6 +255,8 @@ TEST_F(SequenceTest, BadCompositionIsRejectedAndChangesNothing) {
         {"itself", [&](Sequence& s) { s.Join(sequence); }, "System.ArgumentException"},
         {"its own parent", [&](Sequence& s) { s.Append(nestedInto); }, "System.ArgumentException"},
         {"a started tween", [&](Sequence& s) { s.Append(started); }, "System.InvalidOperationException"},
+        {"a tween waiting out its delay", [&](Sequence& s) { s.Append(delayed); },
+         "System.InvalidOperationException"},
         {"a killed tween", [&](Sequence& s) { s.Append(killed); }, "System.InvalidOperationException"},
         {"a tween in another sequence", [&](Sequence& s) { s.Append(nested); },
          "System.InvalidOperationException"},

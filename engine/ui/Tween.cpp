@@ -249,7 +249,8 @@ void Tween::Raise(const System::Action<>& callback, bool silent) {
 void Tween::RenderLoop(std::int64_t loop, double loopTime, bool silent) {
     const bool backwards = _loopType == LoopType::Yoyo && loop % 2 == 1;
     const double time = std::clamp(backwards ? _duration - loopTime : loopTime, 0.0, _duration);
-    const double progress = _duration > 0.0 ? time / _duration : (backwards ? 0.0 : 1.0);
+    double progress = backwards ? 0.0 : 1.0;
+    if (_duration > 0.0) progress = time >= _duration ? 1.0 : time / _duration;
     Render(progress, time, backwards, silent);
 }
 
@@ -288,7 +289,8 @@ void Tween::Goto(double time, bool silent) {
     } else {
         const double loops = std::floor(played / _duration);
         loop = loops >= 1e15 ? static_cast<std::int64_t>(1e15) : static_cast<std::int64_t>(loops);
-        loopTime = played - static_cast<double>(loop) * _duration;
+        // Loop 0 subtracts nothing: an infinite duration would otherwise give NaN.
+        loopTime = loop == 0 ? played : played - static_cast<double>(loop) * _duration;
     }
     if (loop > _loop) {
         // The loop that was playing ends first, so a sequence's children finish and its callbacks run;

@@ -349,6 +349,17 @@ TEST_F(TweenTest, FailingCallbackOrSetterIsReportedAndTheOthersRun) {
     EXPECT_EQ(console.ErrorLines().size(), 2u);
 }
 
+TEST_F(TweenTest, InfiniteDurationHoldsTheStartUntilKilledWithCompletion) {
+    auto tween = FloatTo(12.0f, std::numeric_limits<float>::infinity());
+    tween->SetEase(Ease::Linear);
+    Frame(0.5f);
+    Frame(1000.0f);
+    EXPECT_EQ(value, 2.0f);
+    tween->Kill(true);
+    EXPECT_EQ(value, 12.0f);
+    EXPECT_TRUE(tween->IsComplete());
+}
+
 TEST_F(TweenTest, BadArgumentsAreRejected) {
     Ref<RectTransform> none;
     EXPECT_THROW(Tween::AnchorPosX(none, 1.0f, 1.0f), System::ArgumentNullException);
