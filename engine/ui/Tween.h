@@ -95,9 +95,6 @@ public:
     // True once appended to a sequence: the sequence drives it from then on.
     bool IsNested() const { return _parent != nullptr; }
 
-    // For the host's teardown and tests: ended without callbacks.
-    void DieSilently();
-
 protected:
     Tween(double duration, Ease defaultEase);
 
@@ -119,6 +116,9 @@ protected:
     double Eased(double progress) const;
     void SetDuration(double duration) { _duration = duration; }
     bool HasBegun() const { return _begun; }
+    // Ends the tween without callbacks (a gone target, Kill, the manager's Clear).
+    void DieSilently();
+    // Plays again from before the first loop, start values kept.
     void Rewind();
     // Moves to `time` seconds since the start (delay included) and shows it. Silent moves (a sequence
     // seeking its children) raise nothing and finish nothing, and also reach a completed tween.
