@@ -12,6 +12,7 @@
 #include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/ui/TweenManager.h"
 #include "runtime/Clock.h"
 #include "runtime/Exception.h"
 
@@ -114,6 +115,7 @@ void HeadlessHost::RunFrame() {
     World::RunStart();
     World::RunUpdate();
     RoutineScheduler::Instance().Tick();
+    TweenManager::Step();
     World::RunLateUpdate();
     World::RunLayout();
     // Rendering: nothing to draw headless until the UI draws itself.
@@ -148,6 +150,7 @@ void HeadlessHost::Shutdown() {
     World::SendQuit();
     World::DestroyAll();
     RoutineScheduler::Instance().Clear();
+    TweenManager::Clear();
     WebRequest::AbortAll();
     PlayerPrefs::Close();
 }

@@ -34,8 +34,8 @@ public:
     // woken, SceneLoaded; after first load. InvalidOperationException without a scene or when booted.
     void Boot();
     // One frame: clock; queued notices and frame hooks; first-frame notices and Start; Update; routines;
-    // LateUpdate; layout; rendering; end-of-frame destruction; a requested scene load. A pending quit
-    // is performed after it.
+    // tweens; LateUpdate; layout; rendering; end-of-frame destruction; a requested scene load. A pending
+    // quit is performed after it.
     void RunFrame();
     // Runs until `frames` frames ran or a quit; returns the frames run.
     int Run(int frames);

@@ -9,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TweenManager.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -412,6 +413,7 @@ void World::DestroyAll() {
 
 void World::Reset() {
     DestroyAll();
+    TweenManager::Clear();
     _heldObjects.clear();
     _holdDepth = 0;
     SceneManager::Reset();
