@@ -291,10 +291,14 @@ private:
             }
             case ScriptVerb::Key:
             case ScriptVerb::KeyDown:
-            case ScriptVerb::KeyUp:
-                ExpectCount(action.verb, args, 1, 1, "a key NAME");
-                action.key = ParseKey(args[0]);
+            case ScriptVerb::KeyUp: {
+                // Names such as "Keypad Enter" hold a space: the rest of the line is the name.
+                if (args.empty()) Fail(std::string(VerbText(action.verb)) + " takes a key NAME");
+                Token name = args[0];
+                for (std::size_t i = 1; i < args.size(); ++i) name.text += " " + args[i].text;
+                action.key = ParseKey(name);
                 break;
+            }
             case ScriptVerb::Text:
                 if (args.size() != 1 || !args[0].quoted) Fail("text takes one \"quoted\" string");
                 action.text = args[0].text;

@@ -38,7 +38,9 @@ bool ScriptPlayer::IsDue(const ScriptAction& action) const { return action.time 
 
 // The pointer runs one gesture at a time, and a key with its up still to come cannot be pressed again;
 // a line that needs either waits, and the lines after it keep their order behind it.
+// `quit` waits for both, so that a tap or key just before it is released and seen whole.
 bool ScriptPlayer::Blocked(const ScriptAction& action) const {
+    if (action.verb == ScriptVerb::Quit) return _gesture != Gesture::None || !_pendingKeyUps.empty();
     if (IsPointerVerb(action.verb) && _gesture != Gesture::None) return true;
     if (action.verb == ScriptVerb::Key || action.verb == ScriptVerb::KeyDown) {
         return std::find(_pendingKeyUps.begin(), _pendingKeyUps.end(), action.key) != _pendingKeyUps.end();
@@ -57,19 +59,22 @@ void ScriptPlayer::RunFrame() {
 
     const std::vector<ScriptAction>& actions = _script.Actions();
     while (_next < actions.size() && IsDue(actions[_next]) && !Blocked(actions[_next])) {
-        if (!Execute(actions[_next++])) return;
+        const ScriptAction& action = actions[_next++];
+        // A line held back past its own frame moves the end of the run with it.
+        if (action.time + kDueTolerance <= _now - _step) _busyUntil = _now;
+        if (!Execute(action)) return;
     }
 
-    if (_next == actions.size() && _gesture == Gesture::None && !_idleSince) {
+    if (_next == actions.size() && _gesture == Gesture::None) {
         const double lastLine = actions.empty() ? 0.0 : actions.back().time;
-        _idleSince = std::max(lastLine, _now);
+        if (_now + kDueTolerance >= std::max(lastLine, _busyUntil) + 1.0) Finish();
     }
-    if (_idleSince && _now + kDueTolerance >= *_idleSince + 1.0) Finish();
 }
 
 void ScriptPlayer::ContinueGesture() {
     if (_gesture == Gesture::Tap) {
         _gesture = Gesture::None;
+        _busyUntil = _now;
         PointerUp();
         return;
     }
@@ -79,6 +84,7 @@ void ScriptPlayer::ContinueGesture() {
         PointerMove(_dragPoints.back());
         PointerUp();
         _gesture = Gesture::None;
+        _busyUntil = _now;
         return;
     }
     const float travelled = static_cast<float>(elapsed / _dragDuration) * _dragLengths.back();

@@ -67,8 +67,9 @@ private:
     double _now = 0.0;
     bool _finished = false;
     std::optional<std::string> _failure;
-    // When the last line and its gesture were done; the run ends 1 s later.
-    std::optional<double> _idleSince;
+    // When the latest gesture ended or a held-back line ran; the run ends 1 s after this or the last
+    // line's time, whichever is later.
+    double _busyUntil = 0.0;
 
     bool _pointerDown = false;
     PointerButton _button = PointerButton::Left;
