@@ -114,6 +114,11 @@ bool ApplyTouch(const InputEvent& event) {
         }
         const bool alone = std::none_of(s.touches.begin(), s.touches.end(), IsLive);
         if (!alone && !s.multiTouchEnabled) return true;
+        // It would become button 0 in the frame button 0 was released: it lands next frame instead.
+        if (alone && s.primaryReleased) {
+            blocked.push_back(event.fingerId);
+            return false;
+        }
         s.touches.push_back({event.fingerId, event.position, Vector2::Zero(), TouchPhase::Began});
         if (alone && s.primaryFinger < 0) {
             s.primaryFinger = event.fingerId;

@@ -126,6 +126,18 @@ TEST_F(InputTest, SecondFingerIsATouchButNotButtonZero) {
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, ANewFirstTouchWaitsWhenButtonZeroWasReleasedThisFrame) {
+    Input::QueueEvent(InputEvent::TouchDown(0, {1, 1}));
+    Frame();
+    Input::QueueEvent(InputEvent::TouchUp(0, {1, 1}));
+    Input::QueueEvent(InputEvent::TouchDown(1, {7, 7}));
+    Frame();
+    EXPECT_EQ(Button0(), (std::vector<bool>{false, false, true}));
+    Frame();
+    EXPECT_EQ(Button0(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(Input::MousePosition().x, 7.0f);
+}
+
 TEST_F(InputTest, WithoutMultiTouchALateFingerIsIgnoredUntilItLifts) {
     Input::SetMultiTouchEnabled(false);
     Input::QueueEvent(InputEvent::TouchDown(0, {1, 1}));
