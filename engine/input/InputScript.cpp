@@ -152,7 +152,9 @@ public:
         if (text.size() > InputScript::kMaxBytes) {
             throw System::FormatException(_fileName + ": script is larger than 1 MiB");
         }
-        std::size_t start = 0;
+        // Editors on some systems start UTF-8 files with a byte-order mark.
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        std::size_t start = text.substr(0, 3) == kByteOrderMark ? kByteOrderMark.size() : 0;
         int lineNumber = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);

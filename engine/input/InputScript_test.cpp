@@ -96,6 +96,19 @@ TEST(InputScriptTest, RelativeTimesCountFromThePreviousLine) {
     EXPECT_EQ(times, (std::vector<double>{1.0, 1.5, 3.0, 3.0}));
 }
 
+TEST(InputScriptTest, ALeadingByteOrderMarkIsSkipped) {
+    EXPECT_EQ(InputScript::Parse("\xEF\xBB\xBF"
+                                 "1 quit\n",
+                                 "s")
+                  .Actions()
+                  .size(),
+              1u);
+    EXPECT_EQ(ErrorOf("1 wheel 1\n\xEF\xBB\xBF"
+                      "2 quit"),
+              "run.txt:2: bad time '\xEF\xBB\xBF"
+              "2' (seconds, or +seconds after the previous line)");
+}
+
 TEST(InputScriptTest, BadLinesNameTheFileAndLine) {
     struct Case {
         const char* text;
