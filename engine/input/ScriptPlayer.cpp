@@ -183,7 +183,6 @@ bool ScriptPlayer::Execute(const ScriptAction& action) {
 
 // The left button is a touch (finger 0), as on the phone; right and middle press the mouse.
 void ScriptPlayer::PointerDown(Vector2 position, PointerButton button) {
-    _pointerDown = true;
     _button = button;
     _pointerPosition = position;
     _callbacks.emit(button == PointerButton::Left ? InputEvent::TouchDown(0, position)
@@ -197,7 +196,6 @@ void ScriptPlayer::PointerMove(Vector2 position) {
 }
 
 void ScriptPlayer::PointerUp() {
-    _pointerDown = false;
     _callbacks.emit(_button == PointerButton::Left ? InputEvent::TouchUp(0, _pointerPosition)
                                                    : InputEvent::MouseUp(_button, _pointerPosition));
 }

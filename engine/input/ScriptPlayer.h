@@ -71,7 +71,6 @@ private:
     // line's time, whichever is later.
     double _busyUntil = 0.0;
 
-    bool _pointerDown = false;
     PointerButton _button = PointerButton::Left;
     Vector2 _pointerPosition;
     Gesture _gesture = Gesture::None;
