@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -84,6 +85,7 @@ void HeadlessHost::Boot() {
         throw System::InvalidOperationException("No scene is registered; the host needs a first scene.");
     }
     _booted = true;
+    Input::Reset();
     // The shared generator starts from the clock, as on the device.
     Random::Seed(static_cast<std::int32_t>(System::Clock::UtcNowTicks() / 10000));
     RunStage(LoadStage::BeforeSplashScreen);
@@ -102,6 +104,17 @@ void HeadlessHost::RunFrame() {
     if (_quit) return;
     Time::BeginFrame(_clock.NextFrameDelta());
     World::BeginFrame();
+    // Input first, so handlers and Update of this frame see what was pressed in it; going to the
+    // background and back arrive as the app's focus and pause notices, in the phone's order.
+    Input::BeginFrame([this](InputEventType type) {
+        if (type == InputEventType::Background) {
+            SimulateFocus(false);
+            SimulatePause(true);
+        } else if (type == InputEventType::Foreground) {
+            SimulatePause(false);
+            SimulateFocus(true);
+        }
+    });
     _deliver.clear();
     _deliver.swap(_notices);
     for (const auto& [kind, value] : _deliver) {

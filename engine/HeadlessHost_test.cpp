@@ -8,6 +8,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Console.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -33,6 +34,15 @@ protected:
     void OnApplicationPause(bool paused) override { g_log->push_back(tag + (paused ? ".Pause" : ".Resume")); }
     void OnApplicationQuit() override { g_log->push_back(tag + ".Quit"); }
     void OnRectSizeChanged() override { g_log->push_back(tag + ".RectSize"); }
+};
+
+// Also notes focus, and a press seen by Update.
+class InputNoter : public Noter {
+protected:
+    void OnApplicationFocus(bool focused) override { g_log->push_back(tag + (focused ? ".Focus" : ".Blur")); }
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) g_log->push_back(tag + ".Pressed");
+    }
 };
 
 class HostTest : public ::testing::Test {
@@ -142,6 +152,24 @@ TEST_F(HostTest, PauseNoticesAndQuitAfterTheFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"n.Pause", "n.Resume", "n.Quit", "n.OnDisable", "n.OnDestroy"}));
     EXPECT_TRUE(host.HasQuit());
     EXPECT_TRUE(World::AllGameObjects().empty());
+}
+
+TEST_F(HostTest, QueuedInputIsSeenInTheNextFrameAndBackgroundBecomesFocusThenPause) {
+    SceneManager::RegisterScene("Main", [] { GameObject::Create("a")->AddComponent<InputNoter>(); });
+    ManualClock clock;
+    HeadlessHost host(clock);
+    host.Boot();
+    clock.Step(0.25f);
+    log.clear();
+    Input::QueueEvent(InputEvent::MouseDown(PointerButton::Left, {10.0f, 20.0f}));
+    Input::QueueEvent(InputEvent::Background());
+    clock.Step(0.25f);
+    Input::QueueEvent(InputEvent::Foreground());
+    clock.Step(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"n.Blur", "n.Pause", "n.Pressed", "n.Resume", "n.Focus"}));
+    host.RequestQuit();
+    clock.Step(0.25f);
+    Input::Reset();
 }
 
 TEST_F(HostTest, ManualClockStepsExactDeltas) {
