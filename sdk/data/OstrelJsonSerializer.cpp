@@ -30,9 +30,9 @@
 #include "sdk/data/JsonDate.h"
 #include "sdk/data/JsonIgnore.h"
 #include "sdk/data/JsonIgnoreIfDefaultValue.h"
-#include "sdk/data/JsonMapView.h"
 #include "sdk/data/JsonQuotes.h"
 #include "sdk/data/JsonSerializable.h"
+#include "sdk/data/UntypedMap.h"
 
 namespace Zorv::Ostrel::Tools {
 
@@ -595,7 +595,7 @@ void OstrelJson::Serializer::WriteInstance(const void* instance, const TypeInfo&
                                            const TypeInfo* overriding, int depth) {
     if (type.IsDefined<JsonSerializable>()) {
         WriteRecord(instance, type, overriding, depth);
-    } else if (const JsonMapView* view = type.GetAttribute<JsonMapView>()) {
+    } else if (const UntypedMap::Access* view = type.GetAttribute<UntypedMap::Access>()) {
         WriteContainer(view->map(instance), view->mapType(), depth);
     } else {
         // The platform's default text of an object is its type's full name.
