@@ -7,6 +7,9 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/NumberDigits.h"
+#include "runtime/NumberShortest.h"
+
 namespace System::Number::detail {
 namespace {
 
@@ -165,25 +168,32 @@ char* ShortestOf(char* out, T value, char exponentChar) noexcept {
     if (std::isinf(value)) return Copy(out, value < 0 ? "-Infinity" : "Infinity");
     if (value == 0) return Copy(out, std::signbit(value) ? "-0" : "0");
 
-    // "[-]d[.ddd]e(+|-)xx[x]"
-    char text[40];
-    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
-    const char* p = text;
-    if (*p == '-') {
-        *out++ = '-';
-        ++p;
-    }
-    char digits[24];
+    char digits[24] = {};
     int count = 0;
-    digits[count++] = *p++;
-    if (*p == '.') {
-        for (++p; *p != 'e'; ++p) digits[count++] = *p;
+    int exponent = 0;  // of the first digit
+    if constexpr (std::is_same_v<T, double>) {
+        if (std::signbit(value)) *out++ = '-';
+        const ShortestDecimal shortest = ShortestDigits(value);
+        count = static_cast<int>(WriteDigits(digits, shortest.digits) - digits);
+        exponent = shortest.exponent + count - 1;
+    } else {
+        // "[-]d[.ddd]e(+|-)xx[x]"
+        char text[40];
+        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+        const char* p = text;
+        if (*p == '-') {
+            *out++ = '-';
+            ++p;
+        }
+        digits[count++] = *p++;
+        if (*p == '.') {
+            for (++p; *p != 'e'; ++p) digits[count++] = *p;
+        }
+        ++p;  // 'e'
+        const bool negativeExponent = *p == '-';
+        for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+        if (negativeExponent) exponent = -exponent;
     }
-    ++p;  // 'e'
-    const bool negativeExponent = *p == '-';
-    int exponent = 0;
-    for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-    if (negativeExponent) exponent = -exponent;
 
     const int scale = exponent + 1;
     if (scale > std::max(count, FloatTraits<T>::GeneralDigits) || scale < -3) {

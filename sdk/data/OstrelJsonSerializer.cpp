@@ -83,12 +83,6 @@ inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcep
     return end - position;
 }
 
-// The two-digit texts 00..99, for writing integers two digits per step.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
 // back as an integer, so its mantissa gains ".0".
 void AppendMended(std::string& out, std::string_view text) {
@@ -265,28 +259,7 @@ private:
     }
 
     void Integer(std::int64_t value) {
-        std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                            : static_cast<std::uint64_t>(value);
-        char digits[20];
-        char* const end = digits + sizeof digits;
-        char* first = end;
-        while (magnitude >= 100) {
-            const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
-            magnitude /= 100;
-            first -= 2;
-            std::memcpy(first, kDigitPairs + pair, 2);
-        }
-        if (magnitude >= 10) {
-            first -= 2;
-            std::memcpy(first, kDigitPairs + static_cast<std::size_t>(magnitude) * 2, 2);
-        } else {
-            *--first = static_cast<char>('0' + magnitude);
-        }
-        char* write = Room(21);
-        if (value < 0) *write++ = '-';
-        const auto length = static_cast<std::size_t>(end - first);
-        std::memcpy(write, first, length);
-        _write = write + length;
+        _write = System::Number::ToChars(Room(System::Number::MaxShortestLength), value);
     }
 
     void Real(double value) {
