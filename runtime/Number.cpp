@@ -323,6 +323,8 @@ char* IntegerToChars(char* out, std::uint64_t magnitude, bool negative) noexcept
 
 char* DoubleToChars(char* out, double value) noexcept { return ShortestToChars(out, value, 'E'); }
 char* SingleToChars(char* out, float value) noexcept { return ShortestToChars(out, value, 'E'); }
+char* DoubleToRealChars(char* out, double value) noexcept { return ShortestToChars(out, value, 'E', true); }
+char* SingleToRealChars(char* out, float value) noexcept { return ShortestToChars(out, value, 'E', true); }
 
 ParseStatus ParseInteger(std::string_view text, NumberStyles style, IntKind kind, std::uint64_t& bits) {
     ValidateIntegerStyle(style);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "runtime/Number.h"
 
 namespace System::Number::detail {
 namespace {
@@ -87,6 +91,57 @@ TEST(NumberShortest, MatchesTheStandardDigitsOnRandomValues) {
         const std::uint64_t subnormal = random() % (std::uint64_t{1} << (random() % 53));
         if (subnormal == 0) continue;
         ExpectSameAsReference(std::bit_cast<double>(subnormal));
+    }
+}
+
+// The general layout of the standard library's shortest digits, spelled out plainly: fixed-point unless
+// the integer part would need more than max(digit count, 15) digits or the value is below 1E-04.
+std::string ReferenceText(double value, bool pointInExponent) {
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    const ShortestDecimal decimal = Reference(value);
+    const std::string digits = std::to_string(decimal.digits);
+    const int count = static_cast<int>(digits.size());
+    const int scale = decimal.exponent + count;
+    std::string text = std::signbit(value) ? "-" : "";
+    if (scale > std::max(count, 15) || scale < -3) {
+        text += digits.substr(0, 1);
+        if (count > 1) {
+            text += "." + digits.substr(1);
+        } else if (pointInExponent) {
+            text += ".0";
+        }
+        const int exponent = scale - 1;
+        text += exponent < 0 ? "E-" : "E+";
+        const std::string magnitude = std::to_string(std::abs(exponent));
+        text += (magnitude.size() < 2 ? "0" : "") + magnitude;
+    } else if (scale <= 0) {
+        text += "0." + std::string(static_cast<std::size_t>(-scale), '0') + digits;
+    } else if (scale >= count) {
+        text += digits + std::string(static_cast<std::size_t>(scale - count), '0');
+    } else {
+        text += digits.substr(0, static_cast<std::size_t>(scale)) + "." +
+                digits.substr(static_cast<std::size_t>(scale));
+    }
+    return text;
+}
+
+TEST(NumberShortest, TextLaysTheDigitsOutInEveryForm) {
+    std::mt19937_64 random(99);
+    std::vector<double> values = {1e15,     1e16,   123456789012345678.0,
+                                  1e-4,     1.5e-4, 9.999e-5,
+                                  1e21,     5e-324, -std::numeric_limits<double>::max(),
+                                  0.1,      -0.0,   1e100,
+                                  12345.678};
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(random()) >> (random() % 64)) /
+                         std::pow(10.0, static_cast<int>(random() % 25)));
+    }
+    char text[Number::MaxShortestLength];
+    for (const double value : values) {
+        if (!std::isfinite(value)) continue;
+        ASSERT_EQ(std::string(text, Number::ToChars(text, value)), ReferenceText(value, false));
+        ASSERT_EQ(std::string(text, Number::ToRealChars(text, value)), ReferenceText(value, true));
     }
 }
 

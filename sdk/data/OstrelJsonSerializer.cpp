@@ -83,19 +83,6 @@ inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcep
     return end - position;
 }
 
-// The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
-// back as an integer, so its mantissa gains ".0".
-void AppendMended(std::string& out, std::string_view text) {
-    const std::size_t exponent = text.find('E');
-    if (exponent == std::string_view::npos || text.substr(0, exponent).find('.') != std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out.append(text.substr(0, exponent));
-    out.append(".0");
-    out.append(text.substr(exponent));
-}
-
 // Writes text[position..] escaped at `write`, which has room for six bytes per input byte; returns the end.
 char* WriteEscaped(char* write, std::string_view text, std::size_t position) {
     const auto writeHex = [&write](std::uint32_t unit) {
@@ -263,19 +250,7 @@ private:
     }
 
     void Real(double value) {
-        char* const start = Room(System::Number::MaxShortestLength + 2);
-        char* end = System::Number::ToChars(start, value);
-        // A bare exponent form ("1E+21") gains ".0" in its mantissa, as AppendMended does.
-        char* exponent = start;
-        bool point = false;
-        while (exponent < end && *exponent != 'E') point |= *exponent++ == '.';
-        if (exponent < end && !point) {
-            std::memmove(exponent + 2, exponent, static_cast<std::size_t>(end - exponent));
-            exponent[0] = '.';
-            exponent[1] = '0';
-            end += 2;
-        }
-        _write = end;
+        _write = System::Number::ToRealChars(Room(System::Number::MaxShortestLength), value);
     }
 
     void String(std::string_view text) {
@@ -601,14 +576,12 @@ void OstrelJson::Serializer::AppendString(std::string& out, std::string_view tex
 
 void OstrelJson::Serializer::AppendReal(std::string& out, double value) {
     char buffer[System::Number::MaxShortestLength];
-    char* const end = System::Number::ToChars(buffer, value);
-    AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    out.append(buffer, System::Number::ToRealChars(buffer, value));
 }
 
 void OstrelJson::Serializer::AppendReal(std::string& out, float value) {
     char buffer[System::Number::MaxShortestLength];
-    char* const end = System::Number::ToChars(buffer, value);
-    AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    out.append(buffer, System::Number::ToRealChars(buffer, value));
 }
 
 std::string OstrelJson::Serializer::Execute(const System::Object& value, std::int32_t bindingFlags) {
