@@ -1,7 +1,8 @@
-// Invariant decimal digits of unsigned integers, written eight at a time from independent halves so
-// that the divisions do not form one long chain: the integer text under every formatter and writer.
+// Invariant decimal digits of unsigned integers, laid out in independent eight-digit blocks: the
+// integer text under every formatter and writer.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,42 +23,50 @@ inline void WriteEightDigits(char* out, std::uint32_t value) noexcept {
     std::memcpy(out + 6, kDigitPairs + (low % 100) * 2, 2);
 }
 
-// The digits of value (below 10^8) without leading zeros; "0" for zero. Returns the end.
-inline char* WriteSmallDigits(char* out, std::uint32_t value) noexcept {
-    int count = value < 100       ? (value < 10 ? 1 : 2)
-                : value < 10000   ? (value < 1000 ? 3 : 4)
-                : value < 1000000 ? (value < 100000 ? 5 : 6)
-                                  : (value < 10000000 ? 7 : 8);
-    char* const end = out + count;
-    char* p = end;
-    while (value >= 100) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + (value % 100) * 2, 2);
-        value /= 100;
-    }
-    if (value >= 10) {
-        std::memcpy(p - 2, kDigitPairs + value * 2, 2);
-    } else {
-        p[-1] = static_cast<char>('0' + value);
-    }
-    return end;
+// The number of decimal digits of value, 1 for zero.
+inline int DecimalLength(std::uint64_t value) noexcept {
+    static constexpr std::uint64_t kPowers[20] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+    // floor(log10(2^bits)) is the length or one less.
+    const int guess = ((64 - std::countl_zero(value | 1)) * 1233) >> 12;
+    return guess + (value >= kPowers[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
 }
 
-// The digits of value without leading zeros (at most 20); returns the end.
+// The digits of value without leading zeros (at most 20); returns the end. Writes exactly 20 bytes at
+// out, '0's after the digits: all twenty are laid out without branches on the length, which random
+// numbers would mispredict, and one fixed-size copy keeps the significant ones.
 inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
     constexpr std::uint64_t kEight = 100000000;
-    if (value < kEight) return WriteSmallDigits(out, static_cast<std::uint32_t>(value));
-    const std::uint64_t upper = value / kEight;
-    const auto lower = static_cast<std::uint32_t>(value % kEight);
-    if (upper < kEight) {
-        out = WriteSmallDigits(out, static_cast<std::uint32_t>(upper));
-    } else {
-        out = WriteSmallDigits(out, static_cast<std::uint32_t>(upper / kEight));
-        WriteEightDigits(out, static_cast<std::uint32_t>(upper % kEight));
-        out += 8;
-    }
-    WriteEightDigits(out, lower);
-    return out + 8;
+    constexpr std::uint64_t kSixteen = kEight * kEight;
+    char padded[40];
+    const std::uint64_t rest = value % kSixteen;
+    const auto top = static_cast<std::uint32_t>(value / kSixteen);  // below 1845
+    std::memcpy(padded, kDigitPairs + (top / 100) * 2, 2);
+    std::memcpy(padded + 2, kDigitPairs + (top % 100) * 2, 2);
+    WriteEightDigits(padded + 4, static_cast<std::uint32_t>(rest / kEight));
+    WriteEightDigits(padded + 12, static_cast<std::uint32_t>(rest % kEight));
+    std::memset(padded + 20, '0', 20);
+    const int length = DecimalLength(value);
+    std::memcpy(out, padded + 20 - length, 20);
+    return out + length;
 }
 
 }  // namespace System::Number::detail

@@ -14,7 +14,11 @@ namespace {
 
 std::string Written(std::uint64_t value) {
     char text[24];
-    return std::string(text, WriteDigits(text, value));
+    char* end = WriteDigits(text, value);
+    // The rest of the twenty written bytes are '0's, which the real-number layout relies on.
+    EXPECT_EQ(std::string(end, text + 20), std::string(static_cast<std::size_t>(text + 20 - end), '0'));
+    EXPECT_EQ(DecimalLength(value), end - text);
+    return std::string(text, end);
 }
 
 std::string Standard(std::uint64_t value) {
