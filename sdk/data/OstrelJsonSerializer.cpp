@@ -83,6 +83,26 @@ inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcep
     return end - position;
 }
 
+// Copies the run of plain bytes at text[position] to write, eight at a time while whole clean words
+// remain, and advances both; never reads past the text. write has room for the run.
+inline void CopyPlainRun(char*& write, std::string_view text, std::size_t& position) noexcept {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = position;
+    char* out = write;
+    while (size - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (HasSpecialByte(word)) break;
+        std::memcpy(out, &word, sizeof word);
+        out += 8;
+        at += 8;
+    }
+    while (at < size && IsPlain(static_cast<unsigned char>(data[at]))) *out++ = data[at++];
+    write = out;
+    position = at;
+}
+
 // Writes text[position..] escaped at `write`, which has room for six bytes per input byte; returns the end.
 char* WriteEscaped(char* write, std::string_view text, std::size_t position) {
     const auto writeHex = [&write](std::uint32_t unit) {
@@ -103,10 +123,7 @@ char* WriteEscaped(char* write, std::string_view text, std::size_t position) {
     while (position < text.size()) {
         const auto byte = static_cast<unsigned char>(text[position]);
         if (IsPlain(byte)) {
-            const std::size_t run = PlainRun(text, position);
-            std::memcpy(write, text.data() + position, run);
-            write += run;
-            position += run;
+            CopyPlainRun(write, text, position);
             continue;
         }
         if (byte < 0x80) {
@@ -137,6 +154,23 @@ char* WriteEscaped(char* write, std::string_view text, std::size_t position) {
                     writeHex(byte);
                     break;
             }
+            continue;
+        }
+        // Two- and three-byte forms that are always valid are decoded here; the rest (overlong and
+        // surrogate forms among them) by the general decoder.
+        const std::size_t left = text.size() - position;
+        const auto next = [&](std::size_t offset) {
+            return static_cast<unsigned char>(text[position + offset]);
+        };
+        if (byte >= 0xC2 && byte <= 0xDF && left >= 2 && (next(1) & 0xC0) == 0x80) {
+            writeHex(((byte & 0x1Fu) << 6) | (next(1) & 0x3Fu));
+            position += 2;
+            continue;
+        }
+        if (byte >= 0xE1 && byte <= 0xEF && byte != 0xED && left >= 3 && (next(1) & 0xC0) == 0x80 &&
+            (next(2) & 0xC0) == 0x80) {
+            writeHex(((byte & 0x0Fu) << 12) | ((next(1) & 0x3Fu) << 6) | (next(2) & 0x3Fu));
+            position += 3;
             continue;
         }
         char32_t codePoint = System::Text::DecodeNext(text, position);
@@ -196,11 +230,11 @@ public:
                 if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
                 const JsonObject::Array& items = *std::get<JsonObject::ArrayHandle>(value.Value());
                 Byte('[');
-                bool first = true;
-                for (const JsonObject& item : items) {
-                    if (!first) Byte(',');
-                    first = false;
-                    Value(item, depth + 1);
+                const std::size_t count = items.size();
+                for (std::size_t index = 0; index < count; ++index) {
+                    if (index + 1 < count) Prefetch(items[index + 1]);
+                    if (index > 0) Byte(',');
+                    Value(items[index], depth + 1);
                 }
                 Byte(']');
                 return;
@@ -209,6 +243,7 @@ public:
                 if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
                 const JsonObject::Map& members = *std::get<JsonObject::MapHandle>(value.Value());
                 Byte('{');
+                members.ForEachPair([](const auto& member) { Prefetch(member.Value); });
                 bool first = true;
                 members.ForEachPair([&](const auto& member) {
                     if (!first) Byte(',');
@@ -224,6 +259,25 @@ public:
     }
 
 private:
+    // Starts loading what a value's text will be read from (a container, a long text's bytes) while
+    // the value before it is written: the tree's nodes lie apart in memory.
+    static void Prefetch(const JsonObject& value) noexcept {
+        const JsonObject::Variant& held = value.Value();
+        switch (held.index()) {
+            case 4:
+                __builtin_prefetch(std::get<4>(held).data());
+                break;
+            case 5:
+                __builtin_prefetch(std::get<5>(held).get());
+                break;
+            case 6:
+                __builtin_prefetch(std::get<6>(held).get());
+                break;
+            default:
+                break;
+        }
+    }
+
     // Room for `bytes` more at the write pointer.
     char* Room(std::size_t bytes) {
         if (static_cast<std::size_t>(_limit - _write) < bytes) Grow(bytes);
@@ -254,20 +308,13 @@ private:
     }
 
     void String(std::string_view text) {
-        const std::size_t position = PlainRun(text, 0);
-        if (position == text.size()) {
-            char* write = Room(text.size() + 2);
-            *write++ = '"';
-            std::memcpy(write, text.data(), text.size());
-            write += text.size();
-            *write++ = '"';
-            _write = write;
-            return;
-        }
+        // One pass: plain bytes are copied as they are checked, and the first other byte hands over to
+        // the escaping writer (six bytes of room per input byte).
         char* write = Room(2 + text.size() * 6);
         *write++ = '"';
-        std::memcpy(write, text.data(), position);
-        write = WriteEscaped(write + position, text, position);
+        std::size_t position = 0;
+        CopyPlainRun(write, text, position);
+        if (position < text.size()) write = WriteEscaped(write, text, position);
         *write++ = '"';
         _write = write;
     }

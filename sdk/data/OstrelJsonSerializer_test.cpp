@@ -36,6 +36,7 @@
 #include "runtime/Number.h"
 #include "runtime/Queue.h"
 #include "runtime/Stack.h"
+#include "runtime/Text.h"
 #include "runtime/TypeBuilder.h"
 #include "runtime/Version.h"
 #include "sdk/data/IntStrDict.h"
@@ -165,6 +166,27 @@ TEST(OstrelJsonSerializer, StringsEscapePerUtf16UnitInLowerCaseHex) {
     }
     const std::string nul("a\0b", 3);
     EXPECT_EQ(Quoted(nul), R"("a\u0000b")");
+}
+
+TEST(OstrelJsonSerializer, EveryCodePointWritesAsItsUtf16Units) {
+    // Each code point beyond ASCII, between plain letters, in both writers.
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto unit = [](std::uint32_t value) {
+        return std::string("\\u") + kHex[(value >> 12) & 0xF] + kHex[(value >> 8) & 0xF] +
+               kHex[(value >> 4) & 0xF] + kHex[value & 0xF];
+    };
+    for (std::uint32_t codePoint = 0x80; codePoint <= 0x10FFFF; codePoint += codePoint < 0x10000 ? 1 : 97) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+        std::string text = "ab";
+        System::Text::AppendCodePoint(text, static_cast<char32_t>(codePoint));
+        text += "cd";
+        const std::string units = codePoint < 0x10000 ? unit(codePoint)
+                                                      : unit(0xD800 + ((codePoint - 0x10000) >> 10)) +
+                                                            unit(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        const std::string expected = "\"ab" + units + "cd\"";
+        ASSERT_EQ(Quoted(text), expected) << std::hex << codePoint;
+        ASSERT_EQ(Serializer::Execute(JsonObject(text)), expected) << std::hex << codePoint;
+    }
 }
 
 TEST(OstrelJsonSerializer, EverySpecialByteIsFoundAtEveryPlaceInALongRun) {
