@@ -205,7 +205,8 @@ public:
     TreeWriter(const TreeWriter&) = delete;
     TreeWriter& operator=(const TreeWriter&) = delete;
 
-    void Value(const JsonObject& value, int depth) {
+    // Scalars are written in place (inlined into the container loops); containers go through Container.
+    [[gnu::always_inline]] void Value(const JsonObject& value, int depth) {
         switch (value.Kind()) {
             case JsonObject::ValueKind::None:
                 Literal("null");
@@ -226,6 +227,15 @@ public:
             case JsonObject::ValueKind::Text:
                 String(std::get<std::string>(value.Value()));
                 return;
+            case JsonObject::ValueKind::Array:
+            case JsonObject::ValueKind::Object:
+                Container(value, depth);
+                return;
+        }
+    }
+
+    [[gnu::noinline]] void Container(const JsonObject& value, int depth) {
+        switch (value.Kind()) {
             case JsonObject::ValueKind::Array: {
                 if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
                 const JsonObject::Array& items = *std::get<JsonObject::ArrayHandle>(value.Value());
@@ -255,6 +265,8 @@ public:
                 Byte('}');
                 return;
             }
+            default:
+                return;
         }
     }
 
