@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -76,21 +75,6 @@ std::int32_t HexUnitAt(const char* p) noexcept {
         unit = unit * 16 + digit;
     }
     return unit;
-}
-
-// The first '"' or '\\' in [p, end), or end; whole eight-byte words without either are skipped at once.
-const char* QuoteOrBackslash(const char* p, const char* end) noexcept {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if ((hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0) break;
-        p += 8;
-    }
-    while (p < end && *p != '"' && *p != '\\') ++p;
-    return p;
 }
 
 JsonObject IntegerWord(std::string_view word) {
@@ -316,7 +300,7 @@ std::string OstrelJson::SafeParser::ParseString() {
     }
     while (_cursor < _end) {
         const char* const runStart = _cursor;
-        _cursor = QuoteOrBackslash(_cursor, _end);
+        while (_cursor < _end && *_cursor != '"' && *_cursor != '\\') ++_cursor;
         text.append(runStart, static_cast<std::size_t>(_cursor - runStart));
         if (_cursor == _end) break;
         if (*_cursor++ == '"') break;
