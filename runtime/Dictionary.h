@@ -189,6 +189,16 @@ public:
     iterator begin() const noexcept { return iterator(&_table, 0); }
     iterator end() const noexcept { return iterator(&_table, _table.UsedSlots()); }
 
+    // visit(const Pair&) per entry in enumeration order, without the iterator's modification checks: for
+    // hot read-only walks (the JSON writer) whose visitor never changes this dictionary.
+    template <class F>
+    void ForEachPair(F&& visit) const {
+        const int32_t used = _table.UsedSlots();
+        for (int32_t index = 0; index < used; ++index) {
+            if (_table.IsLive(index)) visit(_table.ItemAt(index));
+        }
+    }
+
     const Hash& HashFunction() const noexcept { return _table.HashFunction(); }
     const KeyEqual& KeyEquality() const noexcept { return _table.KeyEquality(); }
 

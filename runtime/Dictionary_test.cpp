@@ -124,6 +124,11 @@ TEST(DictionaryOrder, RandomOperationsMatchTheSlotModel) {
             std::vector<std::pair<int, int>> actual;
             for (const auto& [k, v] : dictionary) actual.emplace_back(k, v);
             ASSERT_EQ(actual, expected) << "after step " << step;
+            // The unchecked walk skips the same freed slots.
+            std::vector<std::pair<int, int>> walked;
+            dictionary.ForEachPair(
+                [&walked](const auto& pair) { walked.emplace_back(pair.Key, pair.Value); });
+            ASSERT_EQ(walked, expected) << "after step " << step;
             ASSERT_EQ(dictionary.Count(), static_cast<int32_t>(expected.size()));
             for (const auto& [k, v] : expected) ASSERT_EQ(dictionary.Get(k), v);
         }

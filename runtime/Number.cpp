@@ -7,6 +7,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/NumberBuffer.h"
+#include "runtime/NumberDigits.h"
 #include "runtime/Text.h"
 
 namespace System::Number::detail {
@@ -317,11 +318,13 @@ ParseStatus ParseFloating(std::string_view text, NumberStyles style, T& result) 
 
 char* IntegerToChars(char* out, std::uint64_t magnitude, bool negative) noexcept {
     if (negative) *out++ = '-';
-    return std::to_chars(out, out + 20, magnitude).ptr;
+    return WriteDigits(out, magnitude);
 }
 
 char* DoubleToChars(char* out, double value) noexcept { return ShortestToChars(out, value, 'E'); }
 char* SingleToChars(char* out, float value) noexcept { return ShortestToChars(out, value, 'E'); }
+char* DoubleToRealChars(char* out, double value) noexcept { return ShortestToChars(out, value, 'E', true); }
+char* SingleToRealChars(char* out, float value) noexcept { return ShortestToChars(out, value, 'E', true); }
 
 ParseStatus ParseInteger(std::string_view text, NumberStyles style, IntKind kind, std::uint64_t& bits) {
     ValidateIntegerStyle(style);

@@ -28,8 +28,9 @@ concept NumberType = IntegerType<T> || FloatingType<T>;
 
 namespace Number {
 
-// Room that ToChars needs for any value ("-1.7976931348623157E+308", "-9223372036854775808").
-inline constexpr std::size_t MaxShortestLength = 32;
+// Room that ToChars needs for any value ("-1.7976931348623157E+308", "-9223372036854775808"); more
+// than the longest text, so that the digits can be laid out with fixed-size copies.
+inline constexpr std::size_t MaxShortestLength = 48;
 
 namespace detail {
 
@@ -72,6 +73,8 @@ enum class ParseStatus : std::uint8_t { Ok, Format, Overflow };
 char* IntegerToChars(char* out, std::uint64_t magnitude, bool negative) noexcept;
 char* DoubleToChars(char* out, double value) noexcept;
 char* SingleToChars(char* out, float value) noexcept;
+char* DoubleToRealChars(char* out, double value) noexcept;
+char* SingleToRealChars(char* out, float value) noexcept;
 
 // Integer results come back as the value's bits in the width of `kind`, sign-extended.
 ParseStatus ParseInteger(std::string_view text, NumberStyles style, IntKind kind, std::uint64_t& bits);
@@ -102,6 +105,17 @@ char* ToChars(char* out, T value) noexcept {
         return detail::IntegerToChars(out, magnitude, negative);
     } else {
         return detail::IntegerToChars(out, static_cast<std::uint64_t>(value), false);
+    }
+}
+
+// As ToChars, except that an exponent form always has a point in its mantissa ("1.0E+21", not "1E+21"),
+// so that the text reads back as a real wherever a point or its absence tells reals from integers.
+template <FloatingType T>
+char* ToRealChars(char* out, T value) noexcept {
+    if constexpr (std::is_same_v<T, double>) {
+        return detail::DoubleToRealChars(out, value);
+    } else {
+        return detail::SingleToRealChars(out, value);
     }
 }
 

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/NumberDigits.h"
+#include "runtime/NumberShortest.h"
+
 namespace System::Number::detail {
 namespace {
 
@@ -160,63 +163,79 @@ char* Copy(char* out, const char* text) {
 }
 
 template <class T>
-char* ShortestOf(char* out, T value, char exponentChar) noexcept {
+char* ShortestOf(char* out, T value, char exponentChar, bool pointInExponent) noexcept {
     if (std::isnan(value)) return Copy(out, "NaN");
     if (std::isinf(value)) return Copy(out, value < 0 ? "-Infinity" : "Infinity");
     if (value == 0) return Copy(out, std::signbit(value) ? "-0" : "0");
 
-    // "[-]d[.ddd]e(+|-)xx[x]"
-    char text[40];
-    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
-    const char* p = text;
-    if (*p == '-') {
-        *out++ = '-';
-        ++p;
-    }
-    char digits[24];
+    // Digits, then '0's: the layout below copies fixed-size blocks and stops where the text ends.
+    char digits[32];
+    std::memset(digits, '0', sizeof digits);
     int count = 0;
-    digits[count++] = *p++;
-    if (*p == '.') {
-        for (++p; *p != 'e'; ++p) digits[count++] = *p;
+    int exponent = 0;  // of the first digit
+    if constexpr (std::is_same_v<T, double>) {
+        if (std::signbit(value)) *out++ = '-';
+        const ShortestDecimal shortest = ShortestDigits(value);
+        count = static_cast<int>(WriteDigits(digits, shortest.digits) - digits);
+        exponent = shortest.exponent + count - 1;
+    } else {
+        // "[-]d[.ddd]e(+|-)xx[x]"
+        char text[40];
+        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+        const char* p = text;
+        if (*p == '-') {
+            *out++ = '-';
+            ++p;
+        }
+        digits[count++] = *p++;
+        if (*p == '.') {
+            for (++p; *p != 'e'; ++p) digits[count++] = *p;
+        }
+        ++p;  // 'e'
+        const bool negativeExponent = *p == '-';
+        for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+        if (negativeExponent) exponent = -exponent;
     }
-    ++p;  // 'e'
-    const bool negativeExponent = *p == '-';
-    int exponent = 0;
-    for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-    if (negativeExponent) exponent = -exponent;
 
+    // At most 17 digits (9 for float) and an out that has ShortestRoom chars: every fixed copy below
+    // ends inside it.
     const int scale = exponent + 1;
     if (scale > std::max(count, FloatTraits<T>::GeneralDigits) || scale < -3) {
-        *out++ = digits[0];
+        out[0] = digits[0];
         if (count > 1) {
-            *out++ = '.';
-            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
-            out += count - 1;
+            out[1] = '.';
+            std::memcpy(out + 2, digits + 1, 16);
+            out += count + 1;
+        } else if (pointInExponent) {
+            out[1] = '.';
+            out[2] = '0';
+            out += 3;
+        } else {
+            out += 1;
         }
-        *out++ = exponentChar;
-        *out++ = exponent < 0 ? '-' : '+';
+        out[0] = exponentChar;
+        out[1] = exponent < 0 ? '-' : '+';
         const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 10) *out++ = '0';
-        return std::to_chars(out, out + 4, magnitude).ptr;
+        if (magnitude < 100) {
+            std::memcpy(out + 2, kDigitPairs + magnitude * 2, 2);
+            return out + 4;
+        }
+        out[2] = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(out + 3, kDigitPairs + (magnitude % 100) * 2, 2);
+        return out + 5;
     }
     if (scale <= 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = scale; i < 0; ++i) *out++ = '0';
-        std::memcpy(out, digits, static_cast<std::size_t>(count));
+        std::memcpy(out, "0.000", 5);
+        out += 2 - scale;
+        std::memcpy(out, digits, 17);
         return out + count;
     }
-    if (scale >= count) {
-        std::memcpy(out, digits, static_cast<std::size_t>(count));
-        out += count;
-        for (int i = count; i < scale; ++i) *out++ = '0';
-        return out;
-    }
-    std::memcpy(out, digits, static_cast<std::size_t>(scale));
-    out += scale;
-    *out++ = '.';
-    std::memcpy(out, digits + scale, static_cast<std::size_t>(count - scale));
-    return out + (count - scale);
+    // The '0's after the digits fill an integer part longer than the digits.
+    std::memcpy(out, digits, 17);
+    if (scale >= count) return out + scale;
+    out[scale] = '.';
+    std::memcpy(out + scale + 1, digits + scale, 16);
+    return out + count + 1;
 }
 
 }  // namespace
@@ -265,11 +284,11 @@ void FractionalDigits(float value, int decimals, NumberBuffer& number) {
     FractionalDigitsOf(value, decimals, number);
 }
 
-char* ShortestToChars(char* out, double value, char exponentChar) noexcept {
-    return ShortestOf(out, value, exponentChar);
+char* ShortestToChars(char* out, double value, char exponentChar, bool pointInExponent) noexcept {
+    return ShortestOf(out, value, exponentChar, pointInExponent);
 }
-char* ShortestToChars(char* out, float value, char exponentChar) noexcept {
-    return ShortestOf(out, value, exponentChar);
+char* ShortestToChars(char* out, float value, char exponentChar, bool pointInExponent) noexcept {
+    return ShortestOf(out, value, exponentChar, pointInExponent);
 }
 
 }  // namespace System::Number::detail

@@ -34,9 +34,11 @@ void SignificantDigits(float value, int count, NumberBuffer& number);
 void FractionalDigits(double value, int decimals, NumberBuffer& number);
 void FractionalDigits(float value, int decimals, NumberBuffer& number);
 
-// The shortest round-trip text in the general layout, the exponent written with `exponentChar`.
-// `out` has room for 32 chars; returns the end.
-char* ShortestToChars(char* out, double value, char exponentChar) noexcept;
-char* ShortestToChars(char* out, float value, char exponentChar) noexcept;
+// The shortest round-trip text in the general layout, the exponent written with `exponentChar` and,
+// with `pointInExponent`, a mantissa of one digit written "d.0". `out` has room for ShortestRoom chars
+// (more than the text: the layout copies fixed-size blocks); returns the end.
+inline constexpr int ShortestRoom = 48;
+char* ShortestToChars(char* out, double value, char exponentChar, bool pointInExponent = false) noexcept;
+char* ShortestToChars(char* out, float value, char exponentChar, bool pointInExponent = false) noexcept;
 
 }  // namespace System::Number::detail

@@ -432,7 +432,7 @@ void AppendFloating(std::string& out, T value, std::string_view format) {
     }
     const char letter = standard->letter;
     const int precision = standard->precision;
-    char text[32];
+    char text[ShortestRoom];
     switch (Upper(letter)) {
         case 'R':
             out.append(text, ShortestToChars(text, value, letter == 'r' ? 'e' : 'E'));

@@ -189,3 +189,28 @@ TEST(SafeParser, NestingStopsAt512Levels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OstrelJsonSafeParser, QuotesAndEscapesEndRunsAtEveryPlaceInALongString) {
+    // String runs are scanned several bytes at a time; a quote or an escape at any offset of a run longer
+    // than one step must still end it there.
+    for (std::size_t offset = 0; offset < 19; ++offset) {
+        SCOPED_TRACE(offset);
+        const std::string before(offset, 'a');
+        const std::string after(18 - offset, 'b');
+        EXPECT_EQ(OstrelJson::Deserialize("\"" + before + "\\n" + after + "\"").StringValue(),
+                  before + "\n" + after);
+        EXPECT_EQ(OstrelJson::Deserialize("\"" + before + "\\\"" + after + "\"").StringValue(),
+                  before + "\"" + after);
+        const JsonObject items = OstrelJson::Deserialize("[\"" + before + "\",\"" + after + "\"]");
+        ASSERT_EQ(items.Kind(), Kind::Array);
+        ASSERT_EQ(items.ArrayValue()->size(), 2u);
+        EXPECT_EQ((*items.ArrayValue())[0].StringValue(), before);
+        EXPECT_EQ((*items.ArrayValue())[1].StringValue(), after);
+        // An unterminated run ends with the text, whatever its length.
+        EXPECT_EQ(OstrelJson::Deserialize("\"" + before).StringValue(), before);
+    }
+}
+
+}  // namespace

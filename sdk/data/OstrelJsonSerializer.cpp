@@ -30,9 +30,9 @@
 #include "sdk/data/JsonDate.h"
 #include "sdk/data/JsonIgnore.h"
 #include "sdk/data/JsonIgnoreIfDefaultValue.h"
-#include "sdk/data/JsonMapView.h"
 #include "sdk/data/JsonQuotes.h"
 #include "sdk/data/JsonSerializable.h"
+#include "sdk/data/UntypedMap.h"
 
 namespace Zorv::Ostrel::Tools {
 
@@ -56,59 +56,285 @@ constexpr std::array<bool, 256> kPlain = MakePlainTable();
 
 inline bool IsPlain(unsigned char byte) noexcept { return kPlain[byte]; }
 
-// The length of the run of plain bytes at the start of text.
+// Whether any of the eight bytes in word is not plain: a control byte, DEL, a quote, a backslash or a
+// byte with the high bit set. Exact per word (no false alarms), so a clean word is skipped whole.
+inline bool HasSpecialByte(std::uint64_t word) noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below = (word - ones * 0x20) & ~word;
+    return ((below | word | hasZero(word ^ (ones * 0x7F)) | hasZero(word ^ (ones * '"')) |
+             hasZero(word ^ (ones * '\\'))) &
+            highs) != 0;
+}
+
+// The length of the run of plain bytes at text[position].
 inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcept {
     const char* const data = text.data();
     const std::size_t size = text.size();
     std::size_t end = position;
+    while (size - end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + end, sizeof word);
+        if (HasSpecialByte(word)) break;
+        end += 8;
+    }
     while (end < size && IsPlain(static_cast<unsigned char>(data[end]))) ++end;
     return end - position;
 }
 
-// Invariant decimal text of an integer, two digits per step, straight into the text's own storage.
-void AppendInteger(std::string& out, std::int64_t value) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::uint64_t magnitude =
-        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char digits[20];
-    char* const end = digits + sizeof digits;
-    char* first = end;
-    while (magnitude >= 100) {
-        const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
-        magnitude /= 100;
-        first -= 2;
-        first[0] = kPairs[pair];
-        first[1] = kPairs[pair + 1];
+// Copies the run of plain bytes at text[position] to write, eight at a time while whole clean words
+// remain, and advances both; never reads past the text. write has room for the run.
+inline void CopyPlainRun(char*& write, std::string_view text, std::size_t& position) noexcept {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = position;
+    char* out = write;
+    while (size - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (HasSpecialByte(word)) break;
+        std::memcpy(out, &word, sizeof word);
+        out += 8;
+        at += 8;
     }
-    if (magnitude >= 10) {
-        const auto pair = static_cast<std::size_t>(magnitude) * 2;
-        first -= 2;
-        first[0] = kPairs[pair];
-        first[1] = kPairs[pair + 1];
-    } else {
-        *--first = static_cast<char>('0' + magnitude);
-    }
-    if (value < 0) out.push_back('-');
-    out.append(first, static_cast<std::size_t>(end - first));
+    while (at < size && IsPlain(static_cast<unsigned char>(data[at]))) *out++ = data[at++];
+    write = out;
+    position = at;
 }
 
-// The platform's shortest form may be a bare exponent form ("1E+21"); inside JSON that would read
-// back as an integer, so its mantissa gains ".0".
-void AppendMended(std::string& out, std::string_view text) {
-    const std::size_t exponent = text.find('E');
-    if (exponent == std::string_view::npos || text.substr(0, exponent).find('.') != std::string_view::npos) {
-        out.append(text);
-        return;
+// Writes text[position..] escaped at `write`, which has room for six bytes per input byte; returns the end.
+char* WriteEscaped(char* write, std::string_view text, std::size_t position) {
+    const auto writeHex = [&write](std::uint32_t unit) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        write[0] = '\\';
+        write[1] = 'u';
+        write[2] = kDigits[(unit >> 12) & 0xF];
+        write[3] = kDigits[(unit >> 8) & 0xF];
+        write[4] = kDigits[(unit >> 4) & 0xF];
+        write[5] = kDigits[unit & 0xF];
+        write += 6;
+    };
+    const auto writePair = [&write](char escaped) {
+        write[0] = '\\';
+        write[1] = escaped;
+        write += 2;
+    };
+    while (position < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[position]);
+        if (IsPlain(byte)) {
+            CopyPlainRun(write, text, position);
+            continue;
+        }
+        if (byte < 0x80) {
+            ++position;
+            switch (byte) {
+                case '"':
+                    writePair('"');
+                    break;
+                case '\\':
+                    writePair('\\');
+                    break;
+                case '\b':
+                    writePair('b');
+                    break;
+                case '\t':
+                    writePair('t');
+                    break;
+                case '\n':
+                    writePair('n');
+                    break;
+                case '\f':
+                    writePair('f');
+                    break;
+                case '\r':
+                    writePair('r');
+                    break;
+                default:
+                    writeHex(byte);
+                    break;
+            }
+            continue;
+        }
+        // Two- and three-byte forms that are always valid are decoded here; the rest (overlong and
+        // surrogate forms among them) by the general decoder.
+        const std::size_t left = text.size() - position;
+        const auto next = [&](std::size_t offset) {
+            return static_cast<unsigned char>(text[position + offset]);
+        };
+        if (byte >= 0xC2 && byte <= 0xDF && left >= 2 && (next(1) & 0xC0) == 0x80) {
+            writeHex(((byte & 0x1Fu) << 6) | (next(1) & 0x3Fu));
+            position += 2;
+            continue;
+        }
+        if (byte >= 0xE1 && byte <= 0xEF && byte != 0xED && left >= 3 && (next(1) & 0xC0) == 0x80 &&
+            (next(2) & 0xC0) == 0x80) {
+            writeHex(((byte & 0x0Fu) << 12) | ((next(1) & 0x3Fu) << 6) | (next(2) & 0x3Fu));
+            position += 3;
+            continue;
+        }
+        char32_t codePoint = System::Text::DecodeNext(text, position);
+        // UTF-8 forms of surrogates are not text; they write as one replacement like any invalid byte.
+        if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+            codePoint = System::Text::ReplacementCharacter;
+        }
+        if (codePoint >= 0x10000) {
+            const std::uint32_t offset = static_cast<std::uint32_t>(codePoint) - 0x10000;
+            writeHex(0xD800 + (offset >> 10));
+            writeHex(0xDC00 + (offset & 0x3FF));
+        } else {
+            writeHex(static_cast<std::uint32_t>(codePoint));
+        }
     }
-    out.append(text.substr(0, exponent));
-    out.append(".0");
-    out.append(text.substr(exponent));
+    return write;
 }
 
 [[noreturn]] void ThrowTooDeep() { throw System::FormatException("JSON nesting deeper than 512 levels."); }
+
+// Writes a tree through a raw pointer into the text's own storage. The string is grown ahead of the
+// pointer and cut back to what was written when the writer ends, also when an error unwinds.
+class TreeWriter {
+public:
+    explicit TreeWriter(std::string& text) : _text(text) {
+        const std::size_t used = text.size();
+        text.resize(used + kInitialCapacity);
+        _write = text.data() + used;
+        _limit = text.data() + text.size();
+    }
+    ~TreeWriter() { _text.resize(static_cast<std::size_t>(_write - _text.data())); }
+    TreeWriter(const TreeWriter&) = delete;
+    TreeWriter& operator=(const TreeWriter&) = delete;
+
+    // Scalars are written in place (inlined into the container loops); containers go through Container.
+    [[gnu::always_inline]] void Value(const JsonObject& value, int depth) {
+        switch (value.Kind()) {
+            case JsonObject::ValueKind::None:
+                Literal("null");
+                return;
+            case JsonObject::ValueKind::Boolean:
+                if (std::get<bool>(value.Value())) {
+                    Literal("True");
+                } else {
+                    Literal("False");
+                }
+                return;
+            case JsonObject::ValueKind::Integer:
+                Integer(std::get<std::int64_t>(value.Value()));
+                return;
+            case JsonObject::ValueKind::Real:
+                Real(std::get<double>(value.Value()));
+                return;
+            case JsonObject::ValueKind::Text:
+                String(std::get<std::string>(value.Value()));
+                return;
+            case JsonObject::ValueKind::Array:
+            case JsonObject::ValueKind::Object:
+                Container(value, depth);
+                return;
+        }
+    }
+
+    [[gnu::noinline]] void Container(const JsonObject& value, int depth) {
+        switch (value.Kind()) {
+            case JsonObject::ValueKind::Array: {
+                if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
+                const JsonObject::Array& items = *std::get<JsonObject::ArrayHandle>(value.Value());
+                Byte('[');
+                const std::size_t count = items.size();
+                for (std::size_t index = 0; index < count; ++index) {
+                    if (index + 1 < count) Prefetch(items[index + 1]);
+                    if (index > 0) Byte(',');
+                    Value(items[index], depth + 1);
+                }
+                Byte(']');
+                return;
+            }
+            case JsonObject::ValueKind::Object: {
+                if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
+                const JsonObject::Map& members = *std::get<JsonObject::MapHandle>(value.Value());
+                Byte('{');
+                members.ForEachPair([](const auto& member) { Prefetch(member.Value); });
+                bool first = true;
+                members.ForEachPair([&](const auto& member) {
+                    if (!first) Byte(',');
+                    first = false;
+                    String(member.Key);
+                    Byte(':');
+                    Value(member.Value, depth + 1);
+                });
+                Byte('}');
+                return;
+            }
+            default:
+                return;
+        }
+    }
+
+private:
+    // Starts loading what a value's text will be read from (a container, a long text's bytes) while
+    // the value before it is written: the tree's nodes lie apart in memory.
+    static void Prefetch(const JsonObject& value) noexcept {
+        const JsonObject::Variant& held = value.Value();
+        switch (held.index()) {
+            case 4:
+                __builtin_prefetch(std::get<4>(held).data());
+                break;
+            case 5:
+                __builtin_prefetch(std::get<5>(held).get());
+                break;
+            case 6:
+                __builtin_prefetch(std::get<6>(held).get());
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Room for `bytes` more at the write pointer.
+    char* Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(_limit - _write) < bytes) Grow(bytes);
+        return _write;
+    }
+    [[gnu::noinline]] void Grow(std::size_t bytes) {
+        const auto used = static_cast<std::size_t>(_write - _text.data());
+        _text.resize(used + std::max(bytes, used));
+        _write = _text.data() + used;
+        _limit = _text.data() + _text.size();
+    }
+
+    void Byte(char c) {
+        *Room(1) = c;
+        ++_write;
+    }
+    void Literal(std::string_view text) {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        _write += text.size();
+    }
+
+    void Integer(std::int64_t value) {
+        _write = System::Number::ToChars(Room(System::Number::MaxShortestLength), value);
+    }
+
+    void Real(double value) {
+        _write = System::Number::ToRealChars(Room(System::Number::MaxShortestLength), value);
+    }
+
+    void String(std::string_view text) {
+        // One pass: plain bytes are copied as they are checked, and the first other byte hands over to
+        // the escaping writer (six bytes of room per input byte).
+        char* write = Room(2 + text.size() * 6);
+        *write++ = '"';
+        std::size_t position = 0;
+        CopyPlainRun(write, text, position);
+        if (position < text.size()) write = WriteEscaped(write, text, position);
+        *write++ = '"';
+        _write = write;
+    }
+
+    std::string& _text;
+    char* _write = nullptr;
+    char* _limit = nullptr;
+};
 
 // ---- typed values ----
 
@@ -381,54 +607,12 @@ void OstrelJson::Serializer::Write(const JsonObject& value) {
 }
 
 void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
-    std::string& out = _text;
-    switch (value.Kind()) {
-        case JsonObject::ValueKind::None:
-            out.append("null");
-            return;
-        case JsonObject::ValueKind::Boolean:
-            out.append(std::get<bool>(value.Value()) ? "True" : "False");
-            return;
-        case JsonObject::ValueKind::Integer:
-            AppendInteger(out, std::get<std::int64_t>(value.Value()));
-            return;
-        case JsonObject::ValueKind::Real:
-            AppendReal(out, std::get<double>(value.Value()));
-            return;
-        case JsonObject::ValueKind::Text:
-            AppendString(out, std::get<std::string>(value.Value()));
-            return;
-        case JsonObject::ValueKind::Array: {
-            if (depth >= MaxDepth) ThrowTooDeep();
-            out.push_back('[');
-            bool first = true;
-            for (const JsonObject& item : *std::get<JsonObject::ArrayHandle>(value.Value())) {
-                if (!first) out.push_back(',');
-                first = false;
-                WriteValue(item, depth + 1);
-            }
-            out.push_back(']');
-            return;
-        }
-        case JsonObject::ValueKind::Object: {
-            if (depth >= MaxDepth) ThrowTooDeep();
-            out.push_back('{');
-            bool first = true;
-            for (const auto& [key, member] : *std::get<JsonObject::MapHandle>(value.Value())) {
-                if (!first) out.push_back(',');
-                first = false;
-                AppendString(out, key);
-                out.push_back(':');
-                WriteValue(member, depth + 1);
-            }
-            out.push_back('}');
-            return;
-        }
-    }
+    TreeWriter writer(_text);
+    writer.Value(value, depth);
 }
 
 void OstrelJson::Serializer::AppendString(std::string& out, std::string_view text) {
-    std::size_t position = PlainRun(text, 0);
+    const std::size_t position = PlainRun(text, 0);
     if (position == text.size()) {
         // The usual case, text with nothing to escape: one reservation, one copy.
         out.reserve(out.size() + text.size() + 2);
@@ -444,88 +628,19 @@ void OstrelJson::Serializer::AppendString(std::string& out, std::string_view tex
     char* write = out.data() + start;
     *write++ = '"';
     std::memcpy(write, text.data(), position);
-    write += position;
-    const auto writeHex = [&write](std::uint32_t unit) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        write[0] = '\\';
-        write[1] = 'u';
-        write[2] = kDigits[(unit >> 12) & 0xF];
-        write[3] = kDigits[(unit >> 8) & 0xF];
-        write[4] = kDigits[(unit >> 4) & 0xF];
-        write[5] = kDigits[unit & 0xF];
-        write += 6;
-    };
-    const auto writePair = [&write](char escaped) {
-        write[0] = '\\';
-        write[1] = escaped;
-        write += 2;
-    };
-    while (position < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[position]);
-        if (IsPlain(byte)) {
-            const std::size_t run = PlainRun(text, position);
-            std::memcpy(write, text.data() + position, run);
-            write += run;
-            position += run;
-            continue;
-        }
-        if (byte < 0x80) {
-            ++position;
-            switch (byte) {
-                case '"':
-                    writePair('"');
-                    break;
-                case '\\':
-                    writePair('\\');
-                    break;
-                case '\b':
-                    writePair('b');
-                    break;
-                case '\t':
-                    writePair('t');
-                    break;
-                case '\n':
-                    writePair('n');
-                    break;
-                case '\f':
-                    writePair('f');
-                    break;
-                case '\r':
-                    writePair('r');
-                    break;
-                default:
-                    writeHex(byte);
-                    break;
-            }
-            continue;
-        }
-        char32_t codePoint = System::Text::DecodeNext(text, position);
-        // UTF-8 forms of surrogates are not text; they write as one replacement like any invalid byte.
-        if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
-            codePoint = System::Text::ReplacementCharacter;
-        }
-        if (codePoint >= 0x10000) {
-            const std::uint32_t offset = static_cast<std::uint32_t>(codePoint) - 0x10000;
-            writeHex(0xD800 + (offset >> 10));
-            writeHex(0xDC00 + (offset & 0x3FF));
-        } else {
-            writeHex(static_cast<std::uint32_t>(codePoint));
-        }
-    }
+    write = WriteEscaped(write + position, text, position);
     *write++ = '"';
     out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 void OstrelJson::Serializer::AppendReal(std::string& out, double value) {
     char buffer[System::Number::MaxShortestLength];
-    char* const end = System::Number::ToChars(buffer, value);
-    AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    out.append(buffer, System::Number::ToRealChars(buffer, value));
 }
 
 void OstrelJson::Serializer::AppendReal(std::string& out, float value) {
     char buffer[System::Number::MaxShortestLength];
-    char* const end = System::Number::ToChars(buffer, value);
-    AppendMended(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    out.append(buffer, System::Number::ToRealChars(buffer, value));
 }
 
 std::string OstrelJson::Serializer::Execute(const System::Object& value, std::int32_t bindingFlags) {
@@ -595,7 +710,7 @@ void OstrelJson::Serializer::WriteInstance(const void* instance, const TypeInfo&
                                            const TypeInfo* overriding, int depth) {
     if (type.IsDefined<JsonSerializable>()) {
         WriteRecord(instance, type, overriding, depth);
-    } else if (const JsonMapView* view = type.GetAttribute<JsonMapView>()) {
+    } else if (const UntypedMap::Access* view = type.GetAttribute<UntypedMap::Access>()) {
         WriteContainer(view->map(instance), view->mapType(), depth);
     } else {
         // The platform's default text of an object is its type's full name.

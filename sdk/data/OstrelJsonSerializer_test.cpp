@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <locale>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -34,6 +36,7 @@
 #include "runtime/Number.h"
 #include "runtime/Queue.h"
 #include "runtime/Stack.h"
+#include "runtime/Text.h"
 #include "runtime/TypeBuilder.h"
 #include "runtime/Version.h"
 #include "sdk/data/IntStrDict.h"
@@ -163,6 +166,145 @@ TEST(OstrelJsonSerializer, StringsEscapePerUtf16UnitInLowerCaseHex) {
     }
     const std::string nul("a\0b", 3);
     EXPECT_EQ(Quoted(nul), R"("a\u0000b")");
+}
+
+TEST(OstrelJsonSerializer, EveryCodePointWritesAsItsUtf16Units) {
+    // Each code point beyond ASCII, between plain letters, in both writers.
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto unit = [](std::uint32_t value) {
+        return std::string("\\u") + kHex[(value >> 12) & 0xF] + kHex[(value >> 8) & 0xF] +
+               kHex[(value >> 4) & 0xF] + kHex[value & 0xF];
+    };
+    for (std::uint32_t codePoint = 0x80; codePoint <= 0x10FFFF; codePoint += codePoint < 0x10000 ? 1 : 97) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+        std::string text = "ab";
+        System::Text::AppendCodePoint(text, static_cast<char32_t>(codePoint));
+        text += "cd";
+        const std::string units = codePoint < 0x10000 ? unit(codePoint)
+                                                      : unit(0xD800 + ((codePoint - 0x10000) >> 10)) +
+                                                            unit(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        const std::string expected = "\"ab" + units + "cd\"";
+        ASSERT_EQ(Quoted(text), expected) << std::hex << codePoint;
+        ASSERT_EQ(Serializer::Execute(JsonObject(text)), expected) << std::hex << codePoint;
+    }
+}
+
+TEST(OstrelJsonSerializer, EverySpecialByteIsFoundAtEveryPlaceInALongRun) {
+    // Plain runs are scanned several bytes at a time; each byte value at each offset of a run longer
+    // than one step must still come out as the one-byte text escapes it to, in both writers.
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string alone = Quoted(std::string(1, static_cast<char>(byte)));
+        const std::string_view escaped = std::string_view(alone).substr(1, alone.size() - 2);
+        for (std::size_t offset = 0; offset < 19; ++offset) {
+            std::string text(19, 'x');
+            text[offset] = static_cast<char>(byte);
+            const std::string expected =
+                "\"" + std::string(offset, 'x') + std::string(escaped) + std::string(18 - offset, 'x') + "\"";
+            ASSERT_EQ(Quoted(text), expected) << "byte " << byte << " at " << offset;
+            ASSERT_EQ(Serializer::Execute(JsonObject(text)), expected) << "byte " << byte << " at " << offset;
+        }
+    }
+}
+
+// The tree text built from the public append helpers alone, one value at a time.
+void AppendByHelpers(std::string& out, const JsonObject& value) {
+    switch (value.Kind()) {
+        case JsonObject::ValueKind::None:
+            out += "null";
+            break;
+        case JsonObject::ValueKind::Boolean:
+            out += value.BoolValue() ? "True" : "False";
+            break;
+        case JsonObject::ValueKind::Integer:
+            System::Number::AppendTo(out, value.LongValue());
+            break;
+        case JsonObject::ValueKind::Real:
+            Serializer::AppendReal(out, value.DoubleValue());
+            break;
+        case JsonObject::ValueKind::Text:
+            Serializer::AppendString(out, *value.StringValue());
+            break;
+        case JsonObject::ValueKind::Array: {
+            out += '[';
+            const char* separator = "";
+            for (const JsonObject& item : *value.ArrayValue()) {
+                out += separator;
+                separator = ",";
+                AppendByHelpers(out, item);
+            }
+            out += ']';
+            break;
+        }
+        case JsonObject::ValueKind::Object: {
+            out += '{';
+            const char* separator = "";
+            for (const auto& [key, member] : *value.DictValue()) {
+                out += separator;
+                separator = ",";
+                Serializer::AppendString(out, key);
+                out += ':';
+                AppendByHelpers(out, member);
+            }
+            out += '}';
+            break;
+        }
+    }
+}
+
+JsonObject RandomTree(std::mt19937_64& random, int depth) {
+    const auto roll = random() % 10;
+    if (depth < 4 && roll < 3) {
+        const auto count = random() % 6;
+        if (roll == 0) {
+            JsonObject::Array items;
+            for (std::uint64_t i = 0; i < count; ++i) items.push_back(RandomTree(random, depth + 1));
+            return JsonObject(std::move(items));
+        }
+        JsonObject::Map members;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            members.Set("k" + std::to_string(random() % 8), RandomTree(random, depth + 1));
+        }
+        return JsonObject(std::move(members));
+    }
+    switch (roll) {
+        case 3:
+            return JsonObject(random() % 2 == 0);
+        case 4:
+            return JsonObject(static_cast<std::int64_t>(random()) >> (random() % 64));
+        case 5:
+        case 6: {
+            const std::uint64_t bits = random();
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (random() % 2 == 0)
+                value = static_cast<double>(static_cast<std::int64_t>(bits >> 20)) / 1000.0;
+            return JsonObject(value);
+        }
+        case 7:
+            return JsonObject();
+        default: {
+            std::string text(random() % 40, 'a');
+            for (char& c : text)
+                c = static_cast<char>(random() % 4 == 0 ? random() % 256 : 'a' + random() % 26);
+            return JsonObject(std::move(text));
+        }
+    }
+}
+
+TEST(OstrelJsonSerializer, TheTreeWriterMatchesTheAppendHelpers) {
+    std::mt19937_64 random(77);
+    for (int round = 0; round < 300; ++round) {
+        const JsonObject tree = RandomTree(random, 0);
+        std::string expected;
+        AppendByHelpers(expected, tree);
+        ASSERT_EQ(Serializer::Execute(tree), expected) << "round " << round;
+    }
+    // Exponent forms without a point gain one, including at the extremes.
+    for (const double value : {1e21, -1e-5, 1e300, 5e-324, -1.7976931348623157e308, 1e15, 1e-4}) {
+        std::string expected;
+        Serializer::AppendReal(expected, value);
+        EXPECT_EQ(Serializer::Execute(JsonObject(value)), expected);
+    }
 }
 
 TEST(OstrelJsonSerializer, TreesWriteCompactlyInMapOrder) {

@@ -2,21 +2,20 @@
 // OnAfterDeserialize.
 #include "runtime/TypeBuilder.h"
 #include "sdk/data/IntStrDict.h"
-#include "sdk/data/JsonMapView.h"
 #include "sdk/data/StrStrDict.h"
 #include "sdk/data/UntypedMap.h"
 
 namespace Zorv::Ostrel::Tools::Internal {
 
 RT_DEFINE_TYPE(StrStrDict, "Zorv.Ostrel.Tools.Internal.StrStrDict", "Ostrel.Core") {
-    type.Attribute(JsonMapView::Of<StrStrDict>()).Attribute(UntypedMap::AccessFor<StrStrDict>());
+    type.Attribute(UntypedMap::AccessFor<StrStrDict>());
     type.Field<&StrStrDict::m_keys>("m_keys");
     type.Field<&StrStrDict::m_values>("m_values");
     type.Method<&StrStrDict::OnAfterDeserialize>("OnAfterDeserialize", {});
 }
 
 RT_DEFINE_TYPE(IntStrDict, "Zorv.Ostrel.Tools.Internal.IntStrDict", "Ostrel.Core") {
-    type.Attribute(JsonMapView::Of<IntStrDict>()).Attribute(UntypedMap::AccessFor<IntStrDict>());
+    type.Attribute(UntypedMap::AccessFor<IntStrDict>());
     type.Field<&IntStrDict::m_keys>("m_keys");
     type.Field<&IntStrDict::m_values>("m_values");
     type.Method<&IntStrDict::OnAfterDeserialize>("OnAfterDeserialize", {});

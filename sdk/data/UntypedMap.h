@@ -1,7 +1,8 @@
 // A type-erased view of one map instance for code that only has a TypeInfo (the JSON codec): count,
 // enumerate, look up, set and clear with boxed keys and values. The indexer gives a null Object for a
 // missing key. Maps that are registered classes (the named serializable maps) carry their table as the
-// type attribute `UntypedMap::Access`, made with `UntypedMap::AccessFor<Map>()`.
+// type attribute `UntypedMap::Access`, made with `UntypedMap::AccessFor<Map>()`; the writer uses the
+// same table to write such a class as the map it wraps.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ public:
     struct Access {
         const System::TypeInfo& (*keyType)() = nullptr;
         const System::TypeInfo& (*valueType)() = nullptr;
+        // The wrapped map's type (a Dictionary`2 with container access) and the map inside an instance.
+        const System::TypeInfo& (*mapType)() = nullptr;
+        const void* (*map)(const void* instance) = nullptr;
         std::int32_t (*count)(const void* instance) = nullptr;
         void (*clear)(void* instance) = nullptr;
         // Null when the key is absent or of another type.
@@ -29,8 +33,8 @@ public:
                         void (*visit)(void* context, System::Object key, System::Object value)) = nullptr;
     };
 
-    // The table for a map class M with Count(), Clear(), Find(key), Set(key, value) and iteration over
-    // entries with .Key and .Value (the serializable maps).
+    // The table for a map class M with `using Map = ...`, `const Map& Inner() const`, Count(), Clear(),
+    // Set(key, value) and iteration over entries with .Key and .Value (the serializable maps).
     template <class M>
     static Access AccessFor();
 
@@ -71,6 +75,10 @@ UntypedMap::Access UntypedMap::AccessFor() {
     Access access;
     access.keyType = []() -> const System::TypeInfo& { return System::TypeOf<K>(); };
     access.valueType = []() -> const System::TypeInfo& { return System::TypeOf<V>(); };
+    access.mapType = &System::TypeOf<typename M::Map>;
+    access.map = [](const void* instance) -> const void* {
+        return &static_cast<const M*>(instance)->Inner();
+    };
     access.count = [](const void* instance) -> std::int32_t {
         return static_cast<const M*>(instance)->Count();
     };

@@ -1,0 +1,41 @@
+#include "runtime/NumberDigits.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace System::Number::detail {
+namespace {
+
+std::string Written(std::uint64_t value) {
+    char text[24];
+    char* end = WriteDigits(text, value);
+    // The rest of the twenty written bytes are '0's, which the real-number layout relies on.
+    EXPECT_EQ(std::string(end, text + 20), std::string(static_cast<std::size_t>(text + 20 - end), '0'));
+    EXPECT_EQ(DecimalLength(value), end - text);
+    return std::string(text, end);
+}
+
+std::string Standard(std::uint64_t value) {
+    char text[24];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+TEST(NumberDigits, MatchesTheStandardTextAtEveryLengthBoundaryAndAtRandom) {
+    std::vector<std::uint64_t> values = {0, std::numeric_limits<std::uint64_t>::max()};
+    for (std::uint64_t power = 1; power <= 10000000000000000000ull; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1, power * 5});
+        if (power == 10000000000000000000ull) break;
+    }
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 100000; ++i) values.push_back(random() >> (random() % 64));
+    for (const std::uint64_t value : values) ASSERT_EQ(Written(value), Standard(value)) << value;
+}
+
+}  // namespace
+}  // namespace System::Number::detail
