@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <locale>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +48,7 @@
 #include "sdk/data/OstrelJson.h"
 #include "sdk/data/OstrelJsonTypeData.h"
 #include "sdk/data/StrStrDict.h"
+#include "sdk/testing/ScopedDecimalCommaLocale.h"
 
 namespace {
 
@@ -1102,26 +1102,7 @@ TEST(OstrelJsonTypedWriter, WrittenRealsReadBackAsTheSameReals) {
     EXPECT_EQ(OstrelJson::Deserialize(Write(3.4028235e38f)).FloatValue(), 3.4028235e38f);
 }
 
-// A decimal comma and grouping, as a culture that writes numbers differently would give.
-class CommaNumbers : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class OstrelJsonCultureTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _saved = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
-    }
-    void TearDown() override { std::locale::global(_saved); }
-
-private:
-    std::locale _saved;
-};
-
-TEST_F(OstrelJsonCultureTest, TextDoesNotDependOnTheGlobalLocale) {
+TEST(OstrelJsonCultureTest, TextDoesNotDependOnTheGlobalLocale) {
     Scalars scalars{};
     scalars.single = 1234.5f;
     scalars.real = -0.25;
@@ -1132,9 +1113,8 @@ TEST_F(OstrelJsonCultureTest, TextDoesNotDependOnTheGlobalLocale) {
     Shapes shapes{};
     shapes.v2 = {1.5f, 1000.25f};
 
-    std::locale::global(std::locale::classic());
     const std::string expected[] = {Write(scalars), Write(dates), Write(shapes)};
-    std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+    const Zorv::Ostrel::Testing::ScopedDecimalCommaLocale commaLocale;
     EXPECT_EQ(Write(scalars), expected[0]);
     EXPECT_EQ(Write(dates), expected[1]);
     EXPECT_EQ(Write(shapes), expected[2]);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "sdk/data/JsonIgnore.h"
 #include "sdk/data/OstrelJson.h"
 #include "sdk/data/StrStrDict.h"
+#include "sdk/testing/ScopedDecimalCommaLocale.h"
 
 namespace Zorv::Ostrel::Tools {
 
@@ -178,23 +178,9 @@ TEST(UnsafeFillerTest, ValueTargetsAreFilledAsCopies) {
     EXPECT_THROW(Json::PartialFill(std::shared_ptr<Child>(), R"({"age":1})"), System::InvalidCastException);
 }
 
-// A decimal comma and grouping, as a culture that reads numbers differently would give.
-class CommaNumbers : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 class UnsafeFillerCultureTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _saved = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
-    }
-    void TearDown() override { std::locale::global(_saved); }
-
 private:
-    std::locale _saved;
+    Zorv::Ostrel::Testing::ScopedDecimalCommaLocale _commaLocale;
 };
 
 TEST_F(UnsafeFillerCultureTest, StrictConversionsAreInvariant) {
