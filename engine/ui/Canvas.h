@@ -18,8 +18,17 @@ public:
 
     // No canvas above this one.
     bool IsRootCanvas() const;
+    // The canvas at the top of this one's chain (itself when it is a root).
+    const Canvas& RootCanvas() const;
+
+    // Screen pixels per canvas unit: a root canvas's `CanvasScaler` decides when it has an enabled one,
+    // else the factor set here (1 unless set); a nested canvas takes its root's.
+    float ScaleFactor() const;
+    // ArgumentException unless positive and finite.
+    void SetScaleFactor(float factor);
 
 private:
+    float _scaleFactor = 1.0f;
 };
 
 }  // namespace Engine

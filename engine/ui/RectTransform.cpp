@@ -1,9 +1,13 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "runtime/Exception.h"
 #include "runtime/TypeBuilder.h"
 
 namespace Engine {
@@ -11,16 +15,27 @@ namespace Engine {
 RT_DEFINE_TYPE(RectTransform, "Engine.RectTransform", "Engine") { type.Base<Transform>(); }
 RT_DEFINE_TYPE(Canvas, "Engine.Canvas", "Engine") { type.Base<Behaviour>(); }
 
+namespace {
+
+Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+
+}  // namespace
+
 RectTransform::RectTransform() = default;
 
 void RectTransform::OnAttached() { World::RegisterRect(*this); }
+
+bool RectTransform::IsRootCanvas() const {
+    Ref<Canvas> canvas = GetGameObject().GetComponent<Canvas>();
+    return canvas && canvas->IsRootCanvas();
+}
 
 Engine::Rect RectTransform::Rect() const {
     Vector2 size;
     const auto* parent = dynamic_cast<const RectTransform*>(Parent());
     Ref<Canvas> canvas = GetGameObject().GetComponent<Canvas>();
     if (canvas && canvas->IsRootCanvas()) {
-        size = Canvas::ScreenSize();
+        size = Canvas::ScreenSize() / canvas->ScaleFactor();
     } else if (parent != nullptr) {
         const Engine::Rect parentRect = parent->Rect();
         size.x = parentRect.width * (_anchorMax.x - _anchorMin.x) + _sizeDelta.x;
@@ -29,6 +44,89 @@ Engine::Rect RectTransform::Rect() const {
         size = _sizeDelta;
     }
     return Engine::Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::OffsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
+
+Vector2 RectTransform::OffsetMax() const {
+    return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2::One() - _pivot);
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    const Vector2 shift = value - OffsetMin();
+    _sizeDelta -= shift;
+    _anchoredPosition += Vector2::Scale(shift, Vector2::One() - _pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    const Vector2 shift = value - OffsetMax();
+    _sizeDelta += shift;
+    _anchoredPosition += Vector2::Scale(shift, _pivot);
+}
+
+Vector2 RectTransform::LocalPivot(const Engine::Rect& parentRect) const {
+    const Vector2 parentMin{parentRect.x, parentRect.y};
+    const Vector2 anchorMin = parentMin + Vector2::Scale(_anchorMin, parentRect.Size());
+    const Vector2 anchorMax = parentMin + Vector2::Scale(_anchorMax, parentRect.Size());
+    return Lerp(anchorMin, anchorMax, _pivot) + _anchoredPosition;
+}
+
+RectTransform::Placement RectTransform::PlacementOf(const Transform* transform) {
+    if (transform == nullptr) return Placement{};
+    if (const auto* rect = dynamic_cast<const RectTransform*>(transform)) return rect->OwnPlacement();
+    // A plain transform: its local position is in its parent's units.
+    const Placement parent = PlacementOf(transform->Parent());
+    const Vector3 local = transform->LocalPosition();
+    return Placement{
+        Vector2{parent.origin.x + parent.scale.x * local.x, parent.origin.y + parent.scale.y * local.y},
+        Vector3::Scale(parent.scale, transform->LocalScale())};
+}
+
+RectTransform::Placement RectTransform::OwnPlacement() const {
+    if (Ref<Canvas> canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+        const Vector2 screen = Canvas::ScreenSize();
+        const float factor = canvas->ScaleFactor();
+        return Placement{Vector2::Scale(_pivot, screen), Vector3{factor, factor, 1.0f}};
+    }
+    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const Placement frame = PlacementOf(Parent());
+    const Vector2 local = LocalPivot(parent != nullptr ? parent->Rect() : Engine::Rect{});
+    return Placement{
+        Vector2{frame.origin.x + frame.scale.x * local.x, frame.origin.y + frame.scale.y * local.y},
+        Vector3::Scale(frame.scale, LocalScale())};
+}
+
+Vector3 RectTransform::Position() const {
+    const Vector2 origin = OwnPlacement().origin;
+    return Vector3{origin.x, origin.y, 0.0f};
+}
+
+void RectTransform::SetPosition(Vector3 position) {
+    if (IsRootCanvas()) return;
+    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const Placement frame = PlacementOf(Parent());
+    const Vector2 reference =
+        LocalPivot(parent != nullptr ? parent->Rect() : Engine::Rect{}) - _anchoredPosition;
+    const auto solve = [](float target, float origin, float scale, float anchor, float& out) {
+        if (scale == 0.0f || !std::isfinite(scale)) return;
+        out = (target - origin) / scale - anchor;
+    };
+    solve(position.x, frame.origin.x, frame.scale.x, reference.x, _anchoredPosition.x);
+    solve(position.y, frame.origin.y, frame.scale.y, reference.y, _anchoredPosition.y);
+}
+
+Vector3 RectTransform::LossyScale() const { return OwnPlacement().scale; }
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    const Engine::Rect rect = Rect();
+    const Placement placement = OwnPlacement();
+    const Vector2 pivot = placement.origin;
+    const Vector3 scale = placement.scale;
+    const auto at = [&](float x, float y) {
+        return Vector3{pivot.x + scale.x * x, pivot.y + scale.y * y, 0.0f};
+    };
+    return {at(rect.XMin(), rect.YMin()), at(rect.XMin(), rect.YMax()), at(rect.XMax(), rect.YMax()),
+            at(rect.XMax(), rect.YMin())};
 }
 
 bool RectTransform::TakeSizeChange() {
@@ -52,11 +150,40 @@ bool Canvas::IsRootCanvas() const {
     return true;
 }
 
+const Canvas& Canvas::RootCanvas() const {
+    const Canvas* root = this;
+    for (const Transform* at = GetTransform().Parent(); at != nullptr; at = at->Parent()) {
+        if (Ref<Canvas> canvas = at->GetGameObject().GetComponent<Canvas>()) root = canvas.Get();
+    }
+    return *root;
+}
+
+float Canvas::ScaleFactor() const {
+    const Canvas& root = RootCanvas();
+    if (Ref<CanvasScaler> scaler = root.GetGameObject().GetComponent<CanvasScaler>();
+        scaler && scaler->IsEnabled()) {
+        return scaler->ScaleFactorFor(ScreenSize());
+    }
+    return root._scaleFactor;
+}
+
+void Canvas::SetScaleFactor(float factor) {
+    if (!std::isfinite(factor) || factor <= 0.0f) {
+        throw System::ArgumentException("The scale factor must be positive and finite.", "factor");
+    }
+    _scaleFactor = factor;
+}
+
 Vector2 Canvas::ScreenSize() {
     return Vector2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
 void Canvas::SetScreenSize(Vector2 size) {
+    // Converting a NaN or out-of-range float to int is undefined, so such sizes are refused first.
+    const auto fits = [](float side) { return std::isfinite(side) && side >= 1.0f && side <= 1e8f; };
+    if (!fits(size.x) || !fits(size.y)) {
+        throw System::ArgumentException("The screen size must be finite and at least one pixel.", "size");
+    }
     Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
 }
 

@@ -3,12 +3,19 @@
 // phase (Behaviour::OnRectSizeChanged).
 #pragma once
 
+#include <array>
+
 #include "engine/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
+// Rects are never cached: every read walks the parent chain, so a size read right after changing an
+// anchor, a parent or the screen is already current. World space is screen pixels, origin bottom-left,
+// y up; a root canvas covers the screen and its units are `Canvas::ScaleFactor()` pixels wide.
+// The plain transform's local position is not used by a rect: the anchored position places it.
 class RectTransform : public Transform {
 public:
     RT_CLASS(RectTransform);
@@ -20,20 +27,53 @@ public:
     void SetAnchorMax(Vector2 value) { _anchorMax = value; }
     Vector2 Pivot() const { return _pivot; }
     void SetPivot(Vector2 value) { _pivot = value; }
+    // The pivot's offset from the point between the anchors that the pivot picks.
     Vector2 AnchoredPosition() const { return _anchoredPosition; }
     void SetAnchoredPosition(Vector2 value) { _anchoredPosition = value; }
     Vector2 SizeDelta() const { return _sizeDelta; }
     void SetSizeDelta(Vector2 value) { _sizeDelta = value; }
 
+    // The lower-left and upper-right corners' offsets from their anchors. Setting one moves that corner
+    // only: the size delta and anchored position change so that the other corner stays.
+    Vector2 OffsetMin() const;
+    void SetOffsetMin(Vector2 value);
+    Vector2 OffsetMax() const;
+    void SetOffsetMax(Vector2 value);
+
     // In local space around the pivot: the size is the parent's size between the anchors plus the size
-    // delta; a root canvas's rect is the screen. Under a parent without a rect, the size delta alone.
+    // delta; a root canvas's rect is the screen in canvas units. Under a parent without a rect, the size
+    // delta alone.
     Engine::Rect Rect() const;
+
+    // The pivot in screen pixels.
+    Vector3 Position() const;
+    // Moves the pivot to a point in screen pixels by changing the anchored position. A root canvas stays
+    // where the screen puts it; an axis whose parent scale is zero or not finite is left as it was.
+    void SetPosition(Vector3 position);
+    // Screen pixels per local unit: the root canvas's scale factor times every local scale below it.
+    // A root canvas's own local scale is not used (the canvas decides its scale).
+    Vector3 LossyScale() const;
+    // Corners of the rect in screen pixels: lower-left, upper-left, upper-right, lower-right.
+    std::array<Vector3, 4> GetWorldCorners() const;
 
 private:
     friend class World;
     void OnAttached() override;
     // True once per change of the rect's size since the last call.
     bool TakeSizeChange();
+    // The pivot's place in the parent's local space, and the parent's rect (zero size under a parent
+    // without a rect).
+    Vector2 LocalPivot(const Engine::Rect& parentRect) const;
+    bool IsRootCanvas() const;
+
+    // Where a transform's local origin lies on screen and how many pixels one of its local units covers.
+    struct Placement {
+        Vector2 origin;
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+    };
+    // One walk up the chain gives both, so deep trees stay linear.
+    static Placement PlacementOf(const Transform* transform);
+    Placement OwnPlacement() const;
 
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};
