@@ -59,4 +59,24 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
+void Transform::SetSiblingIndex(int index) {
+    if (_parent == nullptr) return;
+    auto& siblings = _parent->_children;
+    const auto current = std::find(siblings.begin(), siblings.end(), this);
+    if (current == siblings.end()) return;
+    const int last = static_cast<int>(siblings.size()) - 1;
+    const int target = std::clamp(index, 0, last);
+    const int from = static_cast<int>(current - siblings.begin());
+    if (target == from) return;
+    if (target < from) {
+        std::rotate(siblings.begin() + target, current, current + 1);
+    } else {
+        std::rotate(current, current + 1, siblings.begin() + target + 1);
+    }
+}
+
+void Transform::SetAsLastSibling() {
+    if (_parent != nullptr) SetSiblingIndex(static_cast<int>(_parent->_children.size()) - 1);
+}
+
 }  // namespace Engine

@@ -25,6 +25,11 @@ public:
     Transform& Root();
     bool IsChildOf(const Transform& ancestor) const;
     int GetSiblingIndex() const;
+    // Moves this transform among its parent's children (the drawing and event order of UI); an index
+    // outside the list goes to its nearer end. A root keeps its place among the scene's roots.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
     Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 position) { _localPosition = position; }

@@ -287,6 +287,34 @@ TEST_F(WorldTest, ComponentLookupsAndHierarchyChecks) {
     EXPECT_FALSE(Object::FindObject<Recorder>());
 }
 
+TEST_F(WorldTest, SiblingIndexMovesAChildAndClampsToTheEnds) {
+    auto root = GameObject::Create("root");
+    for (const char* name : {"a", "b", "c", "d"}) GameObject::Create(name, &root->GetTransform());
+    Transform& parent = root->GetTransform();
+    auto order = [&parent] {
+        std::string names;
+        for (const Transform* child : parent.Children()) names += child->GetGameObject().Name();
+        return names;
+    };
+    struct Move {
+        int child;  // index before the move
+        int to;
+        const char* expected;
+    };
+    const Move moves[] = {{0, 2, "bcad"}, {3, 0, "dbca"}, {1, 99, "dcab"}, {3, -5, "bdca"}, {2, 2, "bdca"}};
+    for (const Move& move : moves) {
+        parent.GetChild(move.child).SetSiblingIndex(move.to);
+        EXPECT_EQ(order(), move.expected) << move.child << " to " << move.to;
+    }
+    parent.GetChild(0).SetAsLastSibling();
+    EXPECT_EQ(order(), "dcab");
+    parent.GetChild(3).SetAsFirstSibling();
+    EXPECT_EQ(order(), "bdca");
+    EXPECT_EQ(parent.GetChild(2).GetSiblingIndex(), 2);
+    root->GetTransform().SetSiblingIndex(5);  // a root: nothing to move among
+    EXPECT_EQ(root->GetTransform().GetSiblingIndex(), 0);
+}
+
 TEST_F(WorldTest, RefIsAWeakDelegateTarget) {
     auto object = GameObject::Create("a");
     Ref<Recorder> recorder = object->AddComponent<Recorder>();
