@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -313,20 +315,26 @@ const JsonObject::Map* MapOf(const JsonObject& value) {
     return value.Kind() == Kind::Object ? std::get<JsonObject::MapHandle>(value.Value()).get() : nullptr;
 }
 
-template <std::size_t N>
-void FloatComponents(const JsonObject& value, float (&components)[N]) {
+// An engine value of N float or int components (x, y[, z[, w]], a rect's x, y, width, height) from the
+// same-numbered array elements; missing elements give 0, extra ones are ignored, a non-array gives zeros.
+template <class Value, class Component, std::size_t... I>
+void StoreComponents(const JsonObject& value, void* storage, std::index_sequence<I...>) {
     const JsonObject::Array* array = ArrayOf(value);
-    for (std::size_t index = 0; index < N; ++index) {
-        components[index] = array != nullptr && index < array->size() ? (*array)[index].FloatValue() : 0.0f;
-    }
+    auto component = [array](std::size_t index) -> Component {
+        if (array == nullptr || index >= array->size()) return Component{};
+        if constexpr (std::is_same_v<Component, float>) {
+            return (*array)[index].FloatValue();
+        } else {
+            return (*array)[index].IntValue();
+        }
+    };
+    *static_cast<Value*>(storage) = Value{component(I)...};
 }
 
-template <std::size_t N>
-void IntComponents(const JsonObject& value, int (&components)[N]) {
-    const JsonObject::Array* array = ArrayOf(value);
-    for (std::size_t index = 0; index < N; ++index) {
-        components[index] = array != nullptr && index < array->size() ? (*array)[index].IntValue() : 0;
-    }
+template <class Value, class Component, std::size_t N>
+bool StoreComponents(const JsonObject& value, void* storage) {
+    StoreComponents<Value, Component>(value, storage, std::make_index_sequence<N>{});
+    return true;
 }
 
 bool IsDecimalInteger(std::string_view text) {
@@ -477,42 +485,18 @@ bool OstrelJson::UnsafeConverter::ConvertShaped(std::uint8_t shape, const TypeIn
             *static_cast<System::Version*>(storage) = parsed ? *parsed : System::Version(0, 0);
             return true;
         }
-        case Shape::Vector2: {
-            float c[2];
-            FloatComponents(value, c);
-            *static_cast<Engine::Vector2*>(storage) = Engine::Vector2{c[0], c[1]};
-            return true;
-        }
-        case Shape::Vector3: {
-            float c[3];
-            FloatComponents(value, c);
-            *static_cast<Engine::Vector3*>(storage) = Engine::Vector3{c[0], c[1], c[2]};
-            return true;
-        }
-        case Shape::Vector4: {
-            float c[4];
-            FloatComponents(value, c);
-            *static_cast<Engine::Vector4*>(storage) = Engine::Vector4{c[0], c[1], c[2], c[3]};
-            return true;
-        }
-        case Shape::Rect: {
-            float c[4];
-            FloatComponents(value, c);
-            *static_cast<Engine::Rect*>(storage) = Engine::Rect{c[0], c[1], c[2], c[3]};
-            return true;
-        }
-        case Shape::Vector2Int: {
-            int c[2];
-            IntComponents(value, c);
-            *static_cast<Engine::Vector2Int*>(storage) = Engine::Vector2Int{c[0], c[1]};
-            return true;
-        }
-        case Shape::Vector3Int: {
-            int c[3];
-            IntComponents(value, c);
-            *static_cast<Engine::Vector3Int*>(storage) = Engine::Vector3Int{c[0], c[1], c[2]};
-            return true;
-        }
+        case Shape::Vector2:
+            return StoreComponents<Engine::Vector2, float, 2>(value, storage);
+        case Shape::Vector3:
+            return StoreComponents<Engine::Vector3, float, 3>(value, storage);
+        case Shape::Vector4:
+            return StoreComponents<Engine::Vector4, float, 4>(value, storage);
+        case Shape::Rect:
+            return StoreComponents<Engine::Rect, float, 4>(value, storage);
+        case Shape::Vector2Int:
+            return StoreComponents<Engine::Vector2Int, int, 2>(value, storage);
+        case Shape::Vector3Int:
+            return StoreComponents<Engine::Vector3Int, int, 3>(value, storage);
         case Shape::Color: {
             const std::string text = value.ToString();
             std::optional<Engine::Color> parsed = Engine::Color::ParseHtml(text);
