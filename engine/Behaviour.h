@@ -40,10 +40,13 @@ protected:
     virtual void OnApplicationQuit() {}
     // The rect of this object's RectTransform changed size (layout phase).
     virtual void OnRectSizeChanged() {}
+    // A canvas group on this object or above it changed (selectables re-evaluate their state).
+    virtual void OnCanvasGroupChanged() {}
 
 private:
     friend class World;
     friend class GameObject;
+    friend class CanvasGroup;
 
     // Ends every routine this behaviour owns (deactivation and destruction).
     void EndRoutines();

@@ -1,0 +1,43 @@
+// The one walk over the UI that the renderer and the raycasters share, so what is drawn and what is hit
+// always agree: canvases in drawing order, and each canvas's graphics depth-first in sibling order.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/math/Rect.h"
+
+namespace Engine {
+
+class Canvas;
+class Graphic;
+
+// One graphic as the walk found it.
+struct GraphicVisit {
+    Graphic* graphic = nullptr;
+    // The sorting canvas the graphic draws in.
+    const Canvas* canvas = nullptr;
+    // Its rect in screen pixels (origin bottom-left).
+    Engine::Rect screenRect;
+    // The masks' clip in screen pixels, if any mask is above it.
+    std::optional<Engine::Rect> clip;
+    // The canvas groups above it, combined.
+    float groupAlpha = 1.0f;
+    bool blocksRaycasts = true;
+};
+
+class CanvasWalk {
+public:
+    CanvasWalk() = delete;
+
+    // Active, enabled sorting canvases of every loaded scene and of the kept objects, back to front: by
+    // sorting layer value, then sorting order, then hierarchy order (roots in scene order, then depth-first).
+    static std::vector<const Canvas*> DrawOrder();
+    // The active, enabled graphics that `canvas` draws, back to front, not entering nested sorting
+    // canvases (they have their own place in DrawOrder). A graphic whose rect is not finite is skipped
+    // (with one console warning per object).
+    static void ForEachGraphic(const Canvas& canvas, const std::function<void(const GraphicVisit&)>& visit);
+};
+
+}  // namespace Engine
