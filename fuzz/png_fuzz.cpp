@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <span>
 
-#include "engine/Texture.h"
+#include "engine/Texture2D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Engine::Texture texture(1, 1);
-    if (!texture.DecodePng(std::span<const std::uint8_t>(data, size))) {
+    Engine::Texture2D texture(1, 1);
+    if (!texture.LoadImage(std::span<const std::uint8_t>(data, size))) {
         if (texture.Width() != 1 || texture.Height() != 1) std::abort();
         return 0;
     }
-    if (texture.GetPixels().size() != static_cast<std::size_t>(texture.Width()) * texture.Height())
+    if (texture.GetPixels32().size() != static_cast<std::size_t>(texture.Width()) * texture.Height())
         std::abort();
-    Engine::Texture again(1, 1);
-    if (!again.DecodePng(texture.EncodePng()) || again.GetPixels() != texture.GetPixels()) std::abort();
+    Engine::Texture2D again(1, 1);
+    if (!again.LoadImage(texture.EncodeToPNG()) || again.GetPixels32() != texture.GetPixels32()) std::abort();
     return 0;
 }

@@ -39,20 +39,20 @@ TEST(AsyncFileWriterTest, AnUnwritablePathFailsTheTask) {
 }
 
 TEST(TextureDecompressorTest, CopiesSizeAndPixelsIntoTheDefaultFormat) {
-    Engine::Texture source(512, 256, Engine::TextureFormat::ETC2_RGBA8Compressed);
+    Engine::Texture2D source(512, 256, Engine::TextureFormat::ETC2_RGBA8Compressed);
     std::vector<Engine::Color32> pixels(512 * 256);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7, 255};
     }
-    source.SetPixels(pixels);
-    std::unique_ptr<Engine::Texture> copy = TextureDecompressor::DecompressTexture(source);
+    source.SetPixels32(pixels);
+    std::unique_ptr<Engine::Texture2D> copy = TextureDecompressor::DecompressTexture(source);
     EXPECT_EQ(copy->Width(), 512);
     EXPECT_EQ(copy->Height(), 256);
     EXPECT_EQ(copy->Format(), Engine::TextureFormat::RGBA32);
-    EXPECT_EQ(copy->GetPixels(), pixels);
+    EXPECT_EQ(copy->GetPixels32(), pixels);
     EXPECT_EQ(copy->ApplyCount(), 1);
-    EXPECT_FALSE(copy->EncodePng().empty());
-    EXPECT_THROW(source.EncodePng(), System::ArgumentException);
+    EXPECT_FALSE(copy->EncodeToPNG().empty());
+    EXPECT_THROW(source.EncodeToPNG(), System::ArgumentException);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 namespace Zorv::Ostrel::Core::Tools {
 
-std::unique_ptr<Engine::Texture> TextureDecompressor::DecompressTexture(const Engine::Texture& source) {
-    auto copy = std::make_unique<Engine::Texture>(source.Width(), source.Height());
-    copy->SetPixels(source.GetPixels());
+std::unique_ptr<Engine::Texture2D> TextureDecompressor::DecompressTexture(const Engine::Texture2D& source) {
+    auto copy = std::make_unique<Engine::Texture2D>(source.Width(), source.Height());
+    copy->SetPixels32(source.GetPixels32());
     copy->Apply();
     return copy;
 }

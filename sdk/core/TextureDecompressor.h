@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/Texture.h"
+#include "engine/Texture2D.h"
 
 namespace Zorv::Ostrel::Core::Tools {
 
@@ -12,7 +12,7 @@ public:
     TextureDecompressor() = delete;
 
     // Same size, the default format, the source's pixels, applied; the source is left as it is.
-    static std::unique_ptr<Engine::Texture> DecompressTexture(const Engine::Texture& source);
+    static std::unique_ptr<Engine::Texture2D> DecompressTexture(const Engine::Texture2D& source);
 };
 
 }  // namespace Zorv::Ostrel::Core::Tools

@@ -1,4 +1,4 @@
-#include "engine/Texture.h"
+#include "engine/Texture2D.h"
 
 #include <png.h>
 
@@ -18,7 +18,7 @@ static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA 
 
 }  // namespace
 
-Texture::Texture(int width, int height, TextureFormat format)
+Texture2D::Texture2D(int width, int height, TextureFormat format)
     : _width(width), _height(height), _format(format) {
     if (width <= 0 || width > kMaxSide) {
         throw System::ArgumentOutOfRangeException("width", "A texture side must lie in 1 to 16384.");
@@ -29,7 +29,7 @@ Texture::Texture(int width, int height, TextureFormat format)
     _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
-void Texture::SetPixels(std::span<const Color32> pixels) {
+void Texture2D::SetPixels32(std::span<const Color32> pixels) {
     if (pixels.size() != _pixels.size()) {
         throw System::ArgumentException("Expected " + std::to_string(_pixels.size()) + " pixels, got " +
                                             std::to_string(pixels.size()) + ".",
@@ -38,17 +38,17 @@ void Texture::SetPixels(std::span<const Color32> pixels) {
     std::copy(pixels.begin(), pixels.end(), _pixels.begin());
 }
 
-size_t Texture::IndexOf(int x, int y) const {
+size_t Texture2D::IndexOf(int x, int y) const {
     if (x < 0 || x >= _width) throw System::ArgumentOutOfRangeException("x");
     if (y < 0 || y >= _height) throw System::ArgumentOutOfRangeException("y");
     return static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x);
 }
 
-Color32 Texture::GetPixel(int x, int y) const { return _pixels[IndexOf(x, y)]; }
+Color32 Texture2D::GetPixel(int x, int y) const { return _pixels[IndexOf(x, y)]; }
 
-void Texture::SetPixel(int x, int y, Color32 color) { _pixels[IndexOf(x, y)] = color; }
+void Texture2D::SetPixel(int x, int y, Color32 color) { _pixels[IndexOf(x, y)] = color; }
 
-std::vector<std::uint8_t> Texture::EncodePng() const {
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     if (_format != TextureFormat::RGBA32) {
         throw System::ArgumentException(
             "A compressed texture cannot be encoded as PNG; decompress it first.");
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> Texture::EncodePng() const {
     return bytes;
 }
 
-bool Texture::DecodePng(std::span<const std::uint8_t> png) {
+bool Texture2D::LoadImage(std::span<const std::uint8_t> png) {
     if (png.empty()) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -1,4 +1,4 @@
-#include "engine/Texture.h"
+#include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,8 +12,8 @@
 namespace Engine {
 namespace {
 
-Texture Pattern(int width, int height) {
-    Texture texture(width, height);
+Texture2D Pattern(int width, int height) {
+    Texture2D texture(width, height);
     std::vector<Color32> pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -22,11 +22,11 @@ Texture Pattern(int width, int height) {
                               static_cast<std::uint8_t>(255 - (x + y) % 256)});
         }
     }
-    texture.SetPixels(pixels);
+    texture.SetPixels32(pixels);
     return texture;
 }
 
-// Reads PNG bytes independently of Texture: rows top-down as the format stores them.
+// Reads PNG bytes independently of Texture2D: rows top-down as the format stores them.
 std::vector<std::uint8_t> RawRgba(const std::vector<std::uint8_t>& png, png_uint_32& width,
                                   png_uint_32& height) {
     png_image image;
@@ -43,26 +43,26 @@ std::vector<std::uint8_t> RawRgba(const std::vector<std::uint8_t>& png, png_uint
 
 TEST(TextureTest, PngRoundTripKeepsEveryPixel) {
     for (auto [width, height] : {std::pair{512, 256}, std::pair{1, 1}, std::pair{3, 5}}) {
-        Texture original = Pattern(width, height);
-        std::vector<std::uint8_t> png = original.EncodePng();
+        Texture2D original = Pattern(width, height);
+        std::vector<std::uint8_t> png = original.EncodeToPNG();
         ASSERT_GT(png.size(), 8u);
         EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
-        Texture decoded(1, 1);
-        ASSERT_TRUE(decoded.DecodePng(png));
+        Texture2D decoded(1, 1);
+        ASSERT_TRUE(decoded.LoadImage(png));
         EXPECT_EQ(decoded.Width(), width);
         EXPECT_EQ(decoded.Height(), height);
-        EXPECT_EQ(decoded.GetPixels(), original.GetPixels()) << width << "x" << height;
+        EXPECT_EQ(decoded.GetPixels32(), original.GetPixels32()) << width << "x" << height;
     }
 }
 
 TEST(TextureTest, BottomRowComesFirstInPixelsAndLastInThePng) {
-    Texture texture(2, 2);
+    Texture2D texture(2, 2);
     texture.SetPixel(0, 0, {255, 0, 0, 255});  // bottom left
     texture.SetPixel(1, 1, {0, 0, 255, 255});  // top right
-    EXPECT_EQ(texture.GetPixels()[0], (Color32{255, 0, 0, 255}));
-    EXPECT_EQ(texture.GetPixels()[3], (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(texture.GetPixels32()[0], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(texture.GetPixels32()[3], (Color32{0, 0, 255, 255}));
     png_uint_32 width = 0, height = 0;
-    std::vector<std::uint8_t> rgba = RawRgba(texture.EncodePng(), width, height);
+    std::vector<std::uint8_t> rgba = RawRgba(texture.EncodeToPNG(), width, height);
     ASSERT_EQ(rgba.size(), 16u);
     // PNG row 0 is the top: its right pixel is blue; row 1's left pixel is red.
     EXPECT_EQ((std::vector<std::uint8_t>(rgba.begin() + 4, rgba.begin() + 8)),
@@ -86,16 +86,16 @@ TEST(TextureTest, OtherPngKindsDecodeAsRgba) {
     ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, grey, 0, nullptr));
     png.resize(size);
 
-    Texture texture(1, 1);
-    ASSERT_TRUE(texture.DecodePng(png));
+    Texture2D texture(1, 1);
+    ASSERT_TRUE(texture.LoadImage(png));
     EXPECT_EQ(texture.GetPixel(0, 0), (Color32{255, 255, 255, 255}));
     EXPECT_EQ(texture.GetPixel(1, 1), (Color32{128, 128, 128, 255}));
 }
 
 TEST(TextureTest, BadPngLeavesTheTextureUnchanged) {
-    Texture texture = Pattern(4, 4);
-    const std::vector<Color32> before = texture.GetPixels();
-    std::vector<std::uint8_t> good = Pattern(8, 8).EncodePng();
+    Texture2D texture = Pattern(4, 4);
+    const std::vector<Color32> before = texture.GetPixels32();
+    std::vector<std::uint8_t> good = Pattern(8, 8).EncodeToPNG();
     std::vector<std::vector<std::uint8_t>> bad = {
         {},
         {'n', 'o', 't', ' ', 'p', 'n', 'g'},
@@ -123,39 +123,39 @@ TEST(TextureTest, BadPngLeavesTheTextureUnchanged) {
     }
     bad.push_back(huge);
     for (size_t i = 0; i < bad.size(); ++i) {
-        EXPECT_FALSE(texture.DecodePng(bad[i])) << i;
+        EXPECT_FALSE(texture.LoadImage(bad[i])) << i;
         EXPECT_EQ(texture.Width(), 4) << i;
-        EXPECT_EQ(texture.GetPixels(), before) << i;
+        EXPECT_EQ(texture.GetPixels32(), before) << i;
     }
 }
 
 TEST(TextureTest, PixelAccessChecksItsArguments) {
-    Texture texture(3, 2);
-    EXPECT_EQ(texture.GetPixels().size(), 6u);
+    Texture2D texture(3, 2);
+    EXPECT_EQ(texture.GetPixels32().size(), 6u);
     EXPECT_EQ(texture.Format(), TextureFormat::RGBA32);
-    EXPECT_THROW(texture.SetPixels(std::vector<Color32>(5)), System::ArgumentException);
-    EXPECT_THROW(texture.SetPixels(std::vector<Color32>(7)), System::ArgumentException);
-    EXPECT_EQ(texture.GetPixels(), std::vector<Color32>(6));
+    EXPECT_THROW(texture.SetPixels32(std::vector<Color32>(5)), System::ArgumentException);
+    EXPECT_THROW(texture.SetPixels32(std::vector<Color32>(7)), System::ArgumentException);
+    EXPECT_EQ(texture.GetPixels32(), std::vector<Color32>(6));
     for (auto [x, y] : {std::pair{-1, 0}, std::pair{3, 0}, std::pair{0, -1}, std::pair{0, 2}}) {
         EXPECT_THROW(texture.GetPixel(x, y), System::ArgumentOutOfRangeException) << x << "," << y;
         EXPECT_THROW(texture.SetPixel(x, y, {}), System::ArgumentOutOfRangeException) << x << "," << y;
     }
     texture.SetPixel(2, 1, {1, 2, 3, 4});
-    EXPECT_EQ(texture.GetPixels()[5], (Color32{1, 2, 3, 4}));
+    EXPECT_EQ(texture.GetPixels32()[5], (Color32{1, 2, 3, 4}));
     texture.Apply();
     EXPECT_EQ(texture.ApplyCount(), 1);
-    EXPECT_THROW(Texture(0, 5), System::ArgumentOutOfRangeException);
-    EXPECT_THROW(Texture(5, -1), System::ArgumentOutOfRangeException);
-    EXPECT_THROW(Texture(16385, 1), System::ArgumentOutOfRangeException);
+    EXPECT_THROW(Texture2D(0, 5), System::ArgumentOutOfRangeException);
+    EXPECT_THROW(Texture2D(5, -1), System::ArgumentOutOfRangeException);
+    EXPECT_THROW(Texture2D(16385, 1), System::ArgumentOutOfRangeException);
 }
 
 TEST(TextureTest, CompressedTextureIsNotEncoded) {
-    Texture compressed(4, 4, TextureFormat::ETC2_RGBA8Compressed);
-    EXPECT_THROW(compressed.EncodePng(), System::ArgumentException);
+    Texture2D compressed(4, 4, TextureFormat::ETC2_RGBA8Compressed);
+    EXPECT_THROW(compressed.EncodeToPNG(), System::ArgumentException);
     // Decoding into it gives plain pixels, which do encode.
-    ASSERT_TRUE(compressed.DecodePng(Pattern(4, 4).EncodePng()));
+    ASSERT_TRUE(compressed.LoadImage(Pattern(4, 4).EncodeToPNG()));
     EXPECT_EQ(compressed.Format(), TextureFormat::RGBA32);
-    EXPECT_FALSE(compressed.EncodePng().empty());
+    EXPECT_FALSE(compressed.EncodeToPNG().empty());
 }
 
 }  // namespace

@@ -21,19 +21,19 @@ enum class TextureFormat {
     ETC2_RGBA8Compressed,
 };
 
-class Texture {
+class Texture2D {
 public:
     // ArgumentOutOfRangeException unless each side lies in 1 to 16384.
-    Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
 
     int Width() const { return _width; }
     int Height() const { return _height; }
     TextureFormat Format() const { return _format; }
 
     // Row by row from the bottom row up, left to right.
-    const std::vector<Color32>& GetPixels() const { return _pixels; }
+    const std::vector<Color32>& GetPixels32() const { return _pixels; }
     // ArgumentException unless there is exactly one colour per pixel; the pixels are then unchanged.
-    void SetPixels(std::span<const Color32> pixels);
+    void SetPixels32(std::span<const Color32> pixels);
     // ArgumentOutOfRangeException outside the texture.
     Color32 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color32 color);
@@ -42,11 +42,11 @@ public:
     int ApplyCount() const { return _applyCount; }
 
     // PNG bytes, 8-bit RGBA; ArgumentException for a compressed format.
-    std::vector<std::uint8_t> EncodePng() const;
+    std::vector<std::uint8_t> EncodeToPNG() const;
     // Replaces size and pixels with the PNG's (any bit depth or colour type, as 8-bit RGBA) and
     // sets the format to RGBA32. Returns false and leaves the texture unchanged for bytes that are not
     // a sound PNG, or one over 16384 pixels on a side or 32 million pixels in all.
-    bool DecodePng(std::span<const std::uint8_t> png);
+    bool LoadImage(std::span<const std::uint8_t> png);
 
 private:
     size_t IndexOf(int x, int y) const;
