@@ -48,6 +48,8 @@ public:
 
     // Objects hit at a screen point (pixels, origin bottom-left), topmost first.
     static std::vector<GameObject*> RaycastAll(Vector2 screenPoint);
+    // The first of those, found in one pass (what the pointers use every frame), or null.
+    static GameObject* RaycastTopmost(Vector2 screenPoint);
 
 protected:
     void OnEnable() override;
@@ -68,7 +70,8 @@ private:
         PointerState state;
     };
 
-    static GameObject* RaycastTopmost(Vector2 screenPoint);
+    void ProcessFrame();
+    void DropPointers();
     bool SendUpdateSelected();
     void ProcessTouches();
     void ProcessMouse();
@@ -85,6 +88,8 @@ private:
     Ref<GameObject> _selected;
     int _dragThreshold = 10;
     bool _selecting = false;
+    bool _processing = false;
+    bool _dropPending = false;
     std::array<PointerState, 3> _mouse;
     std::vector<TouchState> _touches;
     // The mouse counts from its first own motion, press or wheel: a lifted touch leaves the shared

@@ -128,6 +128,22 @@ public:
     }
 };
 
+class Scroller : public Behaviour, public IScrollHandler {
+public:
+    void OnScroll(PointerEventData& data) override {
+        Note(GetGameObject().Name() + " scroll " + std::to_string(static_cast<int>(data.scrollDelta.y)));
+    }
+};
+
+// Turns the event system's object off from inside an event.
+class SystemSwitch : public Behaviour, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData& data) override {
+        Note("switch down");
+        data.CurrentEventSystem()->GetGameObject().SetActive(false);
+    }
+};
+
 class EventSystemTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -155,6 +171,17 @@ public:
         g_log = nullptr;
     }
 
+    // A canvas inside another, covering it.
+    static Ref<Canvas> NestedCanvas(const std::string& name, Transform* parent, int order,
+                                    bool raycaster = true) {
+        Ref<Canvas> made = MakeCanvas(name, order, raycaster);
+        made->GetTransform().SetParent(parent);
+        auto* rect = dynamic_cast<RectTransform*>(&made->GetTransform());
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({0, 0});
+        return made;
+    }
     static Ref<Canvas> MakeCanvas(const std::string& name, int order, bool raycaster = true) {
         Ref<GameObject> object = GameObject::Create(name);
         object->AddComponent<RectTransform>();
@@ -289,6 +316,36 @@ TEST_F(EventSystemTest, RoutingTableFindsTheTopmostTarget) {
              return Vector2{10, 10};
          },
          "under"},
+        {"a nested canvas sorts by itself with override sorting",
+         [](EventSystemTest& t) {
+             Ref<Canvas> front = MakeCanvas("front", 5);
+             Box("on front", &front->GetTransform(), {0, 0}, {100, 100});
+             // Inside the back canvas, but raised above the front one.
+             Ref<Canvas> nested = NestedCanvas("nested", &t.canvas->GetTransform(), 9);
+             nested->SetOverrideSorting(true);
+             Box("in nested", &nested->GetTransform(), {0, 0}, {100, 100});
+             return Vector2{10, 10};
+         },
+         "in nested"},
+        {"a nested canvas without override sorting stays in its parent's place",
+         [](EventSystemTest& t) {
+             Ref<Canvas> front = MakeCanvas("front", 5);
+             Box("on front", &front->GetTransform(), {0, 0}, {100, 100});
+             Ref<Canvas> nested = NestedCanvas("nested", &t.canvas->GetTransform(), 9, false);
+             Box("in nested", &nested->GetTransform(), {0, 0}, {100, 100});
+             return Vector2{10, 10};
+         },
+         "on front"},
+        {"a raycaster on a canvas inside one without is still asked",
+         [](EventSystemTest&) {
+             Ref<Canvas> plain = MakeCanvas("plain", 5, false);
+             Box("unhittable", &plain->GetTransform(), {0, 0}, {100, 100});
+             Ref<Canvas> nested = NestedCanvas("nested", &plain->GetTransform(), 6);
+             nested->SetOverrideSorting(true);
+             Box("in nested", &nested->GetTransform(), {0, 0}, {50, 50});
+             return Vector2{10, 10};
+         },
+         "in nested"},
         {"inactive objects and disabled graphics are not hit",
          [](EventSystemTest& t) {
              t.Box("inactive", {0, 0}, {100, 100})->SetActive(false);
@@ -320,6 +377,7 @@ TEST_F(EventSystemTest, RoutingTableFindsTheTopmostTarget) {
         const Vector2 point = c.build(*this);
         const std::vector<GameObject*> hits = EventSystem::RaycastAll(point);
         EXPECT_EQ(NameOf(hits.empty() ? nullptr : hits.front()), c.expected);
+        EXPECT_EQ(NameOf(EventSystem::RaycastTopmost(point)), c.expected);
     }
 }
 
@@ -596,6 +654,48 @@ TEST_F(EventSystemTest, KeysGoToTheSelectedObject) {
     typing->use = true;
     Frame({InputEvent::KeyDown(KeyCode::Return)});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"field update"}));
+}
+
+TEST_F(EventSystemTest, EachFingerIsAPointerOfItsOwn) {
+    Probed(Box("left", {0, 0}, {100, 100}));
+    Probed(Box("right", {200, 0}, {100, 100}));
+    Frame({InputEvent::TouchDown(0, {50, 50}), InputEvent::TouchDown(1, {250, 50})});
+    Frame({InputEvent::TouchUp(1, {250, 50})});
+    Frame({InputEvent::TouchUp(0, {50, 50})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"left enter pressed", "left down", "right enter pressed",
+                                                   "right down", "right up", "right click", "right exit",
+                                                   "left up", "left click", "left exit"}));
+}
+
+TEST_F(EventSystemTest, TheWheelScrollsTheNearestScrollHandler) {
+    Ref<GameObject> view = Box("view", {0, 0}, {400, 400});
+    view->AddComponent<Scroller>();
+    Probed(Box("row", &view->GetTransform(), {0, 0}, {400, 100}));
+    Frame({InputEvent::MouseMove({50, 50}), InputEvent::Wheel(-2)});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"row enter", "view scroll -2"}));
+}
+
+TEST_F(EventSystemTest, APointerThatVanishesEndsWithoutClick) {
+    Probed(Box("button", {0, 0}, {100, 100}));
+    Frame({InputEvent::TouchDown(0, {50, 50})});
+    TakeLog();
+    Input::Reset();
+    Frame();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button up", "button exit"}));
+}
+
+TEST_F(EventSystemTest, TurningTheSystemOffInsideAnEventStopsTheFrameSafely) {
+    Ref<GameObject> button = Box("button", {0, 0}, {100, 100});
+    button->AddComponent<SystemSwitch>();
+    Probed(Box("other", {200, 0}, {100, 100}));
+    Frame({InputEvent::TouchDown(0, {50, 50}), InputEvent::TouchDown(1, {250, 50})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"switch down"}));
+    EXPECT_EQ(EventSystem::Current(), nullptr);
+    // Back on, it starts from fresh pointers.
+    system->GetGameObject().SetActive(true);
+    Frame({InputEvent::TouchUp(0, {50, 50}), InputEvent::TouchUp(1, {250, 50})});
+    Frame({InputEvent::TouchDown(0, {250, 50})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"other enter pressed", "other down"}));
 }
 
 // Selects another object from inside a select handler.
