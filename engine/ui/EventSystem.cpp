@@ -62,19 +62,21 @@ EventSystem::EventSystem() : _mouse{PointerState(this), PointerState(this), Poin
 
 EventSystem* EventSystem::Current() {
     for (auto at = _enabled.rbegin(); at != _enabled.rend(); ++at) {
-        if ((*at)->IsAlive()) return *at;
+        if (EventSystem* system = at->Get()) return system;
     }
     return nullptr;
 }
 
 void EventSystem::OnEnable() {
-    _enabled.push_back(this);
+    std::erase_if(_enabled, [](const Ref<EventSystem>& system) { return system.Get() == nullptr; });
+    _enabled.emplace_back(this);
     _lastMousePosition = {Input::MousePosition().x, Input::MousePosition().y};
     _mouseActive = false;
 }
 
 void EventSystem::OnDisable() {
-    std::erase(_enabled, this);
+    std::erase_if(_enabled,
+                  [this](const Ref<EventSystem>& system) { return system.Get() == this || !system; });
     // A handler that disables the system while it runs: the pointer it is working on must outlive it.
     if (_processing) {
         _dropPending = true;

@@ -83,7 +83,8 @@ private:
     // Ends a pointer that vanished without a release: up without click, end drag, exits.
     void Abandon(PointerState& pointer);
 
-    static inline std::vector<EventSystem*> _enabled;
+    // Held by Ref: a system destroyed without its OnDisable (a world reset) must not be left dangling.
+    static inline std::vector<Ref<EventSystem>> _enabled;
 
     Ref<GameObject> _selected;
     int _dragThreshold = 10;
