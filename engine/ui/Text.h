@@ -64,6 +64,10 @@ public:
     bool SupportRichText() const { return _richText; }
     void SetSupportRichText(bool on);
 
+    // Takes every setting of `other` (text, face, sizes, style, layout, colour, raycast flag), none of its
+    // listeners: what copying a widget copies.
+    void CopySettingsFrom(const Text& other);
+
     // The size the text is laid out at: FontSize(), or the best fit's choice.
     float AppliedFontSize() const;
 
