@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Exception.h"
@@ -320,7 +321,12 @@ void World::UnregisterRect(RectTransform& rect) {
 }
 
 void World::RunLayout() {
-    if (_rects.empty()) return;
+    LayoutRebuilder::Run();
+    if (_rects.empty() || _layoutDepth > 0) return;
+    ++_layoutDepth;
+    struct Done {
+        ~Done() { --_layoutDepth; }
+    } done;
     std::vector<Ref<RectTransform>> changed;
     for (RectTransform* rect : _rects) {
         if (rect->IsAlive() && rect->TakeSizeChange()) changed.emplace_back(rect);
@@ -409,6 +415,7 @@ void World::DestroyAll() {
     _behaviours.clear();
     _rects.clear();
     _hasRemovals = false;
+    LayoutRebuilder::Reset();
 }
 
 void World::Reset() {

@@ -32,6 +32,9 @@ public:
     static void RunStart();
     static void RunUpdate();
     static void RunLateUpdate();
+    // Layout groups and fitters (LayoutRebuilder), then OnRectSizeChanged to the behaviours of every rect
+    // whose size changed. Called again from inside (a hook forcing an update) it only brings the layout
+    // up to date; the outer call delivers the hooks.
     static void RunLayout();
     static void EndFrame();
 
@@ -63,6 +66,7 @@ private:
     friend class Transform;
     friend class SceneManager;
     friend class RectTransform;
+    friend class LayoutRebuilder;
 
     struct Entry {
         std::uint64_t objectSequence;
@@ -94,6 +98,7 @@ private:
     static inline std::vector<RectTransform*> _rects;
     static inline int _holdDepth = 0;
     static inline int _phaseDepth = 0;
+    static inline int _layoutDepth = 0;
     static inline std::uint64_t _nextObjectSequence = 1;
     static inline std::uint64_t _nextComponentSequence = 1;
     static inline bool _hasRemovals = false;
