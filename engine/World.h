@@ -53,6 +53,7 @@ public:
 
     // Live game objects in creation order.
     static std::vector<Ref<GameObject>> AllGameObjects();
+    // In root order (Transform::SetSiblingIndex on a root changes it).
     static std::vector<Ref<GameObject>> RootsOfScene(int sceneHandle);
 
     // Calls a hook, writing what it throws to the console's error channel.
@@ -88,6 +89,11 @@ private:
     static void ReportHookFailure(std::exception_ptr error) noexcept;
     static void RegisterRect(RectTransform& rect);
     static void UnregisterRect(RectTransform& rect);
+    // Root order: a new root goes after every other; moves rotate the scene's roots.
+    static void PlaceLastAmongRoots(GameObject& root);
+    static std::vector<GameObject*> SortedRoots(int sceneHandle);
+    static int RootIndexOf(const GameObject& root);
+    static void MoveAmongRoots(GameObject& root, int index);
 
     static inline std::vector<std::shared_ptr<GameObject>> _objects;
     static inline std::vector<Entry> _behaviours;
@@ -101,6 +107,7 @@ private:
     static inline int _layoutDepth = 0;
     static inline std::uint64_t _nextObjectSequence = 1;
     static inline std::uint64_t _nextComponentSequence = 1;
+    static inline std::uint64_t _nextRootOrder = 1;
     static inline bool _hasRemovals = false;
 };
 
