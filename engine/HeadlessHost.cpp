@@ -13,6 +13,7 @@
 #include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Clock.h"
 #include "runtime/Exception.h"
@@ -115,6 +116,8 @@ void HeadlessHost::RunFrame() {
             SimulateFocus(true);
         }
     });
+    // UI events see this frame's input (a press is already down in the enter it causes).
+    if (EventSystem* events = EventSystem::Current()) World::SafeCall([events] { events->Process(); });
     _deliver.clear();
     _deliver.swap(_notices);
     for (const auto& [kind, value] : _deliver) {
