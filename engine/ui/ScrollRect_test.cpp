@@ -9,13 +9,18 @@
 #include "engine/Console.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/input/InputEvent.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -282,6 +287,86 @@ TEST_F(ScrollRectTest, BadSettingsAreRefusedAndAMissingContentDoesNothing) {
     scroll->SetVerticalNormalizedPosition(0.0f);
     clock.Step(kFrame);
     EXPECT_TRUE(console.ErrorLines().empty());
+}
+
+// The base graphic, hit over its whole rect.
+class PlainGraphic : public Graphic {
+public:
+    PlainGraphic() = default;
+};
+
+// A row button's pointer events, as "NAME kind".
+class RowProbe : public Behaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnPointerDown(PointerEventData&) override { Note("down"); }
+    void OnPointerUp(PointerEventData&) override { Note("up"); }
+    void OnPointerClick(PointerEventData&) override { Note("click"); }
+
+private:
+    void Note(const char* kind) { log->push_back(GetGameObject().Name() + " " + kind); }
+};
+
+// The scroll view under the event system: a list of 60-high row buttons laid out in the content.
+class ScrollRectEventsTest : public ScrollRectTest {
+public:
+    void SetUp() override {
+        ScrollRectTest::SetUp();
+        Input::Reset();
+        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+        view->GetTransform().Parent()->GetGameObject().AddComponent<GraphicRaycaster>();
+        // The view's own graphic catches drags that start between rows.
+        view->GetGameObject().AddComponent<PlainGraphic>();
+        content->SetSizeDelta({0.0f, 0.0f});
+        content->GetGameObject().AddComponent<VerticalLayoutGroup>()->SetChildForceExpandHeight(false);
+        content->GetGameObject().AddComponent<ContentSizeFitter>()->SetVerticalFit(
+            ContentSizeFitter::FitMode::PreferredSize);
+        for (int i = 0; i < 20; ++i) {
+            auto row = GameObject::Create("row" + std::to_string(i), Ref<Transform>(content));
+            row->AddComponent<RectTransform>();
+            row->AddComponent<LayoutElement>()->SetPreferredHeight(60.0f);
+            row->AddComponent<PlainGraphic>();
+            row->AddComponent<RowProbe>()->log = &log;
+        }
+        clock.Step(kFrame);
+    }
+    void TearDown() override {
+        ScrollRectTest::TearDown();
+        Input::Reset();
+    }
+    void Frame(const InputEvent& event) {
+        Input::QueueEvent(event);
+        clock.Step(kFrame);
+    }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(ScrollRectEventsTest, ADragStartingOnARowButtonMovesTheContentAndGivesNoClick) {
+    // Row 0 spans y 490 to 550 on screen.
+    Frame(InputEvent::TouchDown(0, {200.0f, 520.0f}));
+    EXPECT_EQ(log, (std::vector<std::string>{"row0 down"}));
+    Frame(InputEvent::TouchMove(0, {200.0f, 540.0f}));  // past the threshold: the scroll view takes over
+    EXPECT_EQ(log, (std::vector<std::string>{"row0 down", "row0 up"}));
+    EXPECT_NEAR(ContentY(), 0.0f, 1e-3f);
+    Frame(InputEvent::TouchMove(0, {200.0f, 640.0f}));
+    EXPECT_NEAR(ContentY(), 100.0f, 1e-3f);
+    Frame(InputEvent::TouchUp(0, {200.0f, 640.0f}));
+    EXPECT_EQ(log, (std::vector<std::string>{"row0 down", "row0 up"}));
+    // The flick glides on after the release.
+    EXPECT_GT(ContentY(), 100.0f);
+    EXPECT_GT(scroll->Velocity().y, 0.0f);
+}
+
+TEST_F(ScrollRectEventsTest, ATapOnARowStillClicksIt) {
+    Frame(InputEvent::TouchDown(0, {200.0f, 460.0f}));
+    Frame(InputEvent::TouchMove(0, {200.0f, 465.0f}));  // within the threshold
+    Frame(InputEvent::TouchUp(0, {200.0f, 465.0f}));
+    EXPECT_EQ(log, (std::vector<std::string>{"row1 down", "row1 up", "row1 click"}));
+    EXPECT_NEAR(ContentY(), 0.0f, 1e-3f);
 }
 
 }  // namespace
