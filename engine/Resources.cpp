@@ -163,10 +163,11 @@ std::shared_ptr<Sprite> ReadSprite(const std::string& name) {
     }
     Vector4 border;
     float pixelsPerUnit = 100.0f;
-    std::filesystem::path sidecar = *path;
-    sidecar.replace_extension(".sprite.json");
-    std::error_code error;
-    if (std::filesystem::is_regular_file(sidecar, error)) ReadSidecar(sidecar, shown, border, pixelsPerUnit);
+    // Only the sidecar beside the picture counts, not one of the same name in another root.
+    const std::optional<std::filesystem::path> sidecar = ResourcePath::FindFile(name, "sprite.json");
+    if (sidecar && sidecar->parent_path() == path->parent_path()) {
+        ReadSidecar(*sidecar, shown, border, pixelsPerUnit);
+    }
     const Rect area{0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
     return std::make_shared<Sprite>(name, std::move(texture), area, border, pixelsPerUnit);
 }

@@ -134,6 +134,8 @@ TEST_F(AssetRootsTest, SpritesTakeBorderAndDensityFromTheirSidecar) {
     WritePicture(_base / "assets/wide.png", 8, 4, {0, 0, 0, 255});
     WriteText(_base / "assets/wide.sprite.json", R"({"border": [10, 1, 6, 1]})");
     WritePicture(_base / "assets/plain.png", 2, 2, {0, 0, 0, 255});
+    // A sidecar in another root belongs to another picture.
+    WriteText(_base / "generated/plain.sprite.json", R"({"border": [1, 1, 1, 1], "pixelsPerUnit": 300})");
 
     auto card = Resources::LoadSprite("ui/card");
     ASSERT_TRUE(card);

@@ -135,6 +135,16 @@ TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAnyOther) {
     }
 }
 
+TEST_F(AudioSourceTest, SoundIgnoresTheTimeScale) {
+    Time::SetTimeScale(0.0f);
+    source->Play();
+    Steps(3);
+    EXPECT_EQ(source->Time(), 0.375f);
+    Steps(1);
+    EXPECT_FALSE(source->IsPlaying());
+    Time::SetTimeScale(1.0f);
+}
+
 TEST_F(AudioSourceTest, PauseAndResumeAreLoggedAndTheClipEndsOnTime) {
     const std::int64_t start = Time::FrameCount();
     source->Play();
