@@ -27,6 +27,12 @@ public:
     void SetReverseStageOrder(bool reversed) { _reversed = reversed; }
     // Called every frame before Update, in registration order (HTTP advance).
     void AddFrameHook(std::function<void()> hook);
+    // Called every frame after the clock and before the input queue is drained, in registration order:
+    // a window's events and a script's lines land in the frame they arrive in.
+    void AddInputSource(std::function<void()> source);
+    // Draws the frame after layout and before end-of-frame destruction (a window host renders and
+    // presents here every frame); null for none.
+    void SetRenderStep(std::function<void()> render) { _render = std::move(render); }
     // Receives a line per stage, entry point and scene load (the --trace output).
     void SetTrace(std::function<void(const std::string&)> trace) { _trace = std::move(trace); }
 
@@ -45,6 +51,7 @@ public:
     // After the current frame: OnApplicationQuit to every behaviour, then every object destroyed.
     void RequestQuit() { _quitRequested = true; }
     bool HasQuit() const { return _quit; }
+    bool HasBooted() const { return _booted; }
     // OnApplicationQuit, destroy everything, clear the routines. Called by the destructor when needed.
     void Shutdown();
 
@@ -70,6 +77,8 @@ private:
     IClock& _clock;
     std::vector<EntryPoint> _stages[3];
     std::vector<std::function<void()>> _frameHooks;
+    std::vector<std::function<void()>> _inputSources;
+    std::function<void()> _render;
     std::vector<std::pair<Notice, bool>> _notices;
     std::vector<std::pair<Notice, bool>> _deliver;
     std::function<void(const std::string&)> _trace;
