@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/IClock.h"
 
 namespace Engine {
+
+class HeadlessSurface;
 
 enum class LoadStage { BeforeSplashScreen, BeforeFirstSceneLoad, AfterFirstSceneLoad };
 
@@ -30,9 +33,10 @@ public:
     // Called every frame after the clock and before the input queue is drained, in registration order:
     // a window's events and a script's lines land in the frame they arrive in.
     void AddInputSource(std::function<void()> source);
-    // Draws the frame after layout and before end-of-frame destruction (a window host renders and
-    // presents here every frame); null for none.
-    void SetRenderStep(std::function<void()> render) { _render = std::move(render); }
+    // Replaces the frame's rendering step (a window host draws every frame and serves the captures
+    // itself); an empty function restores the headless step, which draws a frame into an in-memory
+    // surface of the screen's size only when a screen capture waits for it.
+    void SetRenderStep(std::function<void()> step) { _renderStep = std::move(step); }
     // Receives a line per stage, entry point and scene load (the --trace output).
     void SetTrace(std::function<void(const std::string&)> trace) { _trace = std::move(trace); }
 
@@ -73,15 +77,18 @@ private:
     void RunStage(LoadStage stage);
     void Trace(const std::string& line) const;
     bool QuitPending() const;
+    void RenderForCaptures();
 
     IClock& _clock;
     std::vector<EntryPoint> _stages[3];
     std::vector<std::function<void()>> _frameHooks;
     std::vector<std::function<void()>> _inputSources;
-    std::function<void()> _render;
     std::vector<std::pair<Notice, bool>> _notices;
     std::vector<std::pair<Notice, bool>> _deliver;
     std::function<void(const std::string&)> _trace;
+    std::function<void()> _renderStep;
+    // Made at the first capture, so runs that never capture never draw.
+    std::unique_ptr<HeadlessSurface> _surface;
     bool _reversed = false;
     bool _booted = false;
     bool _quitRequested = false;
