@@ -19,11 +19,11 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SystemLanguage.h"
-#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/host/ScriptedRun.h"
 #include "engine/host/WindowHost.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/ScreenCapture.h"
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
 #include "runtime/Number.h"
@@ -266,19 +266,6 @@ void PrepareFrame(const Options& options, Engine::HeadlessHost& host,
     Engine::HeadlessHost::InstallSignalHandlers();
 }
 
-// Until the renderer can read back a frame, a shot is a black picture of the screen's size.
-void WriteShot(const std::filesystem::path& file) {
-    Engine::Texture2D picture(Engine::Screen::Width(), Engine::Screen::Height());
-    picture.SetPixels32(std::vector<Engine::Color32>(
-        static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()),
-        Engine::Color32{0, 0, 0, 255}));
-    const std::vector<std::uint8_t> png = picture.EncodeToPNG();
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (out != nullptr) std::fclose(out);
-    if (!written) Engine::Console::Error("cannot write the screenshot " + file.string());
-}
-
 int RunHeadless(const Options& options, std::optional<Engine::InputScript> script,
                 const std::function<void(Engine::HeadlessHost&)>& configure) {
     // A script's frames are exact steps of 1/fps; so are --fps runs without one.
@@ -297,8 +284,11 @@ int RunHeadless(const Options& options, std::optional<Engine::InputScript> scrip
     std::unique_ptr<Engine::ScriptedRun> run;
     if (script) {
         try {
-            run = std::make_unique<Engine::ScriptedRun>(host, std::move(*script), 1.0 / fps,
-                                                        options.screenshotFolder.value_or(""), &WriteShot);
+            run = std::make_unique<Engine::ScriptedRun>(
+                host, std::move(*script), 1.0 / fps, options.screenshotFolder.value_or(""),
+                [](const std::filesystem::path& file) {
+                    Engine::ScreenCapture::CaptureScreenshot(file.string());
+                });
         } catch (const System::IOException& error) {
             std::fprintf(stderr, "%s\n", error.Message().c_str());
             return 1;

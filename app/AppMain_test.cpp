@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
 #include "sdk/core/Initializer.h"
@@ -160,6 +163,7 @@ protected:
         std::filesystem::remove_all(_folder);
         Engine::Screen::Reset();
         Engine::Input::Reset();
+        Engine::ScreenCapture::Reset();
         AppMainTest::TearDown();
     }
 
@@ -181,9 +185,11 @@ protected:
                            auto canvas = Engine::GameObject::Create("Canvas");
                            canvas->AddComponent<Engine::RectTransform>();
                            canvas->AddComponent<Engine::Canvas>();
-                           Engine::GameObject::Create("Button",
-                                                      Engine::Ref<Engine::Transform>(&canvas->GetTransform()))
-                               ->AddComponent<Engine::RectTransform>();
+                           // 100x100 in the middle of the screen, white.
+                           auto button = Engine::GameObject::Create(
+                               "Button", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
+                           button->AddComponent<Engine::RectTransform>();
+                           button->AddComponent<Engine::Image>();
                        });
                        host.AddFrameHook([&] { ++frames; });
                    });
@@ -191,13 +197,17 @@ protected:
         return code;
     }
 
-    static std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    static std::optional<Engine::Texture2D> LoadPng(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                               std::istreambuf_iterator<char>());
         Engine::Texture2D picture(1, 1);
-        if (!picture.LoadImage(bytes)) return {0, 0};
-        return {picture.Width(), picture.Height()};
+        if (!picture.LoadImage(bytes)) return std::nullopt;
+        return picture;
+    }
+    static std::pair<int, int> PngSize(const std::filesystem::path& file) {
+        const auto picture = LoadPng(file);
+        return picture ? std::pair{picture->Width(), picture->Height()} : std::pair{0, 0};
     }
 
     std::filesystem::path _folder =
@@ -210,8 +220,15 @@ TEST_F(AppScriptTest, AScriptRunWritesScreenshotsOfTheScreenSize) {
     EXPECT_EQ(Run("0.1 tap @Canvas/Button\n0.2 shot first\n+0.1 shot second-2\n0.5 quit\n", frames, error), 0)
         << error;
     EXPECT_EQ(frames, 5);
-    EXPECT_EQ(PngSize(_folder / "shots" / "first.png"), (std::pair<int, int>{200, 400}));
     EXPECT_EQ(PngSize(_folder / "shots" / "second-2.png"), (std::pair<int, int>{200, 400}));
+    const auto first = LoadPng(_folder / "shots" / "first.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Width(), 200);
+    EXPECT_EQ(first->Height(), 400);
+    // The screen as drawn: the button's white square in the middle over the black clear colour.
+    EXPECT_EQ(first->GetPixel(100, 200), (Engine::Color32{255, 255, 255, 255}));
+    EXPECT_EQ(first->GetPixel(5, 5), (Engine::Color32{0, 0, 0, 255}));
+    EXPECT_EQ(first->GetPixel(100, 260), (Engine::Color32{0, 0, 0, 255}));
 }
 
 TEST_F(AppScriptTest, ABadLineExitsWithTwoBeforeAnyFrame) {

@@ -3,12 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Application.h"
+#include "engine/Console.h"
 #include "engine/Input.h"
 #include "engine/RealClock.h"
 #include "engine/Screen.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -67,12 +72,20 @@ WindowHost::WindowHost(const Options& options)
         ApplySleepTimeout();
         PumpEvents();
     });
+    _ui = std::make_unique<Engine::Renderer>(_renderer);
     _host.SetRenderStep([this] { Render(); });
+    // An immediate capture draws the current frame without showing it.
+    ScreenCapture::SetFrameSource([this] {
+        _ui->RenderFrame();
+        return ReadPixels();
+    });
 }
 
 WindowHost::~WindowHost() {
     // The frame's objects go first: their teardown may still draw or read the screen.
     if (_host.HasBooted()) _host.Shutdown();
+    ScreenCapture::SetFrameSource(nullptr);
+    _ui.reset();
     SDL_StopTextInput();
     SDL_EnableScreenSaver();
     if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
@@ -177,11 +190,41 @@ void WindowHost::PumpEvents() {
 }
 
 void WindowHost::Render() {
-    if (_translator.Minimised()) return;
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
-    // RENDERER: draw the canvases here once the renderer lands.
-    SDL_RenderPresent(_renderer);
+    // Nothing is shown while minimised; a capture asked for then still gets its picture.
+    if (_translator.Minimised() && !ScreenCapture::HasPending()) return;
+    _ui->RenderFrame();
+    if (ScreenCapture::HasPending()) {
+        if (auto picture = ReadPixels()) {
+            ScreenCapture::Serve(*picture);
+        } else {
+            ScreenCapture::Discard();
+        }
+    }
+    if (!_translator.Minimised()) SDL_RenderPresent(_renderer);
+}
+
+std::shared_ptr<Texture2D> WindowHost::ReadPixels() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return nullptr;
+    std::vector<Color32> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // RGBA32 is the bytes R, G, B, A in memory whatever the machine's byte order: Color32's layout.
+    static_assert(sizeof(Color32) == 4);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(),
+                             width * static_cast<int>(sizeof(Color32))) != 0) {
+        Console::Error(std::string("Cannot read the window's pixels: ") + SDL_GetError());
+        return nullptr;
+    }
+    // SDL reads from the top row down; a texture holds rows from the bottom.
+    std::vector<Color32> pixels(rows.size());
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(height - 1 - row) * width);
+    }
+    auto picture = std::make_shared<Texture2D>(width, height);
+    picture->SetPixels32(pixels);
+    return picture;
 }
 
 }  // namespace Engine

@@ -1,7 +1,8 @@
 // The desktop window: an SDL2 window and renderer around the headless host's frame. Each frame it reads
 // the window's events into the input queue and the application's notices, keeps the screen size equal to
 // the window's drawable pixels, then renders and presents; everything else in the frame is the headless
-// host's, on a real clock paced to the target frame rate or by the display's vertical sync.
+// host's, on a real clock paced to the target frame rate or by the display's vertical sync. Screen
+// captures are read back from the window's own frame.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ struct SDL_Renderer;
 namespace Engine {
 
 class RealClock;
+class Renderer;
+class Texture2D;
 
 class WindowHost {
 public:
@@ -66,12 +69,15 @@ private:
     void FollowDrawableSize();
     void ApplySleepTimeout();
     void Render();
+    // The window's last drawn picture, read back before presenting.
+    std::shared_ptr<Texture2D> ReadPixels();
 
     std::unique_ptr<RealClock> _ownClock;
     IClock& _clock;
     HeadlessHost _host;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<Engine::Renderer> _ui;
     bool _vsync = false;
     SdlEventTranslator _translator;
     std::vector<HostEvent> _events;

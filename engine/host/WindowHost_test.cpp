@@ -12,8 +12,13 @@
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -66,6 +71,7 @@ protected:
         Time::Reset();
         Input::Reset();
         Screen::Reset();
+        ScreenCapture::Reset();
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         g_log = nullptr;
     }
@@ -143,6 +149,45 @@ TEST_F(WindowHostTest, TheScreenFollowsAResizedWindowAndNeverSleepTurnsTheScreen
     Screen::SetSleepTimeout(Screen::SystemSetting);
     window.RunFrame();
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(WindowHostTest, CapturesReadTheWindowsOwnFrameWithRowsFromTheBottom) {
+    SceneManager::RegisterScene("Main", [] {
+        auto canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        auto rect =
+            GameObject::Create("Red", Ref<Transform>(&canvas->GetTransform()))->AddComponent<RectTransform>();
+        // The lower-left 100x50 pixels.
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({0, 0});
+        rect->SetPivot({0, 0});
+        rect->SetSizeDelta({100, 50});
+        rect->GetGameObject().AddComponent<Image>()->SetColor(Color{1, 0, 0, 1});
+    });
+    ManualClock clock(1.0f / 60.0f);
+    WindowHost::Options options;
+    options.hidden = true;
+    options.clock = &clock;
+    options.width = 200;
+    options.height = 300;
+    WindowHost window(options);
+    window.Boot();
+    std::shared_ptr<Texture2D> frame;
+    ScreenCapture::CaptureScreenshotAsTexture(
+        [&](std::shared_ptr<Texture2D> picture) { frame = std::move(picture); });
+    window.RunFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Width(), 200);
+    EXPECT_EQ(frame->Height(), 300);
+    EXPECT_EQ(frame->GetPixel(5, 5), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(frame->GetPixel(99, 49), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(frame->GetPixel(100, 5), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(frame->GetPixel(5, 250), (Color32{0, 0, 0, 255}));
+    // The immediate form draws now, outside a frame.
+    const auto now = ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->GetPixel(5, 5), (Color32{255, 0, 0, 255}));
 }
 
 TEST_F(WindowHostTest, ABadSizeIsRefused) {
