@@ -18,6 +18,7 @@
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -137,6 +138,21 @@ TEST_F(AppMainTest, BadSizesRatesAndSafeAreasAreRefusedWithAMessage) {
         EXPECT_EQ(code, 2) << c.message;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST_F(AppMainTest, MissingFontsEndTheRunWithOneNamingThePackage) {
+    const auto empty = std::filesystem::path(_dataFolder) / "no-fonts";
+    std::filesystem::create_directories(empty);
+    Engine::Font::SetSearchFolders({empty});
+    int frames = 0;
+    ::testing::internal::CaptureStderr();
+    const int code = RunApp({"--headless", "--frames", "3", "--fps", "30", "--data-dir", _dataFolder},
+                            [&](Engine::HeadlessHost& host) { host.AddFrameHook([&] { ++frames; }); });
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    Engine::Font::SetSearchFolders({});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
 }
 
 TEST_F(AppMainTest, SizeAndSafeAreaReachTheScreenBeforeTheFirstScene) {
