@@ -270,6 +270,13 @@ TEST_F(AppScriptTest, ABadLineExitsWithTwoBeforeAnyFrame) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunApp({"--headless", "--script", (_folder / "missing.txt").string()}), 2);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+    // Shots without a folder to write them to.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        RunApp({"--headless", "--script", WriteScript("0 tap 1,1\n1 shot end\n"), "--data-dir", _dataFolder}),
+        2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("run.txt:2: shot needs a screenshot folder"),
+              std::string::npos);
 }
 
 TEST_F(AppScriptTest, AnUnresolvedPathExitsWithThreeKeepingEarlierShots) {
