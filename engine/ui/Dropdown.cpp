@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/TypeBuilder.h"
 
@@ -17,12 +18,6 @@ RT_DEFINE_TYPE(Dropdown, "Engine.Dropdown", "Engine") { type.Base<Selectable>();
 namespace {
 
 constexpr float DefaultItemHeight = 40.0f;
-
-// A flat rectangle: the list's background and the plain rows' parts.
-class DropdownPanel final : public Graphic {
-public:
-    DropdownPanel() = default;
-};
 
 // Covers the screen below the open list; a press on it closes the list.
 class DropdownBlocker final : public Graphic, public IPointerDownHandler {
@@ -73,7 +68,7 @@ void Dropdown::SetOptions(std::vector<OptionData> options) {
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) _options.push_back(OptionData{text});
+    for (const std::string& text : texts) _options.push_back(OptionData{text, nullptr});
     RefreshShownValue();
 }
 
@@ -101,11 +96,25 @@ void Dropdown::SetCaptionText(Text* text) {
     RefreshShownValue();
 }
 
+void Dropdown::SetCaptionImage(Image* image) {
+    _captionImage = image;
+    RefreshShownValue();
+}
+
+namespace {
+void ShowImage(Image* image, const std::shared_ptr<Sprite>& sprite) {
+    if (image == nullptr) return;
+    image->SetSprite(sprite);
+    image->SetEnabled(sprite != nullptr);
+}
+}  // namespace
+
 void Dropdown::RefreshShownValue() {
-    Text* caption = _captionText.Get();
-    if (caption == nullptr) return;
-    const bool hasOption = _value >= 0 && static_cast<std::size_t>(_value) < _options.size();
-    caption->SetText(hasOption ? _options[static_cast<std::size_t>(_value)].text : std::string());
+    const OptionData* shown = static_cast<std::size_t>(_value) < _options.size()
+                                  ? &_options[static_cast<std::size_t>(_value)]
+                                  : nullptr;
+    if (Text* caption = _captionText.Get()) caption->SetText(shown != nullptr ? shown->text : std::string());
+    ShowImage(_captionImage.Get(), shown != nullptr ? shown->image : nullptr);
 }
 
 void Dropdown::SetItemHeight(float height) {
@@ -146,7 +155,7 @@ void Dropdown::Show() {
     _list = GameObject::Create("Dropdown List", &rootTransform);
     auto listRect = RectOf(*_list);
     MakeTopCanvas(*_list, root, ListSortingOrder);
-    _list->AddComponent<DropdownPanel>()->SetColor(Color::White());
+    _list->AddComponent<Image>()->SetColor(Color::White());
 
     // Under the dropdown, as wide as it; above it when the screen ends first.
     const float height = _itemHeight * static_cast<float>(_options.size());
@@ -176,7 +185,9 @@ void Dropdown::Show() {
         row->SetPivot({0.5f, 1.0f});
         row->SetAnchoredPosition({0.0f, -_itemHeight * static_cast<float>(index)});
         row->SetSizeDelta({0.0f, _itemHeight});
-        if (Text* text = item->text.Get()) text->SetText(_options[static_cast<std::size_t>(index)].text);
+        const OptionData& option = _options[static_cast<std::size_t>(index)];
+        if (Text* text = item->text.Get()) text->SetText(option.text);
+        ShowImage(item->image.Get(), option.image);
         if (Toggle* toggle = item->toggle.Get()) {
             toggle->SetIsOnWithoutNotify(index == _value);
             toggle->OnValueChanged().AddListener(System::Action<bool>([self, index](bool isOn) {
@@ -191,7 +202,7 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
     if (!_itemTemplate.IsEmpty()) return Instantiate(_itemTemplate, &content);
     auto row = GameObject::Create("Item " + std::to_string(index), &content);
     RectOf(*row);
-    auto background = row->AddComponent<DropdownPanel>();
+    auto background = row->AddComponent<Image>();
     auto toggle = row->AddComponent<Toggle>();
     toggle->SetTargetGraphic(background.Get());
 
@@ -201,19 +212,34 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
     checkRect->SetAnchorMax({0.0f, 0.5f});
     checkRect->SetAnchoredPosition({_itemHeight * 0.5f, 0.0f});
     checkRect->SetSizeDelta({_itemHeight * 0.4f, _itemHeight * 0.4f});
-    auto mark = check->AddComponent<DropdownPanel>();
+    auto mark = check->AddComponent<Image>();
     mark->SetColor({0.14f, 0.08f, 0.28f, 1.0f});
     toggle->SetGraphic(mark.Get());
+
+    // The picture, when the option has one, sits between the check and the label.
+    const bool hasImage = _options[static_cast<std::size_t>(index)].image != nullptr;
+    Ref<Image> picture;
+    if (hasImage) {
+        auto imageObject = GameObject::Create("Item Image", &row->GetTransform());
+        auto imageRect = RectOf(*imageObject);
+        imageRect->SetAnchorMin({0.0f, 0.5f});
+        imageRect->SetAnchorMax({0.0f, 0.5f});
+        imageRect->SetAnchoredPosition({_itemHeight * 1.4f, 0.0f});
+        imageRect->SetSizeDelta({_itemHeight * 0.7f, _itemHeight * 0.7f});
+        picture = imageObject->AddComponent<Image>();
+        picture->SetPreserveAspect(true);
+    }
 
     auto label = GameObject::Create("Item Label", &row->GetTransform());
     auto labelRect = RectOf(*label);
     Stretch(*labelRect);
-    labelRect->SetOffsetMin({_itemHeight, 0.0f});
+    labelRect->SetOffsetMin({_itemHeight * (hasImage ? 1.9f : 1.0f), 0.0f});
     labelRect->SetOffsetMax({-_itemHeight * 0.25f, 0.0f});
 
     auto item = row->AddComponent<DropdownItem>();
     item->toggle = toggle;
     item->text = label->AddComponent<Text>();
+    item->image = picture;
     return item;
 }
 

@@ -3,12 +3,15 @@
 // and closes, a press outside the list closes.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Template.h"
 #include "engine/ui/DropdownItem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvent.h"
@@ -27,7 +30,11 @@ public:
     Dropdown() = default;
 
     struct OptionData {
+        OptionData() = default;
+        OptionData(std::string optionText, std::shared_ptr<Sprite> optionImage = nullptr)
+            : text(std::move(optionText)), image(std::move(optionImage)) {}
         std::string text;
+        std::shared_ptr<Sprite> image;
     };
 
     const std::vector<OptionData>& Options() const { return _options; }
@@ -43,9 +50,11 @@ public:
     void SetValueWithoutNotify(int value) { Set(value, false); }
     UiEvent<int>& OnValueChanged() { return _onValueChanged; }
 
-    // Shows the chosen option's text.
+    // Show the chosen option's text and image (the image is enabled only while the option has one).
     Text* CaptionText() const { return _captionText.Get(); }
     void SetCaptionText(Text* text);
+    Image* CaptionImage() const { return _captionImage.Get(); }
+    void SetCaptionImage(Image* image);
     void RefreshShownValue();
 
     // Builds each row of the list; rows are laid out top-down, ItemHeight() canvas units each. Without
@@ -86,6 +95,7 @@ private:
     std::vector<OptionData> _options;
     int _value = 0;
     Ref<Text> _captionText;
+    Ref<Image> _captionImage;
     Template<DropdownItem> _itemTemplate;
     float _itemHeight = 40.0f;
     UiEvent<int> _onValueChanged;

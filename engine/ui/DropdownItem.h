@@ -1,9 +1,10 @@
-// One row of an open dropdown list, as an item template builds it: the toggle that picks the option
-// and the label that shows its text.
+// One row of an open dropdown list, as an item template builds it: the toggle that picks the option,
+// the label that shows its text and, optionally, the image that shows its picture.
 #pragma once
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -16,6 +17,7 @@ public:
 
     Ref<Toggle> toggle;
     Ref<Text> text;
+    Ref<Image> image;
 };
 
 }  // namespace Engine

@@ -10,6 +10,8 @@
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -177,6 +179,27 @@ TEST_F(DropdownTest, ItOpensOnlyWhenInteractableUnderACanvasAndAboveWhenNoRoomIs
     const auto list = low->List()->GetComponent<RectTransform>()->GetWorldCorners();
     EXPECT_NEAR(list[0].y, 80.0f, 1e-3f);
     EXPECT_NEAR(list[2].y, 230.0f, 1e-3f);
+}
+
+TEST_F(DropdownTest, OptionImagesShowInTheCaptionAndTheRows) {
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    auto flag = std::make_shared<Sprite>("flag", texture, Rect(0.0f, 0.0f, 2.0f, 2.0f));
+    auto captionImage =
+        GameObject::Create("captionImage", Ref<Transform>(&dropdown->GetTransform()))->AddComponent<Image>();
+    dropdown->SetCaptionImage(captionImage.Get());
+    EXPECT_FALSE(captionImage->IsEnabled()) << "an option without image hides the caption image";
+    dropdown->SetOptions({{"Plain", nullptr}, {"Flagged", flag}});
+    dropdown->SetValue(1);
+    EXPECT_TRUE(captionImage->IsEnabled());
+    EXPECT_EQ(captionImage->GetSprite(), flag);
+
+    Click(*dropdown);
+    const std::vector<Toggle*> items = dropdown->ListItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0]->GetComponent<DropdownItem>()->image) << "a plain row has no picture";
+    auto picture = items[1]->GetComponent<DropdownItem>()->image;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetSprite(), flag);
 }
 
 TEST_F(DropdownTest, AnItemTemplateBuildsTheRows) {

@@ -8,6 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/TypeBuilder.h"
 
@@ -223,7 +224,9 @@ void Selectable::StartColorTween(Color target, bool instant) {
     graphic->CrossFadeColor(target, instant ? 0.0f : _colors.fadeDuration, true, true);
 }
 
-void Selectable::DoSpriteSwap(const std::shared_ptr<Sprite>& sprite) { (void)sprite; }
+void Selectable::DoSpriteSwap(const std::shared_ptr<Sprite>& sprite) {
+    if (auto* image = dynamic_cast<Image*>(_targetGraphic.Get())) image->SetOverrideSprite(sprite);
+}
 
 void Selectable::StartAnimation(SelectionState state, bool instant) {
     Graphic* graphic = _targetGraphic.Get();

@@ -11,11 +11,14 @@
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -234,6 +237,41 @@ TEST_F(SelectableTest, AnimationFadesColourAndScaleOfTheTarget) {
     selectable->SetEnabled(false);
     EXPECT_FLOAT_EQ(object->GetTransform().LocalScale().x, 1.0f);
     ExpectColor(graphic->TintColor(), Color::White(), "cleared at once");
+}
+
+TEST_F(SelectableTest, SpriteSwapSetsTheOverrideSpriteAndNeverTheSprite) {
+    auto texture = std::make_shared<Texture2D>(4, 4);
+    auto sprite = [&](const std::string& name) {
+        return std::make_shared<Sprite>(name, texture, Rect(0.0f, 0.0f, 4.0f, 4.0f));
+    };
+    const auto own = sprite("own");
+    SpriteState states;
+    states.highlightedSprite = sprite("highlighted");
+    states.pressedSprite = sprite("pressed");
+    states.disabledSprite = sprite("disabled");
+    auto object = GameObject::Create("widget");
+    auto image = object->AddComponent<Image>();
+    image->SetSprite(own);
+    auto selectable = object->AddComponent<Selectable>();
+    selectable->SetTransition(Transition::SpriteSwap);
+    selectable->SetSpriteState(states);
+    selectable->SetTargetGraphic(image.Get());
+
+    PointerEventData data = Pointer();
+    BaseEventData base;
+    selectable->OnPointerEnter(data);
+    EXPECT_EQ(image->OverrideSprite(), states.highlightedSprite);
+    selectable->OnPointerDown(data);
+    EXPECT_EQ(image->OverrideSprite(), states.pressedSprite);
+    selectable->OnPointerUp(data);
+    selectable->OnSelect(base);
+    EXPECT_EQ(image->OverrideSprite(), nullptr) << "no selected sprite: the image's own shows";
+    selectable->SetInteractable(false);
+    EXPECT_EQ(image->OverrideSprite(), states.disabledSprite);
+    EXPECT_EQ(image->GetSprite(), own);
+    selectable->SetEnabled(false);
+    EXPECT_EQ(image->OverrideSprite(), nullptr);
+    EXPECT_EQ(image->GetSprite(), own);
 }
 
 TEST_F(SelectableTest, MovesFindTheNearestInteractableSelectableInTheDirection) {
