@@ -213,6 +213,7 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
     checkRect->SetAnchoredPosition({_itemHeight * 0.5f, 0.0f});
     checkRect->SetSizeDelta({_itemHeight * 0.4f, _itemHeight * 0.4f});
     auto mark = check->AddComponent<Image>();
+    mark->SetRaycastTarget(false);
     mark->SetColor({0.14f, 0.08f, 0.28f, 1.0f});
     toggle->SetGraphic(mark.Get());
 
@@ -227,6 +228,7 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
         imageRect->SetAnchoredPosition({_itemHeight * 1.4f, 0.0f});
         imageRect->SetSizeDelta({_itemHeight * 0.7f, _itemHeight * 0.7f});
         picture = imageObject->AddComponent<Image>();
+        picture->SetRaycastTarget(false);
         picture->SetPreserveAspect(true);
     }
 
@@ -238,7 +240,9 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
 
     auto item = row->AddComponent<DropdownItem>();
     item->toggle = toggle;
+    // The label must not take the row's clicks (text handles clicks for its links).
     item->text = label->AddComponent<Text>();
+    item->text->SetRaycastTarget(false);
     item->image = picture;
     return item;
 }
