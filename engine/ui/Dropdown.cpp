@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/TypeBuilder.h"
@@ -43,12 +44,13 @@ void Stretch(RectTransform& rect) {
     rect.SetSizeDelta({0.0f, 0.0f});
 }
 
-// A canvas of its own, drawn (and hit) above the rest.
+// A canvas of its own, drawn and hit above the rest.
 void MakeTopCanvas(GameObject& object, const Canvas& root, int order) {
     auto canvas = object.AddComponent<Canvas>();
     canvas->SetOverrideSorting(true);
     canvas->SetSortingLayerID(root.SortingLayerID());
     canvas->SetSortingOrder(order);
+    object.AddComponent<GraphicRaycaster>();
 }
 
 void Dismiss(Ref<GameObject>& object) {
