@@ -294,6 +294,26 @@ TEST_F(ButtonTest, ResetAllListenersEmptiesTheEventsAndKeepsTheChecker) {
     EXPECT_EQ(log, (Log{"only", "only"})) << "no double-click guard";
 }
 
+TEST_F(ButtonTest, ACopiedButtonTakesTheSettingsAndNoListeners) {
+    Listen();
+    Engine::ColorBlock colors;
+    colors.fadeDuration = 0.5f;
+    button->SetColors(colors);
+    button->SetTransition(Engine::Transition::Animation);
+    button->SetInteractable(false);
+    auto copy = Engine::GameObject::Create("copy")->AddComponent<Button>();
+    copy->CopySettingsFrom(*button);
+    EXPECT_FALSE(copy->Interactable());
+    EXPECT_EQ(copy->Transition(), Engine::Transition::Animation);
+    EXPECT_EQ(copy->Colors(), colors);
+    log.clear();
+    copy->SetInteractable(true);
+    Engine::PointerEventData data = Pointer();
+    copy->OnPointerDown(data);
+    copy->OnPointerClick(data);
+    EXPECT_TRUE(log.empty()) << "the source's listeners did not come along";
+}
+
 // Through the event system: a button of 200 x 100 px at (100, 100) on a canvas with a raycaster.
 class ButtonEventsTest : public ButtonTest {
 public:

@@ -268,6 +268,15 @@ void Dropdown::Hide() {
     Dismiss(_blocker);
 }
 
+void Dropdown::CopySettingsFrom(const Dropdown& source) {
+    Selectable::CopySettingsFrom(source);
+    _itemTemplate = source._itemTemplate;
+    _itemHeight = source._itemHeight;
+    _options = source._options;
+    _value = ClampValue(source._value);
+    RefreshShownValue();
+}
+
 std::vector<Toggle*> Dropdown::ListItems() const {
     std::vector<Toggle*> toggles;
     toggles.reserve(_items.size());

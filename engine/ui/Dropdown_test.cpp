@@ -229,6 +229,20 @@ TEST_F(DropdownTest, AnItemTemplateBuildsTheRows) {
     EXPECT_EQ(raised, (std::vector<int>{1}));
 }
 
+TEST_F(DropdownTest, ACopyTakesTheOptionsAndValueButNoListeners) {
+    dropdown->SetValue(2);
+    raised.clear();
+    auto copy = GameObject::Create("copy")->AddComponent<Dropdown>();
+    copy->CopySettingsFrom(*dropdown);
+    EXPECT_EQ(copy->Value(), 2);
+    ASSERT_EQ(copy->Options().size(), 3u);
+    EXPECT_EQ(copy->Options()[1].text, "Beta");
+    EXPECT_FLOAT_EQ(copy->ItemHeight(), 25.0f);
+    EXPECT_EQ(copy->OnValueChanged().ListenerCount(), 0u);
+    copy->SetValue(0);
+    EXPECT_TRUE(raised.empty());
+}
+
 class DropdownEventsTest : public DropdownTest {
 public:
     void SetUp() override {
