@@ -175,6 +175,41 @@ TEST_F(InputFieldEventsTest, TypingIsFilteredAndReturnEndsTheEdit) {
     EXPECT_EQ(field->GetText(), "-123") << "no typing once editing ended";
 }
 
+TEST_F(InputFieldEventsTest, TheCaretFollowsTheTextAndBlinksWhileFocused) {
+    auto text = GameObject::Create("text", Ref<Transform>(&field->GetTransform()));
+    auto textRect = text->AddComponent<RectTransform>();
+    textRect->SetAnchorMin({0.0f, 0.0f});
+    textRect->SetAnchorMax({1.0f, 1.0f});
+    textRect->SetSizeDelta({0.0f, 0.0f});
+    auto label = text->AddComponent<Text>();
+    label->SetFontSize(30.0f);
+    field->SetTextComponent(label.Get());
+    auto caretObject = GameObject::Create("caret", Ref<Transform>(&field->GetTransform()));
+    caretObject->AddComponent<RectTransform>();
+    auto caret = caretObject->AddComponent<Image>();
+    field->SetCaretGraphic(caret.Get());
+    field->SetCaretBlinkRate(1.0f);
+    EXPECT_FALSE(caret->IsEnabled()) << "hidden until focused";
+
+    Tap({200.0f, 120.0f});
+    Frame({InputEvent::Text("<b>ab")});
+    EXPECT_EQ(label->GetText(), "<b>ab");
+    EXPECT_FALSE(label->SupportRichText()) << "typed markup is shown as typed";
+    EXPECT_TRUE(caret->IsEnabled());
+    EXPECT_EQ(caretObject->GetTransform().Parent(), &text->GetTransform());
+    const float atEnd = caretObject->GetComponent<RectTransform>()->AnchoredPosition().x;
+    EXPECT_GT(atEnd, 30.0f) << "five glyphs of a 30-unit face";
+    Frame({InputEvent::KeyDown(KeyCode::Home)});
+    EXPECT_FLOAT_EQ(caretObject->GetComponent<RectTransform>()->AnchoredPosition().x, 0.0f);
+
+    for (int frame = 0; frame < 33; ++frame) Frame();  // past half a second of solid caret
+    EXPECT_FALSE(caret->IsEnabled());
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    EXPECT_TRUE(caret->IsEnabled());
+    Tap({800.0f, 800.0f});
+    EXPECT_FALSE(caret->IsEnabled());
+}
+
 TEST_F(InputFieldEventsTest, APressOutsideEndsTheEdit) {
     Tap({200.0f, 120.0f});
     Frame({InputEvent::Text("hello")});
