@@ -190,7 +190,7 @@ TEST_F(DropdownTest, ItOpensOnlyWhenInteractableUnderACanvasAndAboveWhenNoRoomIs
 
 TEST_F(DropdownTest, OptionImagesShowInTheCaptionAndTheRows) {
     auto texture = std::make_shared<Texture2D>(2, 2);
-    auto flag = std::make_shared<Sprite>("flag", texture, Rect(0.0f, 0.0f, 2.0f, 2.0f));
+    auto flag = std::make_shared<Sprite>("flag", texture, Rect{0.0f, 0.0f, 2.0f, 2.0f});
     auto captionImage =
         GameObject::Create("captionImage", Ref<Transform>(&dropdown->GetTransform()))->AddComponent<Image>();
     dropdown->SetCaptionImage(captionImage.Get());

@@ -244,7 +244,7 @@ TEST_F(SelectableTest, AnimationFadesColourAndScaleOfTheTarget) {
 TEST_F(SelectableTest, SpriteSwapSetsTheOverrideSpriteAndNeverTheSprite) {
     auto texture = std::make_shared<Texture2D>(4, 4);
     auto sprite = [&](const std::string& name) {
-        return std::make_shared<Sprite>(name, texture, Rect(0.0f, 0.0f, 4.0f, 4.0f));
+        return std::make_shared<Sprite>(name, texture, Rect{0.0f, 0.0f, 4.0f, 4.0f});
     };
     const auto own = sprite("own");
     SpriteState states;
