@@ -6,6 +6,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/WaitFrame.h"
 #include "engine/ui/RectTransform.h"
+#include "game/SoundManager.h"
 #include "runtime/TypeBuilder.h"
 
 RT_DEFINE_TYPE(PopupController, "PopupController", "Game") { type.Base<Engine::Behaviour>(); }
@@ -166,7 +167,10 @@ Engine::Routine PopupController::Slide(Engine::Ref<Popup> popup, int direction, 
     }
 }
 
-void PopupController::PlaySlideSound() const {}
+void PopupController::PlaySlideSound() const {
+    // A scene without sound slides silently.
+    if (Engine::Ref<SoundManager> sound = SoundManager::Instance()) sound->PlayUISlide();
+}
 
 void PopupController::Prune() {
     std::erase_if(_popupStack, [](const Engine::Ref<Popup>& popup) { return !popup; });

@@ -1,7 +1,9 @@
 #include "game/PopupController.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,10 +13,15 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ManualClock.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayLog.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/RectTransform.h"
+#include "game/SoundManager.h"
 #include "runtime/Exception.h"
 
 namespace {
@@ -95,6 +102,10 @@ constexpr float kStep = 1.0f / 16.0f;
 class PopupControllerTest : public ::testing::Test {
 public:
     void SetUp() override {
+        _folder =
+            std::filesystem::temp_directory_path() / ("popup_controller_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_folder);
+        Engine::PlayerPrefs::Open(_folder.string());
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::SceneManager::RegisterScene("Game", [] {});
@@ -109,7 +120,17 @@ public:
         Ref<Engine::GameObject> loading = Engine::GameObject::Create("Loading", &object->GetTransform());
         loading->SetActive(false);
         _controller->SetLoading(loading);
+
+        Ref<Engine::GameObject> sound = Engine::GameObject::Create("Sound");
+        _sound = sound->AddComponent<SoundManager>();
+        _sound->SetSoundSources({Engine::GameObject::Create("Effect0", &sound->GetTransform())
+                                     ->AddComponent<Engine::AudioSource>(),
+                                 Engine::GameObject::Create("Effect1", &sound->GetTransform())
+                                     ->AddComponent<Engine::AudioSource>()});
+        _sound->SetUISlideClip(Engine::AudioClip::Create("slide", 4410, 1, 44100));
+        _sound->ControlSound(true);
         HookLog().clear();
+        Engine::AudioPlayLog::Clear();
     }
     void TearDown() override {
         _host->Shutdown();
@@ -117,6 +138,9 @@ public:
         Engine::World::Reset();
         Engine::Time::Reset();
         HookLog().clear();
+        Engine::AudioPlayLog::Clear();
+        Engine::PlayerPrefs::Close();
+        std::filesystem::remove_all(_folder);
     }
 
     // Opens the named popups in order and lets every slide end.
@@ -124,6 +148,7 @@ public:
         for (const std::string& name : names) Open(name);
         Frames(9);
         HookLog().clear();
+        Engine::AudioPlayLog::Clear();
     }
     Ref<Popup> Open(const std::string& name) {
         Ref<Popup> popup;
@@ -145,14 +170,22 @@ public:
             names.push_back(popup->GetGameObject().Name());
         return names;
     }
+    static int SlideSounds() {
+        int count = 0;
+        for (const auto& entry : Engine::AudioPlayLog::Entries())
+            count += entry.clip == "slide" && entry.action == "play";
+        return count;
+    }
     static float X(const Ref<Popup>& popup) {
         return popup->GetComponent<Engine::RectTransform>()->AnchoredPosition().x;
     }
 
     Engine::ManualClock _clock{kStep};
     std::unique_ptr<Engine::HeadlessHost> _host;
+    std::filesystem::path _folder;
     Engine::Console::Capture _console;
     Ref<PopupController> _controller;
+    Ref<SoundManager> _sound;
     std::map<std::string, Ref<Popup>> _popups;
 };
 
@@ -182,6 +215,7 @@ TEST_F(PopupControllerTest, ScenariosMoveEachPopupStepByStep) {
         std::map<std::string, Motion> motions;
         std::vector<std::string> hooks;
         std::vector<std::string> stackAfter;
+        int slideSounds;
     };
     const std::vector<Case> cases = {
         {"opening over the menu",
@@ -190,27 +224,31 @@ TEST_F(PopupControllerTest, ScenariosMoveEachPopupStepByStep) {
          {{"Menu", Motion::OutToLeft}, {"Settings", Motion::InFromRight}},
          {"Menu.OnStartedClosing", "Settings.OnCreate", "Settings.OnStartedOpening",
           "Menu.OnCompletedClosing", "Settings.OnCompletedOpening"},
-         {"Menu", "Settings"}},
+         {"Menu", "Settings"},
+         1},
         {"close last",
          {"Menu", "Settings"},
          [](PopupControllerTest& t) { t._controller->CloseLast(); },
          {{"Menu", Motion::BackFromLeft}, {"Settings", Motion::OutToRight}},
          {"Settings.OnStartedClosing", "Menu.OnStartedOpening", "Settings.OnCompletedClosing",
           "Menu.OnCompletedOpening"},
-         {"Menu"}},
+         {"Menu"},
+         1},
         {"close of a lower popup",
          {"Menu", "Lobby", "Round"},
          [](PopupControllerTest& t) { t._controller->Close<LobbyPopup>(); },
          {{"Menu", Motion::Still}, {"Lobby", Motion::DestroyedAtOnce}, {"Round", Motion::Still}},
          {},
-         {"Menu", "Round"}},
+         {"Menu", "Round"},
+         0},
         {"close of the type on top closes only the top",
          {"Lobby1", "Menu", "Lobby2"},
          [](PopupControllerTest& t) { t._controller->Close<LobbyPopup>(); },
          {{"Lobby1", Motion::Still}, {"Menu", Motion::BackFromLeft}, {"Lobby2", Motion::OutToRight}},
          {"Lobby2.OnStartedClosing", "Menu.OnStartedOpening", "Lobby2.OnCompletedClosing",
           "Menu.OnCompletedOpening"},
-         {"Lobby1", "Menu"}},
+         {"Lobby1", "Menu"},
+         1},
         {"close all except the menu below",
          {"Menu", "Round", "Results"},
          [](PopupControllerTest& t) { t._controller->CloseAllExcept<MenuPopup>(); },
@@ -219,13 +257,15 @@ TEST_F(PopupControllerTest, ScenariosMoveEachPopupStepByStep) {
           {"Results", Motion::OutToRight}},
          {"Results.OnStartedClosing", "Menu.OnStartedOpening", "Results.OnCompletedClosing",
           "Menu.OnCompletedOpening"},
-         {"Menu"}},
+         {"Menu"},
+         1},
         {"close all except the menu on top",
          {"Lobby", "Round", "Menu"},
          [](PopupControllerTest& t) { t._controller->CloseAllExcept<MenuPopup>(); },
          {{"Lobby", Motion::DestroyedAtOnce}, {"Round", Motion::DestroyedAtOnce}, {"Menu", Motion::Still}},
          {},
-         {"Menu"}},
+         {"Menu"},
+         0},
         {"close all except keeps the topmost of its type",
          {"Menu1", "Round", "Menu2", "Results"},
          [](PopupControllerTest& t) { t._controller->CloseAllExcept<MenuPopup>(); },
@@ -235,37 +275,43 @@ TEST_F(PopupControllerTest, ScenariosMoveEachPopupStepByStep) {
           {"Results", Motion::OutToRight}},
          {"Results.OnStartedClosing", "Menu2.OnStartedOpening", "Results.OnCompletedClosing",
           "Menu2.OnCompletedOpening"},
-         {"Menu2"}},
+         {"Menu2"},
+         1},
         {"close all except a type not open empties the stack",
          {"Menu", "Round"},
          [](PopupControllerTest& t) { t._controller->CloseAllExcept<SettingsPopup>(); },
          {{"Menu", Motion::DestroyedAtOnce}, {"Round", Motion::OutToRight}},
          {"Round.OnStartedClosing", "Round.OnCompletedClosing"},
-         {}},
+         {},
+         0},
         {"close last of the only popup does nothing",
          {"Menu"},
          [](PopupControllerTest& t) { t._controller->CloseLast(); },
          {{"Menu", Motion::Still}},
          {},
-         {"Menu"}},
+         {"Menu"},
+         0},
         {"close of a type not open does nothing",
          {"Menu", "Round"},
          [](PopupControllerTest& t) { t._controller->Close<SettingsPopup>(); },
          {{"Menu", Motion::Still}, {"Round", Motion::Still}},
          {},
-         {"Menu", "Round"}},
+         {"Menu", "Round"},
+         0},
         {"close with a single popup does nothing",
          {"Menu"},
          [](PopupControllerTest& t) { t._controller->Close<MenuPopup>(); },
          {{"Menu", Motion::Still}},
          {},
-         {"Menu"}},
+         {"Menu"},
+         0},
         {"close all except with a single popup does nothing",
          {"Round"},
          [](PopupControllerTest& t) { t._controller->CloseAllExcept<MenuPopup>(); },
          {{"Round", Motion::Still}},
          {},
-         {"Round"}},
+         {"Round"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +363,7 @@ TEST_F(PopupControllerTest, ScenariosMoveEachPopupStepByStep) {
         }
         EXPECT_EQ(c.hooks, HookLog());
         EXPECT_EQ(c.stackAfter, StackNames());
+        EXPECT_EQ(c.slideSounds, SlideSounds());
         EXPECT_TRUE(_console.ErrorLines().empty());
     }
 }
@@ -370,6 +417,16 @@ TEST_F(PopupControllerTest, APopupDestroyedUnderItsSlideEndsTheSlideWithoutHooks
     EXPECT_EQ((std::vector<std::string>{"Menu", "Round"}), StackNames());
     EXPECT_FLOAT_EQ(0.0f, X(_popups["Round"]));
     EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
+TEST_F(PopupControllerTest, WithoutASoundManagerPopupsSlideSilently) {
+    Engine::Object::DestroyImmediate(&_sound->GetGameObject());
+    OpenSettled({"Menu", "Settings"});
+    _controller->CloseLast();
+    Frames(9);
+    EXPECT_EQ(std::vector<std::string>{"Menu"}, StackNames());
+    EXPECT_FLOAT_EQ(0.0f, X(_popups["Menu"]));
+    EXPECT_EQ(0, SlideSounds());
 }
 
 TEST_F(PopupControllerTest, TheModelIsSetBeforeOnCreate) {
