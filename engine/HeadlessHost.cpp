@@ -9,9 +9,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "engine/render/HeadlessSurface.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Clock.h"
@@ -131,11 +134,32 @@ void HeadlessHost::RunFrame() {
     TweenManager::Step();
     World::RunLateUpdate();
     World::RunLayout();
-    // Rendering: nothing to draw headless until the UI draws itself.
+    if (_renderStep) {
+        World::SafeCall(_renderStep);
+    } else {
+        RenderForCaptures();
+    }
     World::EndFrame();
     SceneManager::PerformPendingLoad();
     ++_framesRun;
     if (QuitPending()) Shutdown();
+}
+
+void HeadlessHost::RenderForCaptures() {
+    if (!ScreenCapture::HasPending()) return;
+    try {
+        if (!_surface) {
+            _surface = std::make_unique<HeadlessSurface>(Screen::Width(), Screen::Height());
+        } else {
+            _surface->Resize(Screen::Width(), Screen::Height());
+        }
+        _surface->Draw();
+        ScreenCapture::Serve(*_surface->ReadPixels());
+    } catch (...) {
+        // Without a picture the requests can never be served; they are dropped rather than retried.
+        ScreenCapture::Discard();
+        Console::Error("A screen capture failed: " + System::ExceptionText(std::current_exception()));
+    }
 }
 
 int HeadlessHost::Run(int frames) {

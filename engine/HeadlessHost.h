@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/IClock.h"
 
 namespace Engine {
+
+class HeadlessSurface;
 
 enum class LoadStage { BeforeSplashScreen, BeforeFirstSceneLoad, AfterFirstSceneLoad };
 
@@ -27,6 +30,10 @@ public:
     void SetReverseStageOrder(bool reversed) { _reversed = reversed; }
     // Called every frame before Update, in registration order (HTTP advance).
     void AddFrameHook(std::function<void()> hook);
+    // Replaces the frame's rendering step (a window host draws every frame and serves the captures
+    // itself); an empty function restores the headless step, which draws a frame into an in-memory
+    // surface of the screen's size only when a screen capture waits for it.
+    void SetRenderStep(std::function<void()> step) { _renderStep = std::move(step); }
     // Receives a line per stage, entry point and scene load (the --trace output).
     void SetTrace(std::function<void(const std::string&)> trace) { _trace = std::move(trace); }
 
@@ -66,6 +73,7 @@ private:
     void RunStage(LoadStage stage);
     void Trace(const std::string& line) const;
     bool QuitPending() const;
+    void RenderForCaptures();
 
     IClock& _clock;
     std::vector<EntryPoint> _stages[3];
@@ -73,6 +81,9 @@ private:
     std::vector<std::pair<Notice, bool>> _notices;
     std::vector<std::pair<Notice, bool>> _deliver;
     std::function<void(const std::string&)> _trace;
+    std::function<void()> _renderStep;
+    // Made at the first capture, so runs that never capture never draw.
+    std::unique_ptr<HeadlessSurface> _surface;
     bool _reversed = false;
     bool _booted = false;
     bool _quitRequested = false;
