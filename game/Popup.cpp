@@ -1,5 +1,6 @@
 #include "game/Popup.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/TypeBuilder.h"
 
@@ -14,6 +15,10 @@ void Popup::OnCreate() {
     rect->SetOffsetMin({0.0f, 0.0f});
     rect->SetOffsetMax({0.0f, 0.0f});
     rect->SetLocalScale({1.0f, 1.0f, 1.0f});
+    // Fully transparent, so it is never drawn, yet a pointer target that swallows every touch.
+    Engine::Ref<Engine::Image> image = blocker->AddComponent<Engine::Image>();
+    image->SetColor(Engine::Color::Clear());
+    image->SetRaycastTarget(true);
     // Added last, so it lies over the popup's own widgets; inactive until a slide starts.
     rect->SetAsLastSibling();
     blocker->SetActive(false);

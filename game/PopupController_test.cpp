@@ -20,6 +20,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayLog.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/SoundManager.h"
 #include "runtime/Exception.h"
@@ -382,6 +383,10 @@ TEST_F(PopupControllerTest, TheBlockerIsTheLastChildAndCoversThePopup) {
     EXPECT_EQ(Engine::Vector2(1.0f, 1.0f), rect->AnchorMax());
     EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->OffsetMin());
     EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->OffsetMax());
+    Ref<Engine::Image> image = last.GetGameObject().GetComponent<Engine::Image>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Engine::Color::Clear(), image->Color());
+    EXPECT_TRUE(image->RaycastTarget());
 }
 
 TEST_F(PopupControllerTest, APopupOpenedAndClosedWhileTheOneBelowSlidesEndsWhereTheLastRequestSaid) {
