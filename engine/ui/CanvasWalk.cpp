@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/Console.h"
@@ -36,6 +38,52 @@ void WarnOnce(const GameObject& object) {
     if (!warned.insert(object.GetInstanceID()).second) return;
     Console::Warning("The UI object '" + object.Name() +
                      "' has a rect that is not finite or too large; it is neither drawn nor hit.");
+}
+
+// What a component is to the walk, found once per component type: a dynamic_cast per component and
+// frame would cost more than the whole rest of the walk.
+enum Kind : std::uint8_t {
+    kGraphic = 1,
+    kCanvas = 2,
+    kGroup = 4,
+    kMask = 8,
+    kRectTransform = 16,
+};
+
+std::uint8_t KindOf(const Component& component) {
+    struct Known {
+        const std::type_info* type;
+        std::uint8_t kind;
+    };
+    // A UI holds a dozen component types or so: a short list searched in order beats hashing.
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(component);
+    for (const Known& entry : known) {
+        if (entry.type == type) return entry.kind;
+    }
+    std::uint8_t kind = 0;
+    if (dynamic_cast<const Graphic*>(&component) != nullptr) kind |= kGraphic;
+    if (dynamic_cast<const Canvas*>(&component) != nullptr) kind |= kCanvas;
+    if (dynamic_cast<const CanvasGroup*>(&component) != nullptr) kind |= kGroup;
+    if (dynamic_cast<const RectMask*>(&component) != nullptr) kind |= kMask;
+    if (dynamic_cast<const RectTransform*>(&component) != nullptr) kind |= kRectTransform;
+    known.push_back(Known{type, kind});
+    return kind;
+}
+
+// Every one of these derives from Component without virtual bases, so once the kind is known the cast is
+// a fixed adjustment.
+template <class T>
+T* As(Component* component, Kind kind) {
+    return (KindOf(*component) & kind) != 0 ? static_cast<T*>(component) : nullptr;
+}
+template <class T>
+const T* As(const Component* component, Kind kind) {
+    return (KindOf(*component) & kind) != 0 ? static_cast<const T*>(component) : nullptr;
+}
+
+const RectTransform* RectOf(const Transform& transform) {
+    return As<RectTransform>(&transform, kRectTransform);
 }
 
 // The components after the transform (always the first): only they can be graphics, groups, masks or
@@ -75,7 +123,7 @@ Frame Place(const Transform& transform, const Frame& parent) {
     frame.blocksRaycasts = parent.blocksRaycasts;
     const Vector3 localScale = transform.LocalScale();
     frame.scale = Vector3::Scale(parent.scale, localScale);
-    const auto* rect = dynamic_cast<const RectTransform*>(&transform);
+    const auto* rect = RectOf(transform);
     if (rect == nullptr) {
         const Vector3 local = transform.LocalPosition();
         frame.origin = {parent.origin.x + parent.scale.x * local.x,
@@ -107,7 +155,7 @@ Frame Place(const Transform& transform, const Frame& parent) {
 Frame Start(const GameObject& object) {
     Frame frame;
     const Transform& transform = object.GetTransform();
-    if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
+    if (const auto* rect = RectOf(transform)) {
         const Vector3 position = rect->Position();
         frame.origin = {position.x, position.y};
         frame.scale = rect->LossyScale();
@@ -131,21 +179,30 @@ Engine::Rect ScreenRectOf(const Frame& frame) {
     return Engine::Rect::MinMax(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
+// The kinds of every component on the object after its transform, so that the scans below run only on
+// objects that have something for them.
+std::uint8_t KindsOn(const GameObject& object) {
+    std::uint8_t kinds = 0;
+    for (const auto& component : Attached(object)) kinds |= KindOf(*component);
+    return kinds;
+}
+
 // Groups and masks on the object itself, applied to its frame (they cover the object's own graphics).
-void ApplyOwn(const GameObject& object, Frame& frame) {
+void ApplyOwn(const GameObject& object, std::uint8_t kinds, Frame& frame) {
+    if ((kinds & (kGroup | kMask)) == 0) return;
     float ownAlpha = 1.0f;
     bool ownBlocks = true;
     bool hasGroup = false;
     bool ignoreParents = false;
     bool masks = false;
     for (const auto& component : Attached(object)) {
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+        if (const auto* group = As<CanvasGroup>(component.get(), kGroup)) {
             if (!group->IsEnabled()) continue;
             hasGroup = true;
             ownAlpha *= group->Alpha();
             ownBlocks = ownBlocks && group->BlocksRaycasts();
             ignoreParents = ignoreParents || group->IgnoreParentGroups();
-        } else if (const auto* mask = dynamic_cast<const RectMask*>(component.get())) {
+        } else if (const auto* mask = As<RectMask>(component.get(), kMask)) {
             masks = masks || mask->IsEnabled();
         }
     }
@@ -166,18 +223,18 @@ void ApplyOwn(const GameObject& object, Frame& frame) {
 
 const Canvas* CanvasOn(const GameObject& object) {
     for (const auto& component : Attached(object)) {
-        if (const auto* canvas = dynamic_cast<const Canvas*>(component.get())) return canvas;
+        if (const auto* canvas = As<Canvas>(component.get(), kCanvas)) return canvas;
     }
     return nullptr;
 }
 
-void VisitGraphics(const GameObject& object, const Canvas& canvas, const Frame& frame,
+void VisitGraphics(const GameObject& object, std::uint8_t kinds, const Canvas& canvas, const Frame& frame,
                    const std::function<void(const GraphicVisit&)>& visit) {
-    if (!frame.hasRect) return;
+    if ((kinds & kGraphic) == 0 || !frame.hasRect) return;
     bool checked = false;
     GraphicVisit visitInfo;
     for (const auto& component : Attached(object)) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        auto* graphic = As<Graphic>(component.get(), kGraphic);
         if (graphic == nullptr || !graphic->IsEnabled()) continue;
         if (!checked) {
             checked = true;
@@ -196,19 +253,27 @@ void VisitGraphics(const GameObject& object, const Canvas& canvas, const Frame& 
     }
 }
 
-void WalkChildren(const Transform& transform, const Canvas& canvas, const Frame& frame,
+// `point`, when given, prunes subtrees whose masks leave it out (masks only narrow further down).
+bool ClipsOut(const Frame& frame, const Vector2* point) {
+    return point != nullptr && frame.clip && !frame.clip->Contains(*point);
+}
+
+void WalkChildren(const Transform& transform, const Canvas& canvas, const Frame& frame, const Vector2* point,
                   const std::function<void(const GraphicVisit&)>& visit) {
     for (const Transform* child : transform.Children()) {
         const GameObject& object = child->GetGameObject();
         if (!object.IsActiveInHierarchy()) continue;
-        if (const Canvas* nested = CanvasOn(object)) {
+        const std::uint8_t kinds = KindsOn(object);
+        if ((kinds & kCanvas) != 0) {
             // A disabled canvas hides its subtree; one that sorts by itself is drawn in its own turn.
+            const Canvas* nested = CanvasOn(object);
             if (!nested->IsEnabled() || nested->OverrideSorting()) continue;
         }
         Frame own = Place(*child, frame);
-        ApplyOwn(object, own);
-        VisitGraphics(object, canvas, own, visit);
-        WalkChildren(*child, canvas, own, visit);
+        ApplyOwn(object, kinds, own);
+        if (ClipsOut(own, point)) continue;
+        VisitGraphics(object, kinds, canvas, own, visit);
+        WalkChildren(*child, canvas, own, point, visit);
     }
 }
 
@@ -243,12 +308,24 @@ std::vector<const Canvas*> CanvasWalk::DrawOrder() {
 }
 
 void CanvasWalk::ForEachGraphic(const Canvas& canvas, const std::function<void(const GraphicVisit&)>& visit) {
+    Walk(canvas, nullptr, visit);
+}
+
+void CanvasWalk::ForEachGraphicAt(const Canvas& canvas, Vector2 screenPoint,
+                                  const std::function<void(const GraphicVisit&)>& visit) {
+    Walk(canvas, &screenPoint, visit);
+}
+
+void CanvasWalk::Walk(const Canvas& canvas, const Vector2* point,
+                      const std::function<void(const GraphicVisit&)>& visit) {
     if (!canvas.IsActiveAndEnabled()) return;
     const GameObject& object = canvas.GetGameObject();
+    const std::uint8_t kinds = KindsOn(object);
     Frame frame = Start(object);
-    ApplyOwn(object, frame);
-    VisitGraphics(object, canvas, frame, visit);
-    WalkChildren(object.GetTransform(), canvas, frame, visit);
+    ApplyOwn(object, kinds, frame);
+    if (ClipsOut(frame, point)) return;
+    VisitGraphics(object, kinds, canvas, frame, visit);
+    WalkChildren(object.GetTransform(), canvas, frame, point, visit);
 }
 
 }  // namespace Engine
