@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Console.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
 
 namespace {
@@ -283,6 +292,140 @@ TEST_F(ButtonTest, ResetAllListenersEmptiesTheEventsAndKeepsTheChecker) {
     button->OnPointerClick(data);
     button->OnPointerClick(data);
     EXPECT_EQ(log, (Log{"only", "only"})) << "no double-click guard";
+}
+
+TEST_F(ButtonTest, ACopiedButtonTakesTheSettingsAndNoListeners) {
+    Listen();
+    Engine::ColorBlock colors;
+    colors.fadeDuration = 0.5f;
+    button->SetColors(colors);
+    button->SetTransition(Engine::Transition::Animation);
+    button->SetInteractable(false);
+    auto copy = Engine::GameObject::Create("copy")->AddComponent<Button>();
+    copy->CopySettingsFrom(*button);
+    EXPECT_FALSE(copy->Interactable());
+    EXPECT_EQ(copy->Transition(), Engine::Transition::Animation);
+    EXPECT_EQ(copy->Colors(), colors);
+    log.clear();
+    copy->SetInteractable(true);
+    Engine::PointerEventData data = Pointer();
+    copy->OnPointerDown(data);
+    copy->OnPointerClick(data);
+    EXPECT_TRUE(log.empty()) << "the source's listeners did not come along";
+}
+
+// Through the event system: a button of 200 x 100 px at (100, 100) on a canvas with a raycaster.
+class ButtonEventsTest : public ButtonTest {
+public:
+    void SetUp() override {
+        ButtonTest::SetUp();
+        Engine::Input::Reset();
+        Engine::Screen::SetResolution(1000, 1000);
+        system = Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+        auto canvas = Engine::GameObject::Create("canvas");
+        canvas->AddComponent<Engine::RectTransform>();
+        canvas->AddComponent<Engine::Canvas>();
+        canvas->AddComponent<Engine::GraphicRaycaster>();
+        auto placed =
+            Engine::GameObject::Create("placed", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
+        auto rect = placed->AddComponent<Engine::RectTransform>();
+        rect->SetAnchorMin({0.0f, 0.0f});
+        rect->SetAnchorMax({0.0f, 0.0f});
+        rect->SetPivot({0.0f, 0.0f});
+        rect->SetAnchoredPosition({100.0f, 100.0f});
+        rect->SetSizeDelta({200.0f, 100.0f});
+        placed->AddComponent<Engine::Image>();
+        tapped = placed->AddComponent<Button>();
+        clock.Step(1.0f / 60.0f);
+    }
+    void TearDown() override {
+        ButtonTest::TearDown();
+        Engine::Input::Reset();
+        Engine::Screen::Reset();
+    }
+    void Frame(std::initializer_list<Engine::InputEvent> events = {}) {
+        for (const Engine::InputEvent& event : events) Engine::Input::QueueEvent(event);
+        clock.Step(1.0f / 60.0f);
+    }
+    void ListenTo(Button& target) {
+        button = Engine::Ref<Button>(&target);
+        Listen();
+    }
+
+    Engine::Ref<Engine::EventSystem> system;
+    Engine::Ref<Button> tapped;
+};
+
+TEST_F(ButtonEventsTest, ATapRaisesTheEventsInOrderAndLeavesTheButtonSelected) {
+    ListenTo(*tapped);
+    Frame({Engine::InputEvent::TouchDown(0, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {150.0f, 150.0f})});
+    Frame();
+    const Log expected = {"StateChanged(Highlighted)",
+                          "PointerEnter",
+                          "StateChanged(Selected)",
+                          "Select",
+                          "StateChanged(Pressed)",
+                          "PointerDown",
+                          "StateChanged(Selected)",
+                          "PointerUp",
+                          "ButtonClick",
+                          "PointerExit"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(system->CurrentSelectedGameObject(), &tapped->GetGameObject());
+
+    // A press elsewhere deselects it.
+    log.clear();
+    Frame({Engine::InputEvent::TouchDown(0, {900.0f, 900.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {900.0f, 900.0f})});
+    EXPECT_EQ(log, (Log{"StateChanged(Normal)", "Deselect"}));
+}
+
+TEST_F(ButtonEventsTest, AReleaseOutsideOrARightClickGivesNoClick) {
+    ListenTo(*tapped);
+    Frame({Engine::InputEvent::MouseDown(Engine::PointerButton::Right, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::MouseUp(Engine::PointerButton::Right, {150.0f, 150.0f})});
+    const Log notPressed = {"ButtonClick", "StateChanged(Pressed)"};
+    for (const std::string& line : notPressed) {
+        EXPECT_EQ(std::count(log.begin(), log.end(), line), 0)
+            << line << ": a right press neither presses nor clicks";
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "PointerDown"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "PointerUp"), 1);
+
+    log.clear();
+    Frame({Engine::InputEvent::TouchDown(0, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::TouchMove(0, {600.0f, 600.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {600.0f, 600.0f})});
+    for (const std::string& line : log) EXPECT_NE(line, "ButtonClick");
+}
+
+TEST_F(ButtonEventsTest, SettingInteractableOffClearsTheSelection) {
+    Frame({Engine::InputEvent::TouchDown(0, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {150.0f, 150.0f})});
+    ListenTo(*tapped);
+    tapped->SetInteractable(false);
+    EXPECT_EQ(system->CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(log, (Log{"Deselect", "StateChanged(Disabled)"}));
+    tapped->SetInteractable(true);
+    EXPECT_EQ(tapped->CurrentState(), Button::State::Normal);
+}
+
+TEST_F(ButtonEventsTest, AListenerThatThrowsInADebugBuildIsLoggedAndTheNextEventStillArrives) {
+    Engine::Application::SetIsDebugBuild(true);
+    Engine::Console::Capture console;
+    ListenTo(*tapped);
+    tapped->AddPointerDownListener(
+        System::Action<>([] { throw System::InvalidOperationException("down failed"); }));
+    Frame({Engine::InputEvent::TouchDown(0, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {150.0f, 150.0f})});
+    ASSERT_EQ(console.ErrorLines().size(), 1u);
+    EXPECT_NE(console.ErrorLines()[0].find("down failed"), std::string::npos);
+    EXPECT_NE(console.ErrorLines()[0].find("System.InvalidOperationException"), std::string::npos);
+    EXPECT_EQ(log, (Log{"StateChanged(Highlighted)", "PointerEnter", "StateChanged(Selected)", "Select",
+                        "StateChanged(Pressed)", "PointerDown", "StateChanged(Selected)", "PointerUp",
+                        "ButtonClick", "PointerExit"}))
+        << "only the failing listener's event is cut short";
 }
 
 }  // namespace

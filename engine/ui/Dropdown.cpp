@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/TypeBuilder.h"
@@ -43,12 +44,13 @@ void Stretch(RectTransform& rect) {
     rect.SetSizeDelta({0.0f, 0.0f});
 }
 
-// A canvas of its own, drawn (and hit) above the rest.
+// A canvas of its own, drawn and hit above the rest.
 void MakeTopCanvas(GameObject& object, const Canvas& root, int order) {
     auto canvas = object.AddComponent<Canvas>();
     canvas->SetOverrideSorting(true);
     canvas->SetSortingLayerID(root.SortingLayerID());
     canvas->SetSortingOrder(order);
+    object.AddComponent<GraphicRaycaster>();
 }
 
 void Dismiss(Ref<GameObject>& object) {
@@ -213,6 +215,7 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
     checkRect->SetAnchoredPosition({_itemHeight * 0.5f, 0.0f});
     checkRect->SetSizeDelta({_itemHeight * 0.4f, _itemHeight * 0.4f});
     auto mark = check->AddComponent<Image>();
+    mark->SetRaycastTarget(false);
     mark->SetColor({0.14f, 0.08f, 0.28f, 1.0f});
     toggle->SetGraphic(mark.Get());
 
@@ -227,6 +230,7 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
         imageRect->SetAnchoredPosition({_itemHeight * 1.4f, 0.0f});
         imageRect->SetSizeDelta({_itemHeight * 0.7f, _itemHeight * 0.7f});
         picture = imageObject->AddComponent<Image>();
+        picture->SetRaycastTarget(false);
         picture->SetPreserveAspect(true);
     }
 
@@ -238,7 +242,9 @@ Ref<DropdownItem> Dropdown::BuildItem(RectTransform& content, int index) {
 
     auto item = row->AddComponent<DropdownItem>();
     item->toggle = toggle;
+    // The label must not take the row's clicks (text handles clicks for its links).
     item->text = label->AddComponent<Text>();
+    item->text->SetRaycastTarget(false);
     item->image = picture;
     return item;
 }
@@ -260,6 +266,15 @@ void Dropdown::Hide() {
     _items.clear();
     Dismiss(_list);
     Dismiss(_blocker);
+}
+
+void Dropdown::CopySettingsFrom(const Dropdown& source) {
+    Selectable::CopySettingsFrom(source);
+    _itemTemplate = source._itemTemplate;
+    _itemHeight = source._itemHeight;
+    _options = source._options;
+    _value = ClampValue(source._value);
+    RefreshShownValue();
 }
 
 std::vector<Toggle*> Dropdown::ListItems() const {

@@ -75,6 +75,9 @@ public:
     GameObject* List() const { return _list.Get(); }
     GameObject* Blocker() const { return _blocker.Get(); }
 
+    // Copies the options, value, item template and height; listeners and the open list stay behind.
+    void CopySettingsFrom(const Dropdown& source);
+
     void OnPointerClick(PointerEventData& eventData) override;
     void OnSubmit(BaseEventData& eventData) override;
     void OnCancel(BaseEventData& eventData) override;

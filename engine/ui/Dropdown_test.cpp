@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -15,7 +16,11 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButton.h"
 
 namespace Engine {
 namespace {
@@ -32,6 +37,7 @@ public:
         canvas = GameObject::Create("canvas");
         canvas->AddComponent<RectTransform>();
         canvas->AddComponent<Canvas>()->SetScaleFactor(2.0f);
+        canvas->AddComponent<GraphicRaycaster>();
         dropdown = MakeDropdown(300.0f);
         clock.Step(0.01f);
     }
@@ -49,6 +55,7 @@ public:
         rect->SetAnchorMax({0.0f, 0.0f});
         rect->SetAnchoredPosition({250.0f, y});
         rect->SetSizeDelta({100.0f, 20.0f});
+        object->AddComponent<Image>();
         auto made = object->AddComponent<Dropdown>();
         caption =
             GameObject::Create("caption", Ref<Transform>(&object->GetTransform()))->AddComponent<Text>();
@@ -220,6 +227,86 @@ TEST_F(DropdownTest, AnItemTemplateBuildsTheRows) {
     EXPECT_EQ(items[1]->GetGameObject().GetComponentInChildren<Text>()->GetText(), "Beta");
     Click(*items[1]);
     EXPECT_EQ(raised, (std::vector<int>{1}));
+}
+
+TEST_F(DropdownTest, ACopyTakesTheOptionsAndValueButNoListeners) {
+    dropdown->SetValue(2);
+    raised.clear();
+    auto copy = GameObject::Create("copy")->AddComponent<Dropdown>();
+    copy->CopySettingsFrom(*dropdown);
+    EXPECT_EQ(copy->Value(), 2);
+    ASSERT_EQ(copy->Options().size(), 3u);
+    EXPECT_EQ(copy->Options()[1].text, "Beta");
+    EXPECT_FLOAT_EQ(copy->ItemHeight(), 25.0f);
+    EXPECT_EQ(copy->OnValueChanged().ListenerCount(), 0u);
+    copy->SetValue(0);
+    EXPECT_TRUE(raised.empty());
+}
+
+class DropdownEventsTest : public DropdownTest {
+public:
+    void SetUp() override {
+        DropdownTest::SetUp();
+        Input::Reset();
+        system = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+        // Something under the list, to show the blocker catches presses meant for it.
+        auto behind = GameObject::Create("behind", Ref<Transform>(&canvas->GetTransform()));
+        auto rect = behind->AddComponent<RectTransform>();
+        rect->SetAnchorMin({0.0f, 0.0f});
+        rect->SetAnchorMax({0.0f, 0.0f});
+        rect->SetAnchoredPosition({250.0f, 100.0f});
+        rect->SetSizeDelta({400.0f, 100.0f});
+        behind->AddComponent<Image>();
+        behindButton = behind->AddComponent<UiButton>();
+        behindButton->OnClick().AddListener(System::Action<>([this] { ++behindClicks; }));
+        clock.Step(1.0f / 60.0f);
+    }
+    void TearDown() override {
+        DropdownTest::TearDown();
+        Input::Reset();
+    }
+    void Tap(Vector2 at) {
+        Input::QueueEvent(InputEvent::TouchDown(0, at));
+        clock.Step(1.0f / 60.0f);
+        Input::QueueEvent(InputEvent::TouchUp(0, at));
+        clock.Step(1.0f / 60.0f);
+    }
+
+    Ref<EventSystem> system;
+    Ref<UiButton> behindButton;
+    int behindClicks = 0;
+};
+
+TEST_F(DropdownEventsTest, TapsOpenPickAndClose) {
+    Tap({500.0f, 600.0f});
+    ASSERT_TRUE(dropdown->IsExpanded());
+    // Rows of 50 px from 580 down: the third spans 480..430.
+    Tap({500.0f, 455.0f});
+    EXPECT_EQ(raised, (std::vector<int>{2}));
+    EXPECT_FALSE(dropdown->IsExpanded());
+
+    Tap({500.0f, 600.0f});
+    ASSERT_TRUE(dropdown->IsExpanded());
+    dropdown->ListItems()[1]->SetInteractable(false);
+    Tap({500.0f, 505.0f});
+    EXPECT_TRUE(dropdown->IsExpanded()) << "a non-interactable row is not picked";
+    Tap({500.0f, 200.0f});
+    EXPECT_FALSE(dropdown->IsExpanded()) << "a press outside closes";
+    EXPECT_EQ(behindClicks, 0) << "the blocker took the press";
+    EXPECT_EQ(raised.size(), 1u);
+    Tap({500.0f, 200.0f});
+    EXPECT_EQ(behindClicks, 1) << "closed, the blocker is gone";
+}
+
+TEST_F(DropdownEventsTest, TheListOpensBeforeATriggerAddedAfterTheDropdownRuns) {
+    bool expandedWhenTriggered = false;
+    auto trigger = dropdown->GetGameObject().AddComponent<EventTrigger>();
+    trigger->AddEntry(EventTriggerType::PointerClick)
+        .Add(System::Action<BaseEventData&>([this, &expandedWhenTriggered](BaseEventData&) {
+            expandedWhenTriggered = dropdown->IsExpanded();
+        }));
+    Tap({500.0f, 600.0f});
+    EXPECT_TRUE(expandedWhenTriggered);
 }
 
 }  // namespace

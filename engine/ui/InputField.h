@@ -41,6 +41,17 @@ public:
     // In code points, 0 to the text's length.
     int CaretPosition() const { return static_cast<int>(_editor.Caret()); }
     void SetCaretPosition(int position);
+    // A thin graphic the field places at the caret inside the text component and blinks while
+    // focused (hidden otherwise); the field makes it a full-height child of the text.
+    Graphic* CaretGraphic() const { return _caret.Get(); }
+    void SetCaretGraphic(Graphic* caret);
+    // Blinks per second of real time; 0 keeps the caret shown.
+    float CaretBlinkRate() const { return _caretBlinkRate; }
+    void SetCaretBlinkRate(float rate);
+    float CaretWidth() const { return _caretWidth; }
+    void SetCaretWidth(float width);
+    // Where the caret stands, in the text component's local units from its rect's left edge.
+    float CaretLocalX() const;
 
     bool IsFocused() const { return _focused; }
     // Starts editing (when active and interactable); the caret goes to the end.
@@ -64,14 +75,22 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // Places and blinks the caret after the frame's edits.
+    void LateUpdate() override;
 
 private:
     void Changed(bool notify);
     void UpdateLabel();
+    void UpdateCaret();
 
     LineEditor _editor;
     Ref<Text> _textComponent;
     Ref<Text> _placeholder;
+    Ref<Graphic> _caret;
+    float _caretBlinkRate = 0.85f;
+    float _caretWidth = 2.0f;
+    // Real time of the last edit or caret move: the caret shows solid from there.
+    double _blinkStart = 0.0;
     bool _focused = false;
     // The frame whose Return ended editing: a submit for the same key must not start it again.
     std::int64_t _endedOnFrame = -1;

@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -78,9 +79,18 @@ bool Selectable::SelectsOnPress() const {
     return IsActiveAndEnabled() && IsInteractable() && _navigation.mode != Engine::Navigation::Mode::None;
 }
 
-void Selectable::ClearSelectionIfSelected() {}
+void Selectable::ClearSelectionIfSelected() {
+    EventSystem* system = EventSystem::Current();
+    if (system != nullptr && IsAlive() && system->CurrentSelectedGameObject() == &GetGameObject()) {
+        system->SetSelectedGameObject(nullptr);
+    }
+}
 
-void Selectable::Select() {}
+void Selectable::Select() {
+    EventSystem* system = EventSystem::Current();
+    if (system == nullptr || !IsActiveAndEnabled()) return;
+    system->SetSelectedGameObject(&GetGameObject());
+}
 
 // --- handler slots ---
 
@@ -127,7 +137,8 @@ void Selectable::OnEnable() {
     _index = _all.size();
     _all.push_back(this);
     _isPointerDown = false;
-    _hasSelection = false;
+    EventSystem* system = EventSystem::Current();
+    _hasSelection = system != nullptr && system->CurrentSelectedGameObject() == &GetGameObject();
     _groupsAllowInteraction = CanvasGroup::Of(GetGameObject()).interactable;
     DoStateTransition(CurrentSelectionState(), true);
 }

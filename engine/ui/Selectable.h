@@ -13,6 +13,7 @@
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ISelectableTarget.h"
 #include "engine/ui/Navigation.h"
 #include "engine/ui/SpriteState.h"
 
@@ -31,7 +32,8 @@ class Selectable : public Behaviour,
                    public IPointerExitHandler,
                    public ISelectHandler,
                    public IDeselectHandler,
-                   public IMoveHandler {
+                   public IMoveHandler,
+                   public ISelectableTarget {
 public:
     RT_CLASS(Selectable);
     Selectable() = default;
@@ -63,7 +65,7 @@ public:
     bool HasSelection() const { return _hasSelection; }
 
     // Whether a press on this widget should make it the selected object: interactable with navigation on.
-    bool SelectsOnPress() const;
+    bool SelectsOnPress() const override;
 
     // The nearest interactable selectable in a direction (screen space, y up) by the navigation mode,
     // or null.

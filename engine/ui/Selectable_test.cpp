@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
 #include "engine/ManualClock.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -17,6 +18,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -319,6 +321,44 @@ TEST_F(SelectableTest, MovesFindTheNearestInteractableSelectableInTheDirection) 
     centre->SetNavigation(explicitly);
     EXPECT_EQ(centre->FindSelectableOnUp(), farRight.Get());
     EXPECT_EQ(centre->FindSelectableOnRight(), nullptr);
+}
+
+TEST_F(SelectableTest, ArrowKeysMoveTheSelectionThroughTheEventSystem) {
+    Input::Reset();
+    Screen::SetResolution(1000, 1000);
+    auto system = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    auto canvas = GameObject::Create("canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    auto make = [&](const std::string& name, float x) {
+        auto object = GameObject::Create(name, Ref<Transform>(&canvas->GetTransform()));
+        auto rect = object->AddComponent<RectTransform>();
+        rect->SetAnchorMin({0.0f, 0.0f});
+        rect->SetAnchorMax({0.0f, 0.0f});
+        rect->SetAnchoredPosition({x, 500.0f});
+        return object->AddComponent<Recording>();
+    };
+    auto first = make("first", 200);
+    auto second = make("second", 500);
+    system->SetSelectedGameObject(&first->GetGameObject());
+    EXPECT_EQ(first->CurrentSelectionState(), SelectionState::Selected);
+    Input::QueueEvent(InputEvent::KeyDown(KeyCode::RightArrow));
+    clock.Step(0.01f);
+    EXPECT_EQ(system->CurrentSelectedGameObject(), &second->GetGameObject());
+    EXPECT_EQ(first->CurrentSelectionState(), SelectionState::Normal);
+    EXPECT_EQ(second->CurrentSelectionState(), SelectionState::Selected);
+    Input::QueueEvent(InputEvent::KeyUp(KeyCode::RightArrow));
+    Input::QueueEvent(InputEvent::KeyDown(KeyCode::RightArrow));
+    clock.Step(0.01f);
+    clock.Step(0.01f);
+    EXPECT_EQ(system->CurrentSelectedGameObject(), &second->GetGameObject()) << "nothing further right";
+
+    // Enabling a selectable that is already the selected object shows Selected at once.
+    second->SetEnabled(false);
+    second->calls.clear();
+    second->SetEnabled(true);
+    EXPECT_EQ(second->calls, (Transitions{{SelectionState::Selected, true}}));
+    Input::Reset();
 }
 
 TEST_F(SelectableTest, EnabledSelectablesAreListedUntilDisabledOrDestroyed) {
