@@ -178,6 +178,7 @@ void EventSystem::Process() {
 }
 
 void EventSystem::ProcessFrame() {
+    _primaryOver = nullptr;
     const bool used = SendUpdateSelected();
     // Touches and the mouse share button 0: while a finger is down (or lifted this frame) it is the
     // pointer.
@@ -282,7 +283,8 @@ void EventSystem::ProcessTouches() {
         data.scrollDelta = Vector2::Zero();
         GameObject* over = RaycastTopmost(touch.position);
         data.pointerCurrentRaycast = over;
-        if (first) _primaryOver = over;
+        // The first finger is the primary pointer while it is down; a lifted one is over nothing.
+        if (first && !ended) _primaryOver = over;
         first = false;
         EnterExit(*pointer, over);
         if (began) {

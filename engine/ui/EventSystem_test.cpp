@@ -451,6 +451,7 @@ TEST_F(EventSystemTest, ATapEntersSelectsPressesReleasesClicksAndExits) {
     EXPECT_TRUE(system->IsPointerOverGameObject());
     Frame({InputEvent::TouchUp(3, {150, 120})});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button up", "button click", "button exit"}));
+    EXPECT_FALSE(system->IsPointerOverGameObject());
     // The selection stays until another press.
     Frame();
     EXPECT_TRUE(TakeLog().empty());
