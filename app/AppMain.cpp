@@ -23,6 +23,7 @@
 #include "engine/host/ScriptedRun.h"
 #include "engine/host/WindowHost.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
@@ -325,12 +326,6 @@ int RunWindow(const Options& options, const std::function<void(Engine::HeadlessH
     return 0;
 }
 
-// FONTS: the text task's font library reports missing faces; until it is merged every start passes.
-bool FontsPresent(std::string& error) {
-    (void)error;
-    return true;
-}
-
 int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
     // A bad script ends the run before anything starts, so no frame runs and no screenshot is written.
     std::optional<Engine::InputScript> script;
@@ -342,8 +337,9 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
             return 2;
         }
     }
+    // Every screen has text: without the faces nothing could be read, so the run ends at once.
     std::string fontError;
-    if (!FontsPresent(fontError)) {
+    if (!Engine::Font::Initialize(fontError)) {
         std::fprintf(stderr, "%s\n", fontError.c_str());
         return 1;
     }

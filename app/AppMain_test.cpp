@@ -18,6 +18,7 @@
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -139,6 +140,21 @@ TEST_F(AppMainTest, BadSizesRatesAndSafeAreasAreRefusedWithAMessage) {
     }
 }
 
+TEST_F(AppMainTest, MissingFontsEndTheRunWithOneNamingThePackage) {
+    const auto empty = std::filesystem::path(_dataFolder) / "no-fonts";
+    std::filesystem::create_directories(empty);
+    Engine::Font::SetSearchFolders({empty});
+    int frames = 0;
+    ::testing::internal::CaptureStderr();
+    const int code = RunApp({"--headless", "--frames", "3", "--fps", "30", "--data-dir", _dataFolder},
+                            [&](Engine::HeadlessHost& host) { host.AddFrameHook([&] { ++frames; }); });
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    Engine::Font::SetSearchFolders({});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+}
+
 TEST_F(AppMainTest, SizeAndSafeAreaReachTheScreenBeforeTheFirstScene) {
     Engine::Screen::Area seen;
     std::pair<int, int> size;
@@ -254,6 +270,13 @@ TEST_F(AppScriptTest, ABadLineExitsWithTwoBeforeAnyFrame) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunApp({"--headless", "--script", (_folder / "missing.txt").string()}), 2);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+    // Shots without a folder to write them to.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        RunApp({"--headless", "--script", WriteScript("0 tap 1,1\n1 shot end\n"), "--data-dir", _dataFolder}),
+        2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("run.txt:2: shot needs a screenshot folder"),
+              std::string::npos);
 }
 
 TEST_F(AppScriptTest, AnUnresolvedPathExitsWithThreeKeepingEarlierShots) {

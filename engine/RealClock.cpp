@@ -13,7 +13,7 @@ float RealClock::NextFrameDelta() {
     }
     const auto due = _last + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(1.0 / static_cast<double>(_frameRate)));
-    if (_paced && now < due) std::this_thread::sleep_until(due);
+    if (now < due) std::this_thread::sleep_until(due);
     const auto begun = Clock::now();
     const float delta = std::chrono::duration<float>(begun - _last).count();
     _last = begun;

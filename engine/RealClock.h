@@ -1,5 +1,4 @@
-// The steady clock, pacing frames to the target frame rate (60 a second when unset or -1), or not at all
-// while something else paces them (a window presenting on the display's vertical sync).
+// The steady clock, pacing frames to the target frame rate (60 a second when unset or -1).
 #pragma once
 
 #include <chrono>
@@ -13,14 +12,11 @@ public:
     explicit RealClock(int targetFrameRate = -1) { SetTargetFrameRate(targetFrameRate); }
     void SetTargetFrameRate(int framesPerSecond) { _frameRate = framesPerSecond > 0 ? framesPerSecond : 60; }
     int TargetFrameRate() const { return _frameRate; }
-    void SetPaced(bool paced) { _paced = paced; }
-    bool Paced() const { return _paced; }
     float NextFrameDelta() override;
 
 private:
     using Clock = std::chrono::steady_clock;
     int _frameRate = 60;
-    bool _paced = true;
     bool _started = false;
     Clock::time_point _last;
 };

@@ -63,6 +63,7 @@ WindowHost::WindowHost(const Options& options)
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         Screen::SetSystemSize(mode.w, mode.h);
+        _refreshRate = mode.refresh_rate;
     }
     FollowDrawableSize();
     SDL_StartTextInput();
@@ -94,18 +95,17 @@ WindowHost::~WindowHost() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-int WindowHost::PacedFrameRate(int targetFrameRate, bool vsync, bool minimised) {
-    const bool set = targetFrameRate > 0;
-    const int rate = set ? targetFrameRate : (vsync ? 0 : 60);
-    if (!minimised) return rate;
-    return rate == 0 ? kMinimisedFrameRate : std::min(rate, kMinimisedFrameRate);
+int WindowHost::PacedFrameRate(int targetFrameRate, bool vsync, bool minimised, int refreshRate) {
+    const int refresh = refreshRate > 0 ? refreshRate : 60;
+    int rate = targetFrameRate > 0 ? targetFrameRate : (vsync ? 2 * refresh : refresh);
+    if (minimised) rate = std::min(rate, kMinimisedFrameRate);
+    return rate;
 }
 
 void WindowHost::RunFrame() {
     if (_ownClock) {
-        const int rate = PacedFrameRate(Application::TargetFrameRate(), _vsync, _translator.Minimised());
-        _ownClock->SetPaced(rate > 0);
-        if (rate > 0) _ownClock->SetTargetFrameRate(rate);
+        _ownClock->SetTargetFrameRate(
+            PacedFrameRate(Application::TargetFrameRate(), _vsync, _translator.Minimised(), _refreshRate));
     }
     _host.RunFrame();
 }

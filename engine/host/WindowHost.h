@@ -59,10 +59,11 @@ public:
     SDL_Renderer* Renderer() const { return _renderer; }
     bool VsyncActive() const { return _vsync; }
 
-    // The frames a second the real clock holds to for a target frame rate (-1 or 0: unset): the target when
-    // set; 0 (not paced) when unset and vsync paces; 60 when unset without vsync. Minimised, at most 10,
-    // since nothing is shown and vsync may not wait.
-    static int PacedFrameRate(int targetFrameRate, bool vsync, bool minimised);
+    // The frames a second the real clock holds to for a target frame rate (-1 or 0: unset) on a display
+    // refreshing `refreshRate` times a second (0: unknown, taken as 60): the target when set; unset, the
+    // refresh rate without vsync, and twice it with vsync, which then paces: the cap only stops a driver
+    // whose vsync does not wait from spinning. Minimised, at most 10, since nothing is shown.
+    static int PacedFrameRate(int targetFrameRate, bool vsync, bool minimised, int refreshRate);
 
 private:
     void PumpEvents();
@@ -79,6 +80,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Engine::Renderer> _ui;
     bool _vsync = false;
+    int _refreshRate = 0;
     SdlEventTranslator _translator;
     std::vector<HostEvent> _events;
     int _drawableWidth = 0;

@@ -24,18 +24,20 @@
 namespace Engine {
 namespace {
 
-TEST(WindowHostPacingTest, TheClockHoldsTheTargetOrLeavesPacingToVsync) {
+TEST(WindowHostPacingTest, TheClockHoldsTheTargetOrOnlyCapsWhatVsyncPaces) {
     const struct {
         int target;
         bool vsync, minimised;
-        int expected;
+        int refresh, expected;
     } cases[] = {
-        {-1, true, false, 0},     {0, true, false, 0},  {-1, false, false, 60}, {30, true, false, 30},
-        {120, false, false, 120}, {-1, true, true, 10}, {30, true, true, 10},   {5, false, true, 5},
+        {-1, true, false, 60, 120},   {0, true, false, 144, 288}, {-1, true, false, 0, 120},
+        {-1, false, false, 75, 75},   {-1, false, false, 0, 60},  {30, true, false, 60, 30},
+        {240, false, false, 60, 240}, {-1, true, true, 60, 10},   {30, false, true, 60, 10},
+        {5, false, true, 60, 5},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WindowHost::PacedFrameRate(c.target, c.vsync, c.minimised), c.expected)
-            << c.target << " vsync " << c.vsync << " minimised " << c.minimised;
+        EXPECT_EQ(WindowHost::PacedFrameRate(c.target, c.vsync, c.minimised, c.refresh), c.expected)
+            << c.target << " vsync " << c.vsync << " minimised " << c.minimised << " refresh " << c.refresh;
     }
 }
 
