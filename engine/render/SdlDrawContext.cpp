@@ -113,7 +113,7 @@ void SdlDrawContext::Copy(SDL_Texture* texture, const PixelRect* source, const P
 void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& source,
                                  const Engine::Rect& screenRect, Engine::Color color) {
     if (Channel(color.a) == 0) return;
-    const std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
+    std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
     if (!target || target->width <= 0 || target->height <= 0) return;
     if (!std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
         !std::isfinite(source.height)) {
@@ -136,6 +136,15 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
                                 std::max(1, top - bottom)};
     const bool whole = IsWhole(x0) && IsWhole(x1) && IsWhole(y0) && IsWhole(y1);
     const bool opaqueSource = uploaded->IsOpaque(left, bottom, right, top);
+    // A rect of the source's size at a fractional place (text lines at device pixels) can round to one
+    // pixel more or less; it is placed by its lower-left corner instead, so it stays a crisp 1:1 copy.
+    if (whole && std::fabs(std::fabs(screenRect.width) - static_cast<float>(wholeSource.width)) < 0.01f &&
+        std::fabs(std::fabs(screenRect.height) - static_cast<float>(wholeSource.height)) < 0.01f) {
+        const int screenLeft = RoundEdge(std::min(screenRect.XMin(), screenRect.XMax()));
+        const int screenBottom = RoundEdge(std::min(screenRect.YMin(), screenRect.YMax()));
+        target = PixelRect{screenLeft, _outputHeight - (screenBottom + wholeSource.height), wholeSource.width,
+                           wholeSource.height};
+    }
     if (whole && wholeSource.width == target->width && wholeSource.height == target->height) {
         Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource);
         ++_stats.copies;

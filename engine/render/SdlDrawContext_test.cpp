@@ -1,5 +1,6 @@
 #include "engine/render/SdlDrawContext.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -53,6 +54,37 @@ TEST_F(SdlDrawContextDrawTest, AClipWithoutPixelsRefusesDrawing) {
     EXPECT_FALSE(context.SetClip(Engine::Rect{3, 3, 0.2f, 5}));
     EXPECT_FALSE(context.SetClip(Engine::Rect{std::numeric_limits<float>::quiet_NaN(), 0, 5, 5}));
     context.EndPass();
+}
+
+TEST_F(SdlDrawContextDrawTest, AnAreaAtItsOwnSizeStaysACopyWhereverItLies) {
+    // A line of text at device pixels: its float size is its pixel size only up to float error, and
+    // its edges may round apart; it is placed by its lower-left corner.
+    Texture2D line(10, 4);
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 4; ++y) line.SetPixel(x, y, x % 2 == 0 ? kWhite : Color32{0, 0, 0, 255});
+    }
+    SdlDrawContext context(surface->SdlRenderer());
+    struct Case {
+        Engine::Rect screen;
+        int left;
+    };
+    for (const Case& c : std::vector<Case>{{{10.5f, 3.5f, 9.9999f, 4.0001f}, 11},
+                                           {{10.4999f, 3, 10.0001f, 3.9999f}, 10},
+                                           {{20.25f, 3, 10, 4}, 20}}) {
+        context.BeginPass(kWidth, kHeight, true);
+        SDL_SetRenderDrawColor(surface->SdlRenderer(), 255, 0, 0, 255);
+        SDL_RenderClear(surface->SdlRenderer());
+        context.DrawTexture(line, {0, 0, 10, 4}, c.screen, Engine::Color::White());
+        context.EndPass();
+        EXPECT_EQ(context.PassStats().copies, 1) << c.left;
+        EXPECT_EQ(context.PassStats().resamples + context.PassStats().scaledCopies, 0) << c.left;
+        auto frame = surface->ReadPixels();
+        EXPECT_EQ(frame->GetPixel(c.left - 1, 5), kRed) << c.left;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(frame->GetPixel(c.left + i, 5), i % 2 == 0 ? kWhite : kBlack) << c.left << " " << i;
+        }
+        EXPECT_EQ(frame->GetPixel(c.left + 10, 5), kRed) << c.left;
+    }
 }
 
 TEST_F(SdlDrawContextDrawTest, DrawsOnlyWhatItCanDrawSafely) {

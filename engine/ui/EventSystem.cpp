@@ -52,7 +52,8 @@ bool SelectsOnPress(const GameObject& object) {
 
 }  // namespace
 
-EventSystem::EventSystem() : _mouse{PointerState(this), PointerState(this), PointerState(this)} {
+EventSystem::EventSystem()
+    : _mouse{PointerState(this), PointerState(this), PointerState(this)}, _lastTouch(this) {
     for (int button = 0; button < 3; ++button) {
         PointerEventData& data = _mouse[static_cast<std::size_t>(button)].data;
         data.pointerId = -1 - button;
@@ -100,6 +101,7 @@ void EventSystem::DropPointers() {
         pointer.pressed = false;
     }
     _touches.clear();
+    _lastTouch = PointerState(this);
     _primaryOver = nullptr;
 }
 
@@ -176,6 +178,7 @@ void EventSystem::Process() {
 }
 
 void EventSystem::ProcessFrame() {
+    _primaryOver = nullptr;
     const bool used = SendUpdateSelected();
     // Touches and the mouse share button 0: while a finger is down (or lifted this frame) it is the
     // pointer.
@@ -265,6 +268,10 @@ void EventSystem::ProcessTouches() {
             if (ended) continue;
             _touches.push_back(TouchState{touch.fingerId, PointerState(this)});
             found = _touches.end() - 1;
+            // A new finger continues the last one's clicks, so a double tap counts two.
+            found->state.lastPress = _lastTouch.lastPress;
+            found->state.data.clickTime = _lastTouch.data.clickTime;
+            found->state.data.clickCount = _lastTouch.data.clickCount;
         }
         const int finger = touch.fingerId;
         PointerState* pointer = &found->state;
@@ -276,7 +283,8 @@ void EventSystem::ProcessTouches() {
         data.scrollDelta = Vector2::Zero();
         GameObject* over = RaycastTopmost(touch.position);
         data.pointerCurrentRaycast = over;
-        if (first) _primaryOver = over;
+        // The first finger is the primary pointer while it is down; a lifted one is over nothing.
+        if (first && !ended) _primaryOver = over;
         first = false;
         EnterExit(*pointer, over);
         if (began) {
@@ -288,6 +296,9 @@ void EventSystem::ProcessTouches() {
         if (touch.phase == TouchPhase::Canceled) data.eligibleForClick = false;
         Release(*pointer, over);
         EnterExit(*pointer, nullptr);
+        _lastTouch.lastPress = pointer->lastPress;
+        _lastTouch.data.clickTime = data.clickTime;
+        _lastTouch.data.clickCount = data.clickCount;
         std::erase_if(_touches, [&](const TouchState& state) { return state.fingerId == finger; });
     }
 }

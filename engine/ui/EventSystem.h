@@ -93,6 +93,8 @@ private:
     bool _dropPending = false;
     std::array<PointerState, 3> _mouse;
     std::vector<TouchState> _touches;
+    // The click history of the last lifted finger.
+    PointerState _lastTouch;
     // The mouse counts from its first own motion, press or wheel: a lifted touch leaves the shared
     // pointer position where it was, and that must not hover like a mouse.
     bool _mouseActive = false;

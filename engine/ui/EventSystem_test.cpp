@@ -144,6 +144,26 @@ public:
     }
 };
 
+// Changes its own object's components from inside a click.
+class Meddler : public Behaviour, public IPointerClickHandler {
+public:
+    Component* victim = nullptr;
+    void OnPointerClick(PointerEventData&) override {
+        Note("meddler click");
+        GetGameObject().AddComponent<ClickOnly>();
+        Object::DestroyImmediate(victim);
+    }
+};
+
+// Notes its Update and the clicks it gets, with the pointer's click count.
+class Counter : public Behaviour, public IPointerClickHandler {
+public:
+    void OnPointerClick(PointerEventData& data) override { Note("click " + std::to_string(data.clickCount)); }
+
+protected:
+    void Update() override { Note("update"); }
+};
+
 class EventSystemTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -431,6 +451,7 @@ TEST_F(EventSystemTest, ATapEntersSelectsPressesReleasesClicksAndExits) {
     EXPECT_TRUE(system->IsPointerOverGameObject());
     Frame({InputEvent::TouchUp(3, {150, 120})});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button up", "button click", "button exit"}));
+    EXPECT_FALSE(system->IsPointerOverGameObject());
     // The selection stays until another press.
     Frame();
     EXPECT_TRUE(TakeLog().empty());
@@ -696,6 +717,38 @@ TEST_F(EventSystemTest, TurningTheSystemOffInsideAnEventStopsTheFrameSafely) {
     Frame({InputEvent::TouchUp(0, {50, 50}), InputEvent::TouchUp(1, {250, 50})});
     Frame({InputEvent::TouchDown(0, {250, 50})});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"other enter pressed", "other down"}));
+}
+
+TEST_F(EventSystemTest, HandlersChangingTheObjectDuringAnEventAreSafe) {
+    Ref<GameObject> button = Box("button", {0, 0}, {100, 100});
+    Ref<Meddler> meddler = button->AddComponent<Meddler>();
+    Ref<ClickOnly> next = button->AddComponent<ClickOnly>();
+    meddler->victim = next.Get();
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    // The destroyed handler is skipped and the added one waits for the next event.
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"meddler click"}));
+    meddler->SetEnabled(false);
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button click"}));
+}
+
+TEST_F(EventSystemTest, EventsComeBeforeUpdateAndQuickTapsCountUp) {
+    Ref<GameObject> button = Box("button", {0, 0}, {100, 100});
+    button->AddComponent<Counter>();
+    Frame();
+    TakeLog();
+    // Each frame is 1/60 s: the second tap lands within the double-click time, the third after a pause.
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    clock.Step(0.5f);
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update", "click 1", "update", "update", "click 2",
+                                                   "update", "update", "update", "click 1", "update"}));
 }
 
 // Selects another object from inside a select handler.
