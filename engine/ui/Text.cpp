@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "engine/Console.h"
@@ -188,8 +190,12 @@ const RichText& Text::Parsed() const {
 }
 
 float Text::RasterScale() const {
-    const Ref<Canvas> canvas = GetComponentInParent<Canvas>();
-    const float scale = canvas ? canvas->RootCanvas().ScaleFactor() : 1.0f;
+    // One walk to the topmost canvas: the root decides the scale of every canvas below it.
+    const Canvas* root = nullptr;
+    for (const Transform* at = &GetTransform(); at != nullptr; at = at->Parent()) {
+        if (Ref<Canvas> canvas = at->GetGameObject().GetComponent<Canvas>()) root = canvas.Get();
+    }
+    const float scale = root != nullptr ? root->ScaleFactor() : 1.0f;
     return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }
 
@@ -378,8 +384,17 @@ void Text::UpdateRasters(float scale) const {
             const int width = std::clamp(right - left, 1, kMaxTextureSide);
             const int height = std::clamp(bottom - top, 1, kMaxTextureSide);
             const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-            std::vector<Color32> plain(anyPlain ? pixels : 0);
-            std::vector<Color32> colored(anyColored ? pixels : 0);
+            // Scratch rows kept between calls (UI work is main-thread only), cleared with one fill.
+            static std::vector<Color32> plainScratch;
+            static std::vector<Color32> coloredScratch;
+            auto prepare = [pixels](std::vector<Color32>& scratch, bool used) {
+                if (!used) return std::span<Color32>();
+                if (scratch.size() < pixels) scratch.resize(pixels);
+                std::memset(static_cast<void*>(scratch.data()), 0, pixels * sizeof(Color32));
+                return std::span<Color32>(scratch.data(), pixels);
+            };
+            const std::span<Color32> plain = prepare(plainScratch, anyPlain);
+            const std::span<Color32> colored = prepare(coloredScratch, anyColored);
             for (const Placed& entry : placed) {
                 const GlyphBitmap* glyph =
                     face->Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
@@ -389,7 +404,7 @@ void Text::UpdateRasters(float scale) const {
                 const Color32 ink = entry.color ? Color32{ToByte(entry.color->r), ToByte(entry.color->g),
                                                           ToByte(entry.color->b), ToByte(entry.color->a)}
                                                 : Color32{255, 255, 255, 255};
-                std::vector<Color32>& target = entry.color ? colored : plain;
+                const std::span<Color32> target = entry.color ? colored : plain;
                 for (int gy = 0; gy < glyph->height; ++gy) {
                     const int row = originY + gy;
                     if (row < 0 || row >= height) continue;
@@ -403,6 +418,10 @@ void Text::UpdateRasters(float scale) const {
                         Color32& pixel =
                             target[static_cast<std::size_t>((height - 1 - row) * width + column)];
                         const int alpha = coverage * ink.a / 255;
+                        if (pixel.a == 0) {
+                            pixel = Color32{ink.r, ink.g, ink.b, static_cast<std::uint8_t>(alpha)};
+                            continue;
+                        }
                         const int under = pixel.a * (255 - alpha) / 255;
                         const int total = alpha + under;
                         if (total == 0) continue;

@@ -236,8 +236,8 @@ std::vector<LineInfo> TextLayout::LineInfos() const {
 
 int TextLayout::BestFitSize(const RichText& text, TextLayoutSettings settings, int minSize, int maxSize,
                             ITextMeasure& measure) {
-    minSize = std::max(1, minSize);
-    maxSize = std::max(minSize, maxSize);
+    minSize = std::clamp(minSize, 1, kMaxBestFitSize);
+    maxSize = std::clamp(maxSize, minSize, kMaxBestFitSize);
     const float baseSize = settings.fontSize;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     auto fits = [&](int size) {

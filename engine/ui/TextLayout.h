@@ -102,12 +102,15 @@ struct LaidOutLine {
 // Coordinates: origin at the box's upper-left corner, x right, y up, so lines lie at negative y.
 class TextLayout {
 public:
+    // Auto-size never tries beyond this.
+    static constexpr int kMaxBestFitSize = 10000;
+
     static TextLayout Compute(const RichText& text, const TextLayoutSettings& settings,
                               ITextMeasure& measure);
 
     // The largest whole size in [minSize, maxSize] at which the text fits the box when wrapped as set
-    // (all lines, none truncated); minSize when none fits. Sizes below 1 count as 1; a reversed range is
-    // read as minSize alone.
+    // (all lines, none truncated); minSize when none fits. Sizes are clamped to 1..kMaxBestFitSize; a
+    // reversed range is read as minSize alone.
     static int BestFitSize(const RichText& text, TextLayoutSettings settings, int minSize, int maxSize,
                            ITextMeasure& measure);
 
