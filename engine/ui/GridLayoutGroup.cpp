@@ -126,7 +126,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
                                     static_cast<float>(actualCellCountX - 1) * _spacing.x,
                                 static_cast<float>(actualCellCountY) * _cellSize.y +
                                     static_cast<float>(actualCellCountY - 1) * _spacing.y};
-    const Vector2 start{StartOffset(0, requiredSpace.x), StartOffset(1, requiredSpace.y)};
+    const Vector2 start{StartOffset(0, requiredSpace.x, size.x), StartOffset(1, requiredSpace.y, size.y)};
     for (int i = 0; i < childCount; ++i) {
         RectTransform* child = children[static_cast<std::size_t>(i)];
         if (!child->IsAlive()) continue;
