@@ -289,6 +289,33 @@ TEST_F(ScrollRectTest, BadSettingsAreRefusedAndAMissingContentDoesNothing) {
     EXPECT_TRUE(console.ErrorLines().empty());
 }
 
+TEST_F(ScrollRectTest, ADegenerateViewNeverMovesTheContentToNaN) {
+    struct Case {
+        const char* name;
+        Vector2 viewSize;
+        Vector3 viewScale;
+    };
+    const Case cases[] = {
+        {"zero-sized view", {0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+        {"view scaled to nothing", {200.0f, 300.0f}, {0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetSizeDelta(c.viewSize);
+        view->SetLocalScale(c.viewScale);
+        content->SetAnchoredPosition({0.0f, 0.0f});
+        Drag({200.0f, 400.0f}, {200.0f, 1400.0f});
+        PointerEventData wheel = Pointer({200.0f, 400.0f});
+        wheel.scrollDelta = {0.0f, -5.0f};
+        scroll->OnScroll(wheel);
+        scroll->SetVerticalNormalizedPosition(0.3f);
+        for (int i = 0; i < 10; ++i) clock.Step(kFrame);
+        EXPECT_TRUE(std::isfinite(ContentY()));
+        EXPECT_TRUE(std::isfinite(scroll->Velocity().y));
+        EXPECT_TRUE(std::isfinite(scroll->VerticalNormalizedPosition()));
+    }
+}
+
 // The base graphic, hit over its whole rect.
 class PlainGraphic : public Graphic {
 public:
