@@ -16,7 +16,8 @@ namespace {
 
 bool Finite(Vector2 value) { return std::isfinite(value.x) && std::isfinite(value.y); }
 
-int CeilDiv(int count, int per) { return per <= 0 ? count : (count + per - 1) / per; }
+// Written without count + per - 1, which overflows for the unbounded count INT_MAX.
+int CeilDiv(int count, int per) { return per <= 0 ? count : count / per + (count % per != 0 ? 1 : 0); }
 
 }  // namespace
 
