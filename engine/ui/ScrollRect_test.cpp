@@ -113,6 +113,23 @@ TEST_F(ScrollRectTest, VerticalNormalizedPositionOneShowsTheTop) {
     EXPECT_THROW(scroll->SetVerticalNormalizedPosition(std::nanf("")), System::ArgumentException);
 }
 
+TEST_F(ScrollRectTest, HorizontalNormalizedPositionZeroShowsTheLeftEnd) {
+    // 1000 wide content from the view's left edge: x runs from 0 (left shown) to -800 (right shown).
+    content->SetAnchorMin({0.0f, 1.0f});
+    content->SetAnchorMax({0.0f, 1.0f});
+    content->SetPivot({0.0f, 1.0f});
+    content->SetSizeDelta({1000.0f, 1000.0f});
+    scroll->SetHorizontal(true);
+    scroll->SetNormalizedPosition({1.0f, 0.0f});
+    EXPECT_NEAR(content->AnchoredPosition().x, -800.0f, 1e-3f);
+    EXPECT_NEAR(content->AnchoredPosition().y, 700.0f, 1e-3f);
+    scroll->SetHorizontalNormalizedPosition(0.0f);
+    EXPECT_NEAR(content->GetWorldCorners()[0].x, 100.0f, 1e-3f);  // the view's left edge
+    const Vector2 normalized = scroll->NormalizedPosition();
+    EXPECT_NEAR(normalized.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(normalized.y, 0.0f, 1e-5f);
+}
+
 TEST_F(ScrollRectTest, SettingThePositionRightAfterAddingRowsUsesTheirLayout) {
     content->SetSizeDelta({0.0f, 0.0f});
     content->GetGameObject().AddComponent<VerticalLayoutGroup>();
