@@ -7,6 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 namespace {
@@ -87,6 +90,24 @@ TEST_F(SceneRootsTest, RootsOfOtherScenesAreNotMoved) {
     EXPECT_EQ(Names(scene), "ba");
     EXPECT_EQ(Names(kept), "lk");
     EXPECT_TRUE(Scene().GetRootGameObjects().empty());
+}
+
+TEST_F(SceneRootsTest, RootOrderDecidesTheDrawOrderOfEqualCanvases) {
+    const auto make = [](const char* name) {
+        auto object = GameObject::Create(name);
+        object->AddComponent<RectTransform>();
+        return object->AddComponent<Canvas>();
+    };
+    auto back = make("back");
+    auto front = make("front");
+    auto names = [] {
+        std::string order;
+        for (const Canvas* canvas : CanvasWalk::DrawOrder()) order += canvas->GetGameObject().Name() + " ";
+        return order;
+    };
+    EXPECT_EQ(names(), "back front ");
+    back->GetTransform().SetAsLastSibling();
+    EXPECT_EQ(names(), "front back ");
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 
 bool Finite(Vector2 value) { return std::isfinite(value.x) && std::isfinite(value.y); }
 
-int CeilDiv(int count, int per) { return per <= 0 ? count : (count + per - 1) / per; }
+// Written without count + per - 1, which overflows for the unbounded count INT_MAX.
+int CeilDiv(int count, int per) { return per <= 0 ? count : count / per + (count % per != 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -126,7 +127,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
                                     static_cast<float>(actualCellCountX - 1) * _spacing.x,
                                 static_cast<float>(actualCellCountY) * _cellSize.y +
                                     static_cast<float>(actualCellCountY - 1) * _spacing.y};
-    const Vector2 start{StartOffset(0, requiredSpace.x), StartOffset(1, requiredSpace.y)};
+    const Vector2 start{StartOffset(0, requiredSpace.x, size.x), StartOffset(1, requiredSpace.y, size.y)};
     for (int i = 0; i < childCount; ++i) {
         RectTransform* child = children[static_cast<std::size_t>(i)];
         if (!child->IsAlive()) continue;

@@ -29,9 +29,7 @@ HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::Get
     const RectTransform& child, int axis, bool controlSize, bool forceExpand) const {
     ChildSizes sizes;
     if (controlSize) {
-        sizes.min = LayoutUtility::GetMinSize(child, axis);
-        sizes.preferred = LayoutUtility::GetPreferredSize(child, axis);
-        sizes.flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        sizes = LayoutUtility::GetSizes(child, axis);
     } else {
         sizes.min = AxisOf(child.SizeDelta(), axis);
         sizes.preferred = sizes.min;
@@ -51,9 +49,13 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     // Across the row each child alone must fit; along it they add up.
     const bool alongOtherAxis = isVertical ^ (axis == 1);
     const auto& children = RectChildren();
+    std::vector<ChildSizes>& cached = _childSizes[axis];
+    cached.clear();
     for (const RectTransform* child : children) {
+        const ChildSizes sizes =
+            child->IsAlive() ? GetChildSizes(*child, axis, controlSize, forceExpand) : ChildSizes{};
+        cached.push_back(sizes);
         if (!child->IsAlive()) continue;
-        const ChildSizes sizes = GetChildSizes(*child, axis, controlSize, forceExpand);
         if (alongOtherAxis) {
             totalMin = std::max(sizes.min + combinedPadding, totalMin);
             totalPreferred = std::max(sizes.preferred + combinedPadding, totalPreferred);
@@ -81,15 +83,21 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const bool alongOtherAxis = isVertical ^ (axis == 1);
     const float combinedPadding = static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical());
     const auto& children = RectChildren();
+    const std::vector<ChildSizes>& cached = _childSizes[axis];
+    const bool haveCached = cached.size() == children.size();
+    const auto sizesOf = [&](std::size_t index) {
+        return haveCached ? cached[index] : GetChildSizes(*children[index], axis, controlSize, forceExpand);
+    };
     if (alongOtherAxis) {
         const float innerSize = size - combinedPadding;
-        for (RectTransform* child : children) {
+        for (std::size_t index = 0; index < children.size(); ++index) {
+            RectTransform* child = children[index];
             if (!child->IsAlive()) continue;
-            const ChildSizes sizes = GetChildSizes(*child, axis, controlSize, forceExpand);
+            const ChildSizes sizes = sizesOf(index);
             // A flexible child grows to the whole inner size; else it stops at its preferred size.
             const float upper = std::max(sizes.min, sizes.flexible > 0.0f ? size : sizes.preferred);
             const float requiredSpace = std::clamp(innerSize, sizes.min, upper);
-            const float start = StartOffset(axis, requiredSpace);
+            const float start = StartOffset(axis, requiredSpace, size);
             if (controlSize) {
                 SetChildAlongAxis(*child, axis, start, requiredSpace);
             } else {
@@ -104,7 +112,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const float surplus = size - TotalPreferredSize(axis);
     if (surplus > 0.0f) {
         if (TotalFlexibleSize(axis) == 0.0f) {
-            position = StartOffset(axis, TotalPreferredSize(axis) - combinedPadding);
+            position = StartOffset(axis, TotalPreferredSize(axis) - combinedPadding, size);
         } else if (TotalFlexibleSize(axis) > 0.0f) {
             itemFlexibleMultiplier = surplus / TotalFlexibleSize(axis);
         }
@@ -115,9 +123,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         minMaxLerp = std::clamp((size - TotalMinSize(axis)) / (TotalPreferredSize(axis) - TotalMinSize(axis)),
                                 0.0f, 1.0f);
     }
-    for (RectTransform* child : children) {
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        RectTransform* child = children[index];
         if (!child->IsAlive()) continue;
-        const ChildSizes sizes = GetChildSizes(*child, axis, controlSize, forceExpand);
+        const ChildSizes sizes = sizesOf(index);
         float childSize = sizes.min + (sizes.preferred - sizes.min) * minMaxLerp;
         childSize += sizes.flexible * itemFlexibleMultiplier;
         if (controlSize) {

@@ -3,7 +3,10 @@
 // free space either left over (placed by the alignment) or handed to flexible children.
 #pragma once
 
+#include <vector>
+
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutUtility.h"
 
 namespace Engine {
 
@@ -35,12 +38,11 @@ protected:
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
-    struct ChildSizes {
-        float min = 0.0f;
-        float preferred = 0.0f;
-        float flexible = 0.0f;
-    };
+    using ChildSizes = LayoutUtility::Sizes;
     ChildSizes GetChildSizes(const RectTransform& child, int axis, bool controlSize, bool forceExpand) const;
+    // The children's sizes per axis as the last CalcAlongAxis found them; the sets reuse them (the
+    // children's inputs do not change between an axis's inputs and its sets).
+    std::vector<ChildSizes> _childSizes[2];
 
     float _spacing = 0.0f;
     bool _childControlWidth = true;

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
@@ -14,8 +15,9 @@ namespace {
 
 bool IgnoresLayout(const GameObject& object) {
     for (const auto& component : object.Components()) {
-        const auto* element = dynamic_cast<const LayoutElement*>(component.get());
-        if (element != nullptr && element->IsActiveAndEnabled() && element->IgnoreLayout()) return true;
+        if (!LayoutComponentInfo::Of(*component).layoutElement) continue;
+        const auto& element = static_cast<const LayoutElement&>(*component);
+        if (element.IsActiveAndEnabled() && element.IgnoreLayout()) return true;
     }
     return false;
 }
@@ -23,16 +25,16 @@ bool IgnoresLayout(const GameObject& object) {
 }  // namespace
 
 Vector2 LayoutGroup::OwnSize() const {
-    const auto* rect = dynamic_cast<const RectTransform*>(&GetTransform());
-    return rect != nullptr ? rect->Rect().Size() : Vector2{};
+    if (!LayoutComponentInfo::Of(GetTransform()).rect) return Vector2{};
+    return static_cast<const RectTransform&>(GetTransform()).Rect().Size();
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     _rectChildren.clear();
-    if (dynamic_cast<const RectTransform*>(&GetTransform()) == nullptr) return;
+    if (!LayoutComponentInfo::Of(GetTransform()).rect) return;
     for (Transform* child : GetTransform().Children()) {
-        auto* rect = dynamic_cast<RectTransform*>(child);
-        if (rect == nullptr || !rect->GetGameObject().IsActiveInHierarchy()) continue;
+        if (!LayoutComponentInfo::Of(*child).rect || !child->GetGameObject().IsActiveInHierarchy()) continue;
+        auto* rect = static_cast<RectTransform*>(child);
         if (IgnoresLayout(rect->GetGameObject())) continue;
         _rectChildren.push_back(rect);
     }
@@ -49,11 +51,9 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
     return axis == 0 ? static_cast<float>(index % 3) * 0.5f : static_cast<float>(index / 3) * 0.5f;
 }
 
-float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
+float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding, float available) const {
     const float requiredSpace = requiredSpaceWithoutPadding +
                                 static_cast<float>(axis == 0 ? _padding.Horizontal() : _padding.Vertical());
-    const Vector2 size = OwnSize();
-    const float available = axis == 0 ? size.x : size.y;
     const float surplus = available - requiredSpace;
     return static_cast<float>(axis == 0 ? _padding.left : _padding.top) + surplus * AlignmentOnAxis(axis);
 }

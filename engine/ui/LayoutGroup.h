@@ -62,8 +62,9 @@ protected:
 
     // 0, 0.5 or 1: how far along the free space the alignment puts the children (vertically from the top).
     float AlignmentOnAxis(int axis) const;
-    // Where a block `requiredSpaceWithoutPadding` long starts, from the left or the top edge.
-    float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
+    // Where a block `requiredSpaceWithoutPadding` long starts, from the left or the top edge, in a group
+    // `available` long on the axis (its rect's size, read once by the caller).
+    float StartOffset(int axis, float requiredSpaceWithoutPadding, float available) const;
     // From the left (axis 0) or the top (axis 1) edge.
     static void SetChildAlongAxis(RectTransform& child, int axis, float position);
     static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);

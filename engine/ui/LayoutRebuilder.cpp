@@ -1,8 +1,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -12,36 +10,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/ILayoutSelfController.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
 namespace {
-
-// What a component type takes part in, worked out once per type: the phase visits every UI object each
-// frame, and a table lookup is much cheaper than several dynamic casts per component.
-struct TypeFlags {
-    bool element = false;
-    bool controller = false;
-    bool selfController = false;
-    bool canvas = false;
-    bool rect = false;
-    bool behaviour = false;
-};
-
-const TypeFlags& FlagsOf(const Component& component) {
-    static std::unordered_map<std::type_index, TypeFlags> cache;
-    auto [at, inserted] = cache.try_emplace(std::type_index(typeid(component)));
-    if (inserted) {
-        TypeFlags& flags = at->second;
-        flags.element = dynamic_cast<const ILayoutElement*>(&component) != nullptr;
-        flags.controller = dynamic_cast<const ILayoutController*>(&component) != nullptr;
-        flags.selfController = dynamic_cast<const ILayoutSelfController*>(&component) != nullptr;
-        flags.canvas = dynamic_cast<const Canvas*>(&component) != nullptr;
-        flags.rect = dynamic_cast<const RectTransform*>(&component) != nullptr;
-        flags.behaviour = dynamic_cast<const Behaviour*>(&component) != nullptr;
-    }
-    return at->second;
-}
 
 struct Participant {
     Component* component;
@@ -86,16 +59,16 @@ struct Work {
 void CollectObject(GameObject& object, bool underCanvas, Work& work, bool& isUnderCanvas) {
     isUnderCanvas = underCanvas;
     for (const auto& owned : object.Components()) {
-        if (FlagsOf(*owned).canvas) isUnderCanvas = true;
+        if (LayoutComponentInfo::Of(*owned).canvas) isUnderCanvas = true;
     }
     if (!isUnderCanvas) return;
     Transform& transform = object.GetTransform();
-    if (!FlagsOf(transform).rect) return;
+    if (!LayoutComponentInfo::Of(transform).rect) return;
     work.rects.push_back(RectState::Of(static_cast<RectTransform&>(transform)));
     // Self controllers first: a fitter sizes the object before its group lays out inside it.
     for (int round = 0; round < 2; ++round) {
         for (const auto& owned : object.Components()) {
-            const TypeFlags& flags = FlagsOf(*owned);
+            const LayoutComponentInfo flags = LayoutComponentInfo::Of(*owned);
             if (!flags.controller || flags.selfController != (round == 0)) continue;
             ControllerEntry entry{};
             entry.component = owned.get();
@@ -105,7 +78,7 @@ void CollectObject(GameObject& object, bool underCanvas, Work& work, bool& isUnd
         }
     }
     for (const auto& owned : object.Components()) {
-        const TypeFlags& flags = FlagsOf(*owned);
+        const LayoutComponentInfo flags = LayoutComponentInfo::Of(*owned);
         if (!flags.element) continue;
         ElementEntry entry{};
         entry.component = owned.get();

@@ -6,6 +6,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -21,24 +22,17 @@ float Flexible(const ILayoutElement& e, int axis) {
 
 float& Along(Vector2& vector, int axis) { return axis == 0 ? vector.x : vector.y; }
 
-}  // namespace
-
-float LayoutUtility::GetLayoutProperty(const RectTransform& rect, float (*property)(const ILayoutElement&),
-                                       float defaultValue) {
-    float value = defaultValue;
+// One property's merge: the highest priority with an opinion wins; among equals the largest value.
+struct Merge {
+    float value;
     bool found = false;
     int bestPriority = 0;
-    for (const auto& component : rect.GetGameObject().Components()) {
-        const auto* element = dynamic_cast<const ILayoutElement*>(component.get());
-        if (element == nullptr || !component->IsAlive()) continue;
-        if (const auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
-            behaviour != nullptr && !behaviour->IsActiveAndEnabled())
-            continue;
-        const int priority = element->LayoutPriority();
-        if (found && priority < bestPriority) continue;
-        const float candidate = property(*element);
+
+    explicit Merge(float defaultValue) : value(defaultValue) {}
+    void Offer(int priority, float candidate) {
+        if (found && priority < bestPriority) return;
         // A NaN from game code would poison every size above it; it counts as no opinion.
-        if (!(candidate >= 0.0f) || !std::isfinite(candidate)) continue;
+        if (!(candidate >= 0.0f) || !std::isfinite(candidate)) return;
         if (!found || priority > bestPriority) {
             value = candidate;
             bestPriority = priority;
@@ -47,30 +41,51 @@ float LayoutUtility::GetLayoutProperty(const RectTransform& rect, float (*proper
             value = candidate;
         }
     }
-    return value;
+};
+
+// Calls `visit` with each enabled layout element of the object.
+template <class Visit>
+void ForEachElement(const RectTransform& rect, Visit&& visit) {
+    for (const auto& component : rect.GetGameObject().Components()) {
+        const LayoutComponentInfo info = LayoutComponentInfo::Of(*component);
+        if (!info.element || !component->IsAlive()) continue;
+        if (info.behaviour && !static_cast<const Behaviour&>(*component).IsActiveAndEnabled()) continue;
+        visit(*dynamic_cast<const ILayoutElement*>(component.get()));
+    }
 }
 
-float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? GetLayoutProperty(
-                           rect, [](const ILayoutElement& e) { return Min(e, 0); }, 0.0f)
-                     : GetLayoutProperty(
-                           rect, [](const ILayoutElement& e) { return Min(e, 1); }, 0.0f);
+}  // namespace
+
+float LayoutUtility::GetLayoutProperty(const RectTransform& rect, float (*property)(const ILayoutElement&),
+                                       float defaultValue) {
+    Merge merge(defaultValue);
+    ForEachElement(rect, [&](const ILayoutElement& element) {
+        merge.Offer(element.LayoutPriority(), property(element));
+    });
+    return merge.value;
 }
+
+LayoutUtility::Sizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
+    Merge min(0.0f);
+    Merge preferred(0.0f);
+    Merge flexible(0.0f);
+    ForEachElement(rect, [&](const ILayoutElement& element) {
+        const int priority = element.LayoutPriority();
+        min.Offer(priority, Min(element, axis));
+        preferred.Offer(priority, Preferred(element, axis));
+        flexible.Offer(priority, Flexible(element, axis));
+    });
+    return {min.value, std::max(min.value, preferred.value), flexible.value};
+}
+
+float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) { return GetSizes(rect, axis).min; }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    const float preferred = axis == 0
-                                ? GetLayoutProperty(
-                                      rect, [](const ILayoutElement& e) { return Preferred(e, 0); }, 0.0f)
-                                : GetLayoutProperty(
-                                      rect, [](const ILayoutElement& e) { return Preferred(e, 1); }, 0.0f);
-    return std::max(GetMinSize(rect, axis), preferred);
+    return GetSizes(rect, axis).preferred;
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? GetLayoutProperty(
-                           rect, [](const ILayoutElement& e) { return Flexible(e, 0); }, 0.0f)
-                     : GetLayoutProperty(
-                           rect, [](const ILayoutElement& e) { return Flexible(e, 1); }, 0.0f);
+    return GetSizes(rect, axis).flexible;
 }
 
 void LayoutUtility::SetInsetAndSizeFromParentEdge(RectTransform& rect, Edge edge, float inset, float size) {

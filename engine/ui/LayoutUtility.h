@@ -26,6 +26,14 @@ public:
     static float GetPreferredHeight(const RectTransform& rect) { return GetPreferredSize(rect, 1); }
     static float GetFlexibleHeight(const RectTransform& rect) { return GetFlexibleSize(rect, 1); }
 
+    // All three at once (one walk over the object's components): what groups read per child.
+    struct Sizes {
+        float min = 0.0f;
+        float preferred = 0.0f;
+        float flexible = 0.0f;
+    };
+    static Sizes GetSizes(const RectTransform& rect, int axis);
+
     // The merged value of one property over the object's enabled layout elements; `defaultValue` when
     // none has an opinion (a negative or non-finite value is no opinion).
     static float GetLayoutProperty(const RectTransform& rect, float (*property)(const ILayoutElement&),

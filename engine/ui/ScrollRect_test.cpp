@@ -113,6 +113,23 @@ TEST_F(ScrollRectTest, VerticalNormalizedPositionOneShowsTheTop) {
     EXPECT_THROW(scroll->SetVerticalNormalizedPosition(std::nanf("")), System::ArgumentException);
 }
 
+TEST_F(ScrollRectTest, HorizontalNormalizedPositionZeroShowsTheLeftEnd) {
+    // 1000 wide content from the view's left edge: x runs from 0 (left shown) to -800 (right shown).
+    content->SetAnchorMin({0.0f, 1.0f});
+    content->SetAnchorMax({0.0f, 1.0f});
+    content->SetPivot({0.0f, 1.0f});
+    content->SetSizeDelta({1000.0f, 1000.0f});
+    scroll->SetHorizontal(true);
+    scroll->SetNormalizedPosition({1.0f, 0.0f});
+    EXPECT_NEAR(content->AnchoredPosition().x, -800.0f, 1e-3f);
+    EXPECT_NEAR(content->AnchoredPosition().y, 700.0f, 1e-3f);
+    scroll->SetHorizontalNormalizedPosition(0.0f);
+    EXPECT_NEAR(content->GetWorldCorners()[0].x, 100.0f, 1e-3f);  // the view's left edge
+    const Vector2 normalized = scroll->NormalizedPosition();
+    EXPECT_NEAR(normalized.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(normalized.y, 0.0f, 1e-5f);
+}
+
 TEST_F(ScrollRectTest, SettingThePositionRightAfterAddingRowsUsesTheirLayout) {
     content->SetSizeDelta({0.0f, 0.0f});
     content->GetGameObject().AddComponent<VerticalLayoutGroup>();
@@ -287,6 +304,33 @@ TEST_F(ScrollRectTest, BadSettingsAreRefusedAndAMissingContentDoesNothing) {
     scroll->SetVerticalNormalizedPosition(0.0f);
     clock.Step(kFrame);
     EXPECT_TRUE(console.ErrorLines().empty());
+}
+
+TEST_F(ScrollRectTest, ADegenerateViewNeverMovesTheContentToNaN) {
+    struct Case {
+        const char* name;
+        Vector2 viewSize;
+        Vector3 viewScale;
+    };
+    const Case cases[] = {
+        {"zero-sized view", {0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+        {"view scaled to nothing", {200.0f, 300.0f}, {0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetSizeDelta(c.viewSize);
+        view->SetLocalScale(c.viewScale);
+        content->SetAnchoredPosition({0.0f, 0.0f});
+        Drag({200.0f, 400.0f}, {200.0f, 1400.0f});
+        PointerEventData wheel = Pointer({200.0f, 400.0f});
+        wheel.scrollDelta = {0.0f, -5.0f};
+        scroll->OnScroll(wheel);
+        scroll->SetVerticalNormalizedPosition(0.3f);
+        for (int i = 0; i < 10; ++i) clock.Step(kFrame);
+        EXPECT_TRUE(std::isfinite(ContentY()));
+        EXPECT_TRUE(std::isfinite(scroll->Velocity().y));
+        EXPECT_TRUE(std::isfinite(scroll->VerticalNormalizedPosition()));
+    }
 }
 
 // The base graphic, hit over its whole rect.
