@@ -20,7 +20,8 @@ public:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    // The most recent entries is kept (older ones are dropped in halves), so a long session stays bounded.
+    // The most recent entries are kept (the oldest half is dropped when full), so a long session stays
+    // bounded.
     static constexpr std::size_t kCapacity = 8192;
 
     AudioPlayLog() = delete;

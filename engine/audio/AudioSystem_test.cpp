@@ -38,6 +38,13 @@ protected:
         }
     }
     static void UseDriver(const char* driver) { ::setenv("SDL_AUDIODRIVER", driver, 1); }
+    // The mixer channel playing, or -1 (the test plays one source at a time here).
+    static int PlayingChannel() {
+        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+            if (Mix_Playing(channel)) return channel;
+        }
+        return -1;
+    }
 
     std::optional<std::string> _previousDriver;
     Console::Capture _console;
@@ -77,26 +84,29 @@ TEST_F(AudioSystemTest, WithoutADeviceSourcesAreSilentAndWithOneTheMixerPlaysThe
     source->SetVolume(0.5f);
     source->Play();
     EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_EQ(Mix_Volume(0, -1), 64);
+    const int channel = PlayingChannel();
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 64);
     source->SetMute(true);
-    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 0);
     source->Pause();
-    EXPECT_EQ(Mix_Paused(0), 1);
+    EXPECT_EQ(Mix_Paused(channel), 1);
     source->Play();
-    EXPECT_EQ(Mix_Paused(0), 0);
+    EXPECT_EQ(Mix_Paused(channel), 0);
     source->Stop();
     EXPECT_EQ(Mix_Playing(-1), 0);
 
-    // A second source gets a channel of its own.
+    // A second source gets a channel of its own, and gives it back when destroyed.
     Ref<AudioSource> effect = GameObject::Create("effect")->AddComponent<AudioSource>();
     effect->SetClip(clip);
-    source->Play();
     effect->Play();
-    EXPECT_EQ(Mix_Playing(0), 1);
-    EXPECT_EQ(Mix_Playing(1), 1);
+    const int effectChannel = PlayingChannel();
+    source->Play();
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_NE(effectChannel, channel);
     Object::DestroyImmediate(&effect->GetGameObject());
-    EXPECT_EQ(Mix_Playing(1), 0);
-    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(Mix_Playing(effectChannel), 0);
+    EXPECT_EQ(Mix_Playing(channel), 1);
 
     AudioSystem::Close();
     EXPECT_FALSE(AudioSystem::IsDeviceOpen());
