@@ -84,11 +84,11 @@ void BuildToast(Engine::Transform& canvas) {
     Ref<Engine::Image> icon = UiKit::AddImage(*iconRect, "", Engine::Color::White());
     icon->SetPreserveAspect(true);
     Ref<Engine::RectTransform> headerRect =
-        UiKit::Rect(*card, "Header", {0.0f, 0.5f}, {1.0f, 0.5f}, {42.0f, 12.0f}, {-108.0f, 24.0f});
+        UiKit::Rect(*card, "Header", {0.0f, 0.5f}, {1.0f, 0.5f}, {30.0f, 12.0f}, {-108.0f, 24.0f});
     Ref<Engine::Text> header =
         UiKit::AddLabel(*headerRect, "", "heading", "ink", Engine::TextAnchor::MiddleLeft);
     Ref<Engine::RectTransform> descriptionRect =
-        UiKit::Rect(*card, "Description", {0.0f, 0.5f}, {1.0f, 0.5f}, {42.0f, -12.0f}, {-108.0f, 20.0f});
+        UiKit::Rect(*card, "Description", {0.0f, 0.5f}, {1.0f, 0.5f}, {30.0f, -12.0f}, {-108.0f, 20.0f});
     Ref<Engine::Text> description =
         UiKit::AddLabel(*descriptionRect, "", "caption", "inkMuted", Engine::TextAnchor::MiddleLeft);
     Ref<Toast> toast = holder->GetGameObject().AddComponent<Toast>();
