@@ -452,6 +452,23 @@ TEST_F(PopupControllerTest, AnEmptyTemplateIsRefusedBeforeAnythingMoves) {
     EXPECT_EQ(std::vector<std::string>{"Menu"}, StackNames());
 }
 
+TEST_F(PopupControllerTest, ABuilderThatFailsLeavesTheStackAsItWas) {
+    OpenSettled({"Menu"});
+    const Engine::Template<SettingsPopup> throwing("Broken", [](Engine::GameObject&) -> Ref<SettingsPopup> {
+        throw System::InvalidOperationException("no widgets");
+    });
+    const Engine::Template<SettingsPopup> empty("Hollow",
+                                                [](Engine::GameObject&) { return Ref<SettingsPopup>(); });
+    EXPECT_THROW(_controller->OpenPopup(throwing), System::InvalidOperationException);
+    EXPECT_THROW(_controller->OpenPopup(empty), System::InvalidOperationException);
+    Frames(9);
+    EXPECT_TRUE(HookLog().empty());
+    EXPECT_EQ(0, SlideSounds());
+    EXPECT_FLOAT_EQ(0.0f, X(_popups["Menu"]));
+    EXPECT_TRUE(_popups["Menu"]->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(std::vector<std::string>{"Menu"}, StackNames());
+}
+
 TEST_F(PopupControllerTest, TheOverlayHidesWhenTheLastSourceLetsGo) {
     const int first = 0;
     const int second = 0;
