@@ -379,10 +379,10 @@ TEST_F(PopupControllerTest, TheBlockerIsTheLastChildAndCoversThePopup) {
     EXPECT_EQ("Blocker", last.GetGameObject().Name());
     auto* rect = dynamic_cast<Engine::RectTransform*>(&last);
     ASSERT_NE(nullptr, rect);
-    EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->AnchorMin());
-    EXPECT_EQ(Engine::Vector2(1.0f, 1.0f), rect->AnchorMax());
-    EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->OffsetMin());
-    EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->OffsetMax());
+    EXPECT_EQ((Engine::Vector2{0.0f, 0.0f}), rect->AnchorMin());
+    EXPECT_EQ((Engine::Vector2{1.0f, 1.0f}), rect->AnchorMax());
+    EXPECT_EQ((Engine::Vector2{0.0f, 0.0f}), rect->OffsetMin());
+    EXPECT_EQ((Engine::Vector2{0.0f, 0.0f}), rect->OffsetMax());
     Ref<Engine::Image> image = last.GetGameObject().GetComponent<Engine::Image>();
     ASSERT_TRUE(image);
     EXPECT_EQ(Engine::Color::Clear(), image->Color());

@@ -123,7 +123,7 @@ TEST_F(ToastTest, TwoQueuedToastsFollowEachOtherAndNeverMoveTogether) {
     Frames(1);  // Start: the first check takes the first record
     EXPECT_EQ("First word!", _header->GetText());
     EXPECT_EQ("Find your first word", _description->GetText());
-    EXPECT_EQ(Engine::Vector2(410.0f, -187.0f), _card->AnchoredPosition());
+    EXPECT_EQ((Engine::Vector2{410.0f, -187.0f}), _card->AnchoredPosition());
     EXPECT_TRUE(Toast::Busy());
     EXPECT_EQ(1u, Toast::Waiting());
 
