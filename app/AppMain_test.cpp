@@ -200,7 +200,15 @@ protected:
                        host.AddEntryPoint(Engine::LoadStage::AfterFirstSceneLoad, "scene", [] {
                            auto canvas = Engine::GameObject::Create("Canvas");
                            canvas->AddComponent<Engine::RectTransform>();
-                           canvas->AddComponent<Engine::Canvas>();
+                           // Over the app's own first scene, on a black backdrop of its own.
+                           canvas->AddComponent<Engine::Canvas>()->SetSortingOrder(100);
+                           auto backdrop = Engine::GameObject::Create(
+                               "Backdrop", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
+                           auto backdropRect = backdrop->AddComponent<Engine::RectTransform>();
+                           backdropRect->SetAnchorMin({0.0f, 0.0f});
+                           backdropRect->SetAnchorMax({1.0f, 1.0f});
+                           backdropRect->SetSizeDelta({0.0f, 0.0f});
+                           backdrop->AddComponent<Engine::Image>()->SetColor(Engine::Color::Black());
                            // 100x100 in the middle of the screen, white.
                            auto button = Engine::GameObject::Create(
                                "Button", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));

@@ -144,8 +144,8 @@ TEST_F(GameSceneTest, TheSceneIsBuiltAndWired) {
     EXPECT_TRUE(toast->GetComponent<Toast>());
     auto* rect = dynamic_cast<Engine::RectTransform*>(&toast->GetTransform());
     ASSERT_NE(nullptr, rect);
-    EXPECT_EQ(Engine::Vector2(0.5f, 1.0f), rect->AnchorMin());
-    EXPECT_EQ(Engine::Vector2(410.0f, -187.0f), rect->AnchoredPosition());
+    EXPECT_EQ((Engine::Vector2{0.5f, 1.0f}), rect->AnchorMin());
+    EXPECT_EQ((Engine::Vector2{410.0f, -187.0f}), rect->AnchoredPosition());
     for (const std::string& line : _console.ErrorLines()) ADD_FAILURE() << line;
     for (const std::string& line : _console.WarningLines()) ADD_FAILURE() << line;
 }

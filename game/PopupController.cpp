@@ -29,14 +29,18 @@ void PopupController::Open(const std::string& templateName, bool emptyTemplate,
         throw System::ArgumentException("The popup template '" + templateName + "' is empty.", "template");
     }
     Prune();
+    // Built before anything moves, so a builder that throws or builds no popup leaves the stack as it
+    // was; the new popup's hooks still come after the old top's.
+    Engine::Ref<Popup> popup = create();
+    if (!popup) {
+        throw System::InvalidOperationException("The popup template '" + templateName + "' built no popup.");
+    }
     if (!_popupStack.empty()) {
         const Engine::Ref<Popup> top = _popupStack.back();
         top->OnStartedClosing();
         StartSlide(top, 1, false, false);
     }
     PlaySlideSound();
-    Engine::Ref<Popup> popup = create();
-    if (!popup) return;
     popup->OnCreate();
     popup->OnStartedOpening();
     _popupStack.push_back(popup);

@@ -36,8 +36,9 @@ public:
     // The registered controller, or null.
     static Engine::Ref<PopupController> Instance() { return _instance; }
 
-    // Opens a popup of the template's type on top and returns it. An empty template: ArgumentException
-    // before anything moves.
+    // Opens a popup of the template's type on top and returns it. An empty template (ArgumentException),
+    // a builder that throws (its exception) or one that returns no popup (InvalidOperationException)
+    // leave the stack as it was.
     template <class T>
     requires std::derived_from<T, Popup> Engine::Ref<T> OpenPopup(const Engine::Template<T>& popupTemplate) {
         Engine::Ref<T> created;

@@ -379,10 +379,10 @@ TEST_F(PopupControllerTest, TheBlockerIsTheLastChildAndCoversThePopup) {
     EXPECT_EQ("Blocker", last.GetGameObject().Name());
     auto* rect = dynamic_cast<Engine::RectTransform*>(&last);
     ASSERT_NE(nullptr, rect);
-    EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->AnchorMin());
-    EXPECT_EQ(Engine::Vector2(1.0f, 1.0f), rect->AnchorMax());
-    EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->OffsetMin());
-    EXPECT_EQ(Engine::Vector2(0.0f, 0.0f), rect->OffsetMax());
+    EXPECT_EQ((Engine::Vector2{0.0f, 0.0f}), rect->AnchorMin());
+    EXPECT_EQ((Engine::Vector2{1.0f, 1.0f}), rect->AnchorMax());
+    EXPECT_EQ((Engine::Vector2{0.0f, 0.0f}), rect->OffsetMin());
+    EXPECT_EQ((Engine::Vector2{0.0f, 0.0f}), rect->OffsetMax());
     Ref<Engine::Image> image = last.GetGameObject().GetComponent<Engine::Image>();
     ASSERT_TRUE(image);
     EXPECT_EQ(Engine::Color::Clear(), image->Color());
@@ -449,6 +449,23 @@ TEST_F(PopupControllerTest, AnEmptyTemplateIsRefusedBeforeAnythingMoves) {
     EXPECT_THROW(_controller->OpenPopup(Engine::Template<SettingsPopup>()), System::ArgumentException);
     EXPECT_TRUE(HookLog().empty());
     EXPECT_FLOAT_EQ(0.0f, X(_popups["Menu"]));
+    EXPECT_EQ(std::vector<std::string>{"Menu"}, StackNames());
+}
+
+TEST_F(PopupControllerTest, ABuilderThatFailsLeavesTheStackAsItWas) {
+    OpenSettled({"Menu"});
+    const Engine::Template<SettingsPopup> throwing("Broken", [](Engine::GameObject&) -> Ref<SettingsPopup> {
+        throw System::InvalidOperationException("no widgets");
+    });
+    const Engine::Template<SettingsPopup> empty("Hollow",
+                                                [](Engine::GameObject&) { return Ref<SettingsPopup>(); });
+    EXPECT_THROW(_controller->OpenPopup(throwing), System::InvalidOperationException);
+    EXPECT_THROW(_controller->OpenPopup(empty), System::InvalidOperationException);
+    Frames(9);
+    EXPECT_TRUE(HookLog().empty());
+    EXPECT_EQ(0, SlideSounds());
+    EXPECT_FLOAT_EQ(0.0f, X(_popups["Menu"]));
+    EXPECT_TRUE(_popups["Menu"]->GetGameObject().IsActiveSelf());
     EXPECT_EQ(std::vector<std::string>{"Menu"}, StackNames());
 }
 

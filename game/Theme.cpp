@@ -1,7 +1,8 @@
 #include "game/Theme.h"
 
+#include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <optional>
 #include <set>
 
 #include "engine/Console.h"

@@ -18,10 +18,14 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayLog.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenManager.h"
+#include "game/SoundManager.h"
 #include "sdk/data/Localization.h"
 #include "sdk/data/StrStrDict.h"
 
@@ -119,7 +123,7 @@ TEST_F(ToastTest, TwoQueuedToastsFollowEachOtherAndNeverMoveTogether) {
     Frames(1);  // Start: the first check takes the first record
     EXPECT_EQ("First word!", _header->GetText());
     EXPECT_EQ("Find your first word", _description->GetText());
-    EXPECT_EQ(Engine::Vector2(410.0f, -187.0f), _card->AnchoredPosition());
+    EXPECT_EQ((Engine::Vector2{410.0f, -187.0f}), _card->AnchoredPosition());
     EXPECT_TRUE(Toast::Busy());
     EXPECT_EQ(1u, Toast::Waiting());
 
@@ -196,6 +200,25 @@ TEST_F(ToastTest, AMissingIconShowsTheDefaultBadge) {
     ASSERT_TRUE(_icon->GetSprite());
     EXPECT_NE(std::string::npos, _icon->GetSprite()->Name().find("achievement_4"))
         << _icon->GetSprite()->Name();
+}
+
+TEST_F(ToastTest, EachCardPlaysTheAchievementClipOnce) {
+    Ref<Engine::GameObject> soundObject = Engine::GameObject::Create("Sound");
+    Ref<SoundManager> sound = soundObject->AddComponent<SoundManager>();
+    sound->SetSoundSources({Engine::GameObject::Create("Effect", &soundObject->GetTransform())
+                                ->AddComponent<Engine::AudioSource>()});
+    sound->SetAchievementEarnedClip(Engine::AudioClip::Create("achievement", 4410, 1, 44100));
+    sound->ControlSound(true);
+    Engine::AudioPlayLog::Clear();
+    Toast::Show(Record("first", "achievement_3"));
+    Toast::Show(Record("second", "achievement_4"));
+    MakeToast();
+    Frames(80);
+    int plays = 0;
+    for (const auto& entry : Engine::AudioPlayLog::Entries())
+        plays += entry.clip == "achievement" && entry.action == "play";
+    EXPECT_EQ(2, plays);
+    Engine::AudioPlayLog::Clear();
 }
 
 TEST_F(ToastTest, ShowRefusesNull) {

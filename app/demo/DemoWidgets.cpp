@@ -3,6 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/DropdownItem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +38,29 @@ private:
             onLayer->SetActive(toggle->IsOn());
     }
 };
+
+// A row of an open dropdown: a card-coloured row, the option's text in ink and a check mark on the
+// right while it is the chosen one.
+Engine::Template<Engine::DropdownItem> DropdownRow() {
+    return Engine::Template<Engine::DropdownItem>("DemoDropdownRow", [](Engine::GameObject& root) {
+        Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
+        Ref<Engine::Image> back = UiKit::AddImage(*rect, "ui/panel", "card");
+        Ref<Engine::DropdownItem> item = root.AddComponent<Engine::DropdownItem>();
+        item->toggle = root.AddComponent<Engine::Toggle>();
+        item->toggle->SetTargetGraphic(back.Get());
+        item->toggle->SetColors(Theme::Current()->ColorBlockOf("card"));
+        Ref<Engine::RectTransform> check =
+            UiKit::Rect(*rect, "Check", {1.0f, 0.5f}, {1.0f, 0.5f}, {-18.0f, 0.0f}, {16.0f, 16.0f});
+        Ref<Engine::Image> mark = UiKit::AddImage(*check, "ui/check", "accent");
+        mark->SetRaycastTarget(false);
+        item->toggle->SetGraphic(mark.Get());
+        item->toggle->SetToggleTransition(Engine::Toggle::ToggleTransition::None);
+        Ref<Engine::RectTransform> labelRect =
+            UiKit::Rect(*rect, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, {-8.0f, 0.0f}, {-36.0f, 0.0f});
+        item->text = UiKit::AddLabel(*labelRect, "", "body", "ink", Engine::TextAnchor::MiddleLeft);
+        return item;
+    });
+}
 
 }  // namespace
 
@@ -111,6 +135,7 @@ Ref<Engine::Dropdown> DemoWidgets::Choice(Engine::Transform& parent, std::string
     dropdown->SetColors(Theme::Current()->ColorBlockOf("card"));
     dropdown->SetCaptionText(caption.Get());
     dropdown->SetItemHeight(size.y);
+    dropdown->SetItemTemplate(DropdownRow());
     dropdown->AddOptions(options);
     dropdown->SetValueWithoutNotify(0);
     dropdown->RefreshShownValue();

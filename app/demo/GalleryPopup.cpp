@@ -176,6 +176,10 @@ void GalleryPopup::OnCreate() {
     toastButton->AddButtonClickListener(System::Action<>(this, &GalleryPopup::QueueToast));
 }
 
+void GalleryPopup::OnDestroy() {
+    if (Ref<PopupController> controller = PopupController::Instance()) controller->CloseLoading(this);
+}
+
 void GalleryPopup::ShowLoading() {
     Ref<PopupController> controller = PopupController::Instance();
     if (!controller) return;

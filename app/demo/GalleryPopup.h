@@ -41,6 +41,10 @@ public:
 
     void OnCreate() override;
 
+protected:
+    // A gallery destroyed while it holds the loading overlay lets go of it.
+    void OnDestroy() override;
+
 private:
     void ShowLoading();
     void OpenTestPopup();
