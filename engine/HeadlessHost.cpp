@@ -9,9 +9,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "engine/render/HeadlessSurface.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/TweenManager.h"
@@ -56,6 +59,10 @@ void HeadlessHost::AddEntryPoint(LoadStage stage, std::string name, std::functio
 
 void HeadlessHost::AddFrameHook(std::function<void()> hook) {
     if (hook) _frameHooks.push_back(std::move(hook));
+}
+
+void HeadlessHost::AddInputSource(std::function<void()> source) {
+    if (source) _inputSources.push_back(std::move(source));
 }
 
 void HeadlessHost::SetDebugBuild(bool isDebugBuild) { Application::SetIsDebugBuild(isDebugBuild); }
@@ -105,6 +112,7 @@ void HeadlessHost::RunFrame() {
     if (_quit) return;
     Time::BeginFrame(_clock.NextFrameDelta());
     World::BeginFrame();
+    for (std::size_t i = 0; i < _inputSources.size(); ++i) World::SafeCall(_inputSources[i]);
     // Input first, so handlers and Update of this frame see what was pressed in it; going to the
     // background and back arrive as the app's focus and pause notices, in the phone's order.
     Input::BeginFrame([this](InputEventType type) {
@@ -134,11 +142,32 @@ void HeadlessHost::RunFrame() {
     TweenManager::Step();
     World::RunLateUpdate();
     World::RunLayout();
-    // Rendering: nothing to draw headless until the UI draws itself.
+    if (_renderStep) {
+        World::SafeCall(_renderStep);
+    } else {
+        RenderForCaptures();
+    }
     World::EndFrame();
     SceneManager::PerformPendingLoad();
     ++_framesRun;
     if (QuitPending()) Shutdown();
+}
+
+void HeadlessHost::RenderForCaptures() {
+    if (!ScreenCapture::HasPending()) return;
+    try {
+        if (!_surface) {
+            _surface = std::make_unique<HeadlessSurface>(Screen::Width(), Screen::Height());
+        } else {
+            _surface->Resize(Screen::Width(), Screen::Height());
+        }
+        _surface->Draw();
+        ScreenCapture::Serve(*_surface->ReadPixels());
+    } catch (...) {
+        // Without a picture the requests can never be served; they are dropped rather than retried.
+        ScreenCapture::Discard();
+        Console::Error("A screen capture failed: " + System::ExceptionText(std::current_exception()));
+    }
 }
 
 int HeadlessHost::Run(int frames) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/IClock.h"
 
 namespace Engine {
+
+class HeadlessSurface;
 
 enum class LoadStage { BeforeSplashScreen, BeforeFirstSceneLoad, AfterFirstSceneLoad };
 
@@ -27,6 +30,13 @@ public:
     void SetReverseStageOrder(bool reversed) { _reversed = reversed; }
     // Called every frame before Update, in registration order (HTTP advance).
     void AddFrameHook(std::function<void()> hook);
+    // Called every frame after the clock and before the input queue is drained, in registration order:
+    // a window's events and a script's lines land in the frame they arrive in.
+    void AddInputSource(std::function<void()> source);
+    // Replaces the frame's rendering step (a window host draws every frame and serves the captures
+    // itself); an empty function restores the headless step, which draws a frame into an in-memory
+    // surface of the screen's size only when a screen capture waits for it.
+    void SetRenderStep(std::function<void()> step) { _renderStep = std::move(step); }
     // Receives a line per stage, entry point and scene load (the --trace output).
     void SetTrace(std::function<void(const std::string&)> trace) { _trace = std::move(trace); }
 
@@ -45,6 +55,7 @@ public:
     // After the current frame: OnApplicationQuit to every behaviour, then every object destroyed.
     void RequestQuit() { _quitRequested = true; }
     bool HasQuit() const { return _quit; }
+    bool HasBooted() const { return _booted; }
     // OnApplicationQuit, destroy everything, clear the routines. Called by the destructor when needed.
     void Shutdown();
 
@@ -66,13 +77,18 @@ private:
     void RunStage(LoadStage stage);
     void Trace(const std::string& line) const;
     bool QuitPending() const;
+    void RenderForCaptures();
 
     IClock& _clock;
     std::vector<EntryPoint> _stages[3];
     std::vector<std::function<void()>> _frameHooks;
+    std::vector<std::function<void()>> _inputSources;
     std::vector<std::pair<Notice, bool>> _notices;
     std::vector<std::pair<Notice, bool>> _deliver;
     std::function<void(const std::string&)> _trace;
+    std::function<void()> _renderStep;
+    // Made at the first capture, so runs that never capture never draw.
+    std::unique_ptr<HeadlessSurface> _surface;
     bool _reversed = false;
     bool _booted = false;
     bool _quitRequested = false;

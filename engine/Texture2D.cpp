@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,11 @@ constexpr size_t kMaxDecodedPixels = size_t{32} << 20;
 static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA bytes");
 
 }  // namespace
+
+std::uint64_t Texture2D::Serial::Next() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : _width(width), _height(height), _format(format) {
@@ -95,6 +101,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png) {
     _height = static_cast<int>(image.height);
     _format = TextureFormat::RGBA32;
     _pixels = std::move(pixels);
+    _identity = Serial();
     return true;
 }
 

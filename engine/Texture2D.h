@@ -40,6 +40,9 @@ public:
     // Counts uploads; the headless renderer reads the pixels directly.
     void Apply() { ++_applyCount; }
     int ApplyCount() const { return _applyCount; }
+    // Tells these pixels apart from every other texture's, also from one made later at the same address
+    // (renderer caches key on it). A copy gets its own; LoadImage gives a new one.
+    std::uint64_t Identity() const { return _identity.value; }
 
     // PNG bytes, 8-bit RGBA; ArgumentException for a compressed format.
     std::vector<std::uint8_t> EncodeToPNG() const;
@@ -56,6 +59,19 @@ private:
     TextureFormat _format;
     std::vector<Color32> _pixels;
     int _applyCount = 0;
+
+    // Copied and assigned textures hold other pixels from then on, so they never share the number.
+    struct Serial {
+        Serial() : value(Next()) {}
+        Serial(const Serial&) : value(Next()) {}
+        Serial& operator=(const Serial&) {
+            value = Next();
+            return *this;
+        }
+        static std::uint64_t Next();
+        std::uint64_t value;
+    };
+    Serial _identity;
 };
 
 }  // namespace Engine

@@ -1,0 +1,42 @@
+// Linear resampling of a texture area to a pixel size, done once per size by the renderer's cache so
+// steady frames copy 1:1. Interpolates premultiplied colour, so transparent pixels never darken edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Texture2D.h"
+#include "engine/math/Rect.h"
+
+namespace Engine {
+
+class Resample {
+public:
+    // Scratch buffers of the last call, kept so repeated resampling allocates nothing new.
+    Resample() = default;
+
+    // Resamples `source` (texture pixels, rows from the bottom; clamped to the texture) to `width` x
+    // `height` pixels into `out`, rows from the TOP down as a screen stores them. Samples never reach
+    // outside the source area, so a slice of a sliced sprite takes nothing from its neighbours. Shrinking
+    // weighs the source pixels under a tent twice the step wide; growing interpolates between the
+    // nearest two. False, with `out` empty, for a size outside 1..16384 or a source without area.
+    bool Linear(const Texture2D& texture, const Engine::Rect& source, int width, int height,
+                std::vector<Color32>& out);
+
+private:
+    struct Tap {
+        int first = 0;
+        int count = 0;
+        int weightIndex = 0;
+    };
+    void Weights(float start, float length, int limitLow, int limitHigh, int size, std::vector<Tap>& taps);
+
+    std::vector<Tap> _columns;
+    std::vector<Tap> _rows;
+    std::vector<float> _weights;
+    // Premultiplied source, then the horizontal pass, four floats a pixel.
+    std::vector<float> _premultiplied;
+    std::vector<float> _horizontal;
+};
+
+}  // namespace Engine

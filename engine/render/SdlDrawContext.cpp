@@ -1,0 +1,184 @@
+#include "engine/render/SdlDrawContext.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+// Far beyond any screen, small enough that sums of two stay exact in int and float.
+constexpr float kCoordinateLimit = 4194304.0f;
+// Resampling beyond this many pixels costs more than it can save; such sizes are copied scaled.
+constexpr long long kMaxResamplePixels = 4096LL * 4096LL;
+// Textures no pass drew for this many passes are released.
+constexpr std::int64_t kKeepTexturePasses = 120;
+
+int RoundEdge(float value) {
+    return static_cast<int>(std::floor(std::clamp(value, -kCoordinateLimit, kCoordinateLimit) + 0.5f));
+}
+
+std::uint8_t Channel(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
+    return static_cast<std::uint8_t>(value * 255.0f + 0.5f);
+}
+
+bool IsWhole(float value) { return std::fabs(value - std::round(value)) < 1e-3f; }
+
+}  // namespace
+
+SdlDrawContext::SdlDrawContext(SDL_Renderer* sdl) : _sdl(sdl), _textures(sdl), _resampled(sdl) {}
+
+SdlDrawContext::~SdlDrawContext() = default;
+
+std::optional<SdlDrawContext::PixelRect> SdlDrawContext::ToPixels(const Engine::Rect& screenRect,
+                                                                  int outputHeight) {
+    if (!std::isfinite(screenRect.x) || !std::isfinite(screenRect.y) || !std::isfinite(screenRect.width) ||
+        !std::isfinite(screenRect.height)) {
+        return std::nullopt;
+    }
+    const int left = RoundEdge(std::min(screenRect.XMin(), screenRect.XMax()));
+    const int right = RoundEdge(std::max(screenRect.XMin(), screenRect.XMax()));
+    const int bottom = RoundEdge(std::min(screenRect.YMin(), screenRect.YMax()));
+    const int top = RoundEdge(std::max(screenRect.YMin(), screenRect.YMax()));
+    return PixelRect{left, outputHeight - top, right - left, top - bottom};
+}
+
+void SdlDrawContext::BeginPass(int outputWidth, int outputHeight, bool warm) {
+    ++_pass;
+    _outputWidth = outputWidth;
+    _outputHeight = outputHeight;
+    _warm = warm;
+    _stats = Stats{};
+    _missedBefore.swap(_missed);
+    _missed.clear();
+    if (!warm) _missedBefore.clear();
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    _clipped = false;
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDrawContext::EndPass() {
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    _clipped = false;
+    _textures.Trim(_pass, kKeepTexturePasses);
+}
+
+bool SdlDrawContext::SetClip(const std::optional<Engine::Rect>& clip) {
+    if (!clip) {
+        if (_clipped) SDL_RenderSetClipRect(_sdl, nullptr);
+        _clipped = false;
+        return true;
+    }
+    const std::optional<PixelRect> pixels = ToPixels(*clip, _outputHeight);
+    // SDL reads an empty clip rect as no clip at all, so an empty clip must not reach it.
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0) return false;
+    if (_clipped && *pixels == _clip) return true;
+    const SDL_Rect rect{pixels->x, pixels->y, pixels->width, pixels->height};
+    SDL_RenderSetClipRect(_sdl, &rect);
+    _clip = *pixels;
+    _clipped = true;
+    return true;
+}
+
+void SdlDrawContext::FillRect(const Engine::Rect& screenRect, Engine::Color color) {
+    const std::uint8_t alpha = Channel(color.a);
+    if (alpha == 0) return;
+    const std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
+    if (!target || target->width <= 0 || target->height <= 0) return;
+    SDL_SetRenderDrawColor(_sdl, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
+    SDL_SetRenderDrawBlendMode(_sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect rect{target->x, target->y, target->width, target->height};
+    SDL_RenderFillRect(_sdl, &rect);
+    ++_stats.fills;
+}
+
+void SdlDrawContext::Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target,
+                          Engine::Color color, bool opaqueSource) {
+    const std::uint8_t alpha = Channel(color.a);
+    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, opaqueSource && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect to{target.x, target.y, target.width, target.height};
+    if (source != nullptr) {
+        const SDL_Rect from{source->x, source->y, source->width, source->height};
+        SDL_RenderCopy(_sdl, texture, &from, &to);
+    } else {
+        SDL_RenderCopy(_sdl, texture, nullptr, &to);
+    }
+}
+
+void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& source,
+                                 const Engine::Rect& screenRect, Engine::Color color) {
+    if (Channel(color.a) == 0) return;
+    std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
+    if (!target || target->width <= 0 || target->height <= 0) return;
+    if (!std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
+        !std::isfinite(source.height)) {
+        return;
+    }
+    // The area inside the texture, in texture pixels with rows from the bottom.
+    const float x0 = std::max(0.0f, std::min(source.XMin(), source.XMax()));
+    const float x1 = std::min(static_cast<float>(texture.Width()), std::max(source.XMin(), source.XMax()));
+    const float y0 = std::max(0.0f, std::min(source.YMin(), source.YMax()));
+    const float y1 = std::min(static_cast<float>(texture.Height()), std::max(source.YMin(), source.YMax()));
+    if (!(x1 > x0) || !(y1 > y0)) return;
+    const TextureCache::Uploaded* uploaded = _textures.Get(texture, _pass);
+    if (uploaded == nullptr) return;
+
+    const int left = static_cast<int>(std::lround(x0));
+    const int right = static_cast<int>(std::lround(x1));
+    const int bottom = static_cast<int>(std::lround(y0));
+    const int top = static_cast<int>(std::lround(y1));
+    const PixelRect wholeSource{left, texture.Height() - top, std::max(1, right - left),
+                                std::max(1, top - bottom)};
+    const bool whole = IsWhole(x0) && IsWhole(x1) && IsWhole(y0) && IsWhole(y1);
+    const bool opaqueSource = uploaded->IsOpaque(left, bottom, right, top);
+    // A rect of the source's size at a fractional place (text lines at device pixels) can round to one
+    // pixel more or less; it is placed by its lower-left corner instead, so it stays a crisp 1:1 copy.
+    if (whole && std::fabs(std::fabs(screenRect.width) - static_cast<float>(wholeSource.width)) < 0.01f &&
+        std::fabs(std::fabs(screenRect.height) - static_cast<float>(wholeSource.height)) < 0.01f) {
+        const int screenLeft = RoundEdge(std::min(screenRect.XMin(), screenRect.XMax()));
+        const int screenBottom = RoundEdge(std::min(screenRect.YMin(), screenRect.YMax()));
+        target = PixelRect{screenLeft, _outputHeight - (screenBottom + wholeSource.height), wholeSource.width,
+                           wholeSource.height};
+    }
+    if (whole && wholeSource.width == target->width && wholeSource.height == target->height) {
+        Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource);
+        ++_stats.copies;
+        return;
+    }
+
+    const ResampleCache::Key key{texture.Identity(), texture.ApplyCount(), x0, y0, x1 - x0, y1 - y0,
+                                 target->width,      target->height};
+    if (const ResampleCache::Picture cached = _resampled.Find(key); cached.sdl != nullptr) {
+        Copy(cached.sdl, nullptr, *target, color, cached.opaque);
+        ++_stats.copies;
+        return;
+    }
+    const long long pixels = static_cast<long long>(target->width) * target->height;
+    const bool fits = pixels <= kMaxResamplePixels &&
+                      static_cast<std::size_t>(pixels) * sizeof(Color32) <= _resampled.CapacityBytes();
+    const bool steady = !_warm || _missedBefore.contains(key);
+    if (fits && steady &&
+        _resampler.Linear(texture, Engine::Rect::MinMax(x0, y0, x1, y1), target->width, target->height,
+                          _resampleBuffer)) {
+        ++_stats.resamples;
+        if (const ResampleCache::Picture made = _resampled.Insert(key, _resampleBuffer);
+            made.sdl != nullptr) {
+            Copy(made.sdl, nullptr, *target, color, made.opaque);
+            ++_stats.copies;
+            return;
+        }
+    } else if (fits && _warm) {
+        _missed.insert(key);
+    }
+    // Linear scaling samples just outside the area, so only a wholly opaque texture skips blending.
+    Copy(uploaded->sdl, &wholeSource, *target, color,
+         uploaded->IsOpaque(0, 0, uploaded->width, uploaded->height));
+    ++_stats.scaledCopies;
+}
+
+}  // namespace Engine

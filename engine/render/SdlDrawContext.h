@@ -1,0 +1,90 @@
+// The draw context over an SDL renderer: turns screen rects (pixels, origin bottom-left) into SDL's
+// top-left pixel rects in one place, modulates colour, and copies sprites 1:1 where it can: a sprite
+// drawn at another size is resampled once into the resample cache; a size that changes from frame to
+// frame (an animation) uses SDL's scaled copy until it holds still.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/DrawContext.h"
+#include "engine/render/Resample.h"
+#include "engine/render/ResampleCache.h"
+#include "engine/render/TextureCache.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine {
+
+class SdlDrawContext final : public DrawContext {
+public:
+    // Whole pixels, origin top-left, y down: SDL's view.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    };
+
+    // What one pass did, for tests and benchmarks.
+    struct Stats {
+        int fills = 0;
+        // Texture areas copied 1:1, from the texture or from a resampled picture.
+        int copies = 0;
+        int resamples = 0;
+        int scaledCopies = 0;
+    };
+
+    // `sdl` is not owned and must outlive the context.
+    explicit SdlDrawContext(SDL_Renderer* sdl);
+    ~SdlDrawContext() override;
+
+    // The one conversion from screen pixels to SDL's: each edge is rounded on its own, so rects that
+    // share an edge share the pixel boundary (nine slices meet without gaps or overlaps). Coordinates are
+    // clamped to +-2^22 first; nullopt for a rect that is not finite.
+    static std::optional<PixelRect> ToPixels(const Engine::Rect& screenRect, int outputHeight);
+
+    // A pass draws one frame onto an output of the given size. In a warm pass (the previous pass drew the
+    // previous frame) a sprite size not seen in the previous pass is copied scaled, since it may be
+    // animating; in a cold pass every new size is resampled at once.
+    void BeginPass(int outputWidth, int outputHeight, bool warm);
+    void EndPass();
+    // Clips what follows to `clip` (screen pixels) or not at all; false when the clip holds no pixel, in
+    // which case the caller must not draw.
+    bool SetClip(const std::optional<Engine::Rect>& clip);
+
+    void FillRect(const Engine::Rect& screenRect, Engine::Color color) override;
+    void DrawTexture(const Texture2D& texture, const Engine::Rect& source, const Engine::Rect& screenRect,
+                     Engine::Color color) override;
+
+    const Stats& PassStats() const { return _stats; }
+    int OutputWidth() const { return _outputWidth; }
+    int OutputHeight() const { return _outputHeight; }
+    TextureCache& Textures() { return _textures; }
+    ResampleCache& Resampled() { return _resampled; }
+
+private:
+    // An opaque source under an opaque colour replaces the pixels below instead of blending.
+    void Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target, Engine::Color color,
+              bool opaqueSource);
+
+    SDL_Renderer* _sdl;
+    TextureCache _textures;
+    ResampleCache _resampled;
+    Resample _resampler;
+    std::vector<Color32> _resampleBuffer;
+    // Sizes that missed the cache in this pass and in the previous one.
+    std::unordered_set<ResampleCache::Key, ResampleCache::KeyHash> _missed;
+    std::unordered_set<ResampleCache::Key, ResampleCache::KeyHash> _missedBefore;
+    Stats _stats;
+    std::int64_t _pass = 0;
+    int _outputWidth = 0;
+    int _outputHeight = 0;
+    bool _warm = false;
+    bool _clipped = false;
+    PixelRect _clip;
+};
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+// The SDL copies of the textures the UI draws, one per texture (by Texture2D::Identity), uploaded again
+// when the texture's ApplyCount() or size changed, and dropped once nothing drew them for a while. Each
+// knows which of its areas are fully opaque, so those are copied without blending.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Texture2D.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine {
+
+class TextureCache {
+public:
+    // A texture as uploaded.
+    struct Uploaded {
+        SDL_Texture* sdl = nullptr;
+        int width = 0;
+        int height = 0;
+        // Whether every pixel in [x0, x1) x [y0, y1) (texture pixels, rows from the bottom, inside the
+        // texture) has alpha 255.
+        bool IsOpaque(int x0, int y0, int x1, int y1) const;
+
+    private:
+        friend class TextureCache;
+        bool _allOpaque = false;
+        // Summed counts of pixels that are not opaque, (width + 1) x (height + 1); empty when every pixel
+        // is opaque, or for textures too large to keep one (their areas count as not opaque).
+        std::vector<std::uint32_t> _translucent;
+    };
+
+    // `sdl` is not owned and must outlive the cache.
+    explicit TextureCache(SDL_Renderer* sdl);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // `texture` as uploaded (blend mode BLEND), uploading its pixels when needed and marking it used in
+    // `pass`. Null for a compressed texture or when SDL refuses (logged once). Valid until the next Get
+    // or Trim.
+    const Uploaded* Get(const Texture2D& texture, std::int64_t pass);
+    // Destroys the textures no pass since `pass - keepPasses` used.
+    void Trim(std::int64_t pass, std::int64_t keepPasses);
+
+    // Uploads since the cache was made, and textures held now.
+    int Uploads() const { return _uploads; }
+    std::size_t Count() const { return _entries.size(); }
+
+private:
+    struct Entry {
+        Uploaded uploaded;
+        int applyCount = 0;
+        std::int64_t lastPass = 0;
+    };
+    bool Upload(const Texture2D& texture, Entry& entry);
+
+    SDL_Renderer* _sdl;
+    std::unordered_map<std::uint64_t, Entry> _entries;
+    // Rows flipped to the screen's top-down order before upload.
+    std::vector<Color32> _flipped;
+    int _uploads = 0;
+    bool _reportedFailure = false;
+};
+
+}  // namespace Engine
