@@ -359,7 +359,10 @@ void EventSystem::Press(PointerState& pointer, GameObject* over) {
     const bool hasDown = pressed != nullptr;
     if (!hasDown) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     const Ref<GameObject> pressedRef(pressed);
-    if (pressed != nullptr && SelectsOnPress(*pressed)) SetSelectedGameObject(pressed);
+    // Only the primary button selects, as only it presses a selectable.
+    if (pressed != nullptr && data.button == PointerButton::Left && SelectsOnPress(*pressed)) {
+        SetSelectedGameObject(pressed);
+    }
     // The select handlers may have destroyed it.
     pressed = pressedRef.Get();
     if (hasDown && pressed != nullptr)

@@ -5,10 +5,10 @@
 // Pointers: the mouse is three pointers (-1 left, -2 right, -3 middle) that stay after a release and
 // hover; each touch is a pointer (its finger id) from its landing, entering what it lands on, to its
 // lift, when it exits. A press goes down to the nearest down handler (else click handler) and selects
-// it when it is an ISelectableTarget that selects on press; the release sends up to the pressed object,
-// a click when the click handler under the pointer is still the pressed one, end drag, then drop. A
-// drag begins past the threshold on the nearest drag handler; when that is not the pressed object, the
-// pressed object gets its up at once and no click. Keys go to the selected object: arrows move, Return
+// it when it is an ISelectableTarget that selects on press (primary button only); the release sends up to the
+// pressed object, a click when the click handler under the pointer is still the pressed one, end drag, then
+// drop. A drag begins past the threshold on the nearest drag handler; when that is not the pressed object,
+// the pressed object gets its up at once and no click. Keys go to the selected object: arrows move, Return
 // and keypad Enter submit, Escape cancels, unless its update-selected handler used the frame's event.
 #pragma once
 

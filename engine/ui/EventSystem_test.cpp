@@ -479,7 +479,8 @@ TEST_F(EventSystemTest, ATapEntersSelectsPressesReleasesClicksAndExits) {
 
 TEST_F(EventSystemTest, ARightButtonClickAndAMouseThatStaysAfterRelease) {
     Ref<GameObject> button = Box("button", {100, 100}, {200, 80});
-    Probed(button);
+    // Only the primary button selects.
+    Probed<SelectingProbe>(button);
     // Before the mouse moves it hovers nothing, wherever the shared pointer position is.
     Frame();
     EXPECT_TRUE(TakeLog().empty());
@@ -489,6 +490,7 @@ TEST_F(EventSystemTest, ARightButtonClickAndAMouseThatStaysAfterRelease) {
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button down -2"}));
     Frame({InputEvent::MouseUp(PointerButton::Right, {160, 125})});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button up -2", "button click -2"}));
+    EXPECT_EQ(system->CurrentSelectedGameObject(), nullptr);
     // The mouse stays over it: no exit until it leaves.
     Frame();
     EXPECT_TRUE(TakeLog().empty());

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <type_traits>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/ui/EventHandlers.h"
