@@ -37,7 +37,8 @@ public:
     // ArgumentOutOfRangeException outside the texture.
     Color32 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color32 color);
-    // Counts uploads; the headless renderer reads the pixels directly.
+    // Hands the pixels to the renderer: it uploads a texture when first drawn and again once this count
+    // changed, so pixels changed after the first draw show only after Apply().
     void Apply() { ++_applyCount; }
     int ApplyCount() const { return _applyCount; }
     // Tells these pixels apart from every other texture's, also from one made later at the same address

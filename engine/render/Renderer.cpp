@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/render/SdlDrawContext.h"
@@ -100,6 +103,28 @@ void Renderer::Visit(const GraphicVisit& visit) {
     state.pixelScale = pixelScale;
     World::SafeCall([&] { graphic->Draw(*_context, state); });
     ++_stats.graphicsDrawn;
+}
+
+std::shared_ptr<Texture2D> Renderer::ReadPixels() const {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(_sdl, &width, &height) != 0 || width < 1 || height < 1 || width > 16384 ||
+        height > 16384) {
+        return nullptr;
+    }
+    std::vector<Color32> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // RGBA32 is Color32's byte order; SDL gives the rows top-down.
+    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(), width * 4) != 0)
+        return nullptr;
+    auto texture = std::make_shared<Texture2D>(width, height);
+    std::vector<Color32> pixels(rows.size());
+    const std::size_t rowLength = static_cast<std::size_t>(width);
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(rows.data() + static_cast<std::size_t>(row) * rowLength, rowLength,
+                    pixels.data() + static_cast<std::size_t>(height - 1 - row) * rowLength);
+    }
+    texture->SetPixels32(pixels);
+    return texture;
 }
 
 Renderer::Stats Renderer::LastFrameStats() const { return _stats; }

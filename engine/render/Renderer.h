@@ -13,6 +13,7 @@ struct SDL_Renderer;
 namespace Engine {
 
 class SdlDrawContext;
+class Texture2D;
 struct GraphicVisit;
 
 class Renderer {
@@ -25,6 +26,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void RenderFrame();
+    // The pixels drawn so far into the renderer's output (rows from the bottom, as Texture2D holds
+    // them), for a window host's screen captures: read after RenderFrame and before presenting. Null
+    // when SDL cannot read them.
+    std::shared_ptr<Texture2D> ReadPixels() const;
 
     struct Stats {
         int graphicsDrawn = 0;

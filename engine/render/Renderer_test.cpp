@@ -42,6 +42,16 @@ TEST_F(RendererTest, FlatImageFillsExactlyItsRectOverTheClearColour) {
     EXPECT_EQ(frame->GetPixel(15, 8), kGreen);
 }
 
+TEST_F(RendererTest, ReadsBackWhatItDrewAsTheSurfaceHoldsIt) {
+    Ref<Canvas> canvas = MakeCanvas("canvas");
+    MakeImage("corner", canvas->GetTransform(), {0, 0}, {3, 2}, {0.2f, 0.4f, 0.6f, 1});
+    surface->Draw();
+    auto read = surface->Renderer().ReadPixels();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetPixels32(), surface->ReadPixels()->GetPixels32());
+    EXPECT_EQ(read->GetPixel(0, 0), (Color32{51, 102, 153, 255}));
+}
+
 TEST_F(RendererTest, ColourTintAndGroupAlphaMultiply) {
     struct Case {
         std::string name;

@@ -10,6 +10,7 @@
 #include "engine/Texture2D.h"
 #include "engine/World.h"
 #include "engine/render/HeadlessSurface.h"
+#include "runtime/Exception.h"
 
 namespace Engine {
 namespace {
@@ -49,9 +50,14 @@ void ScreenCapture::CaptureScreenshotAsTexture(std::function<void(std::shared_pt
 
 std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture() {
     if (Shared().source) return Shared().source();
-    HeadlessSurface surface(Screen::Width(), Screen::Height());
-    surface.Draw();
-    return surface.ReadPixels();
+    try {
+        HeadlessSurface surface(Screen::Width(), Screen::Height());
+        surface.Draw();
+        return surface.ReadPixels();
+    } catch (const System::Exception& error) {
+        Console::Error("A screen capture failed: " + error.Message());
+        return nullptr;
+    }
 }
 
 bool ScreenCapture::HasPending() { return !Shared().pending.empty(); }

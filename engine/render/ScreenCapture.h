@@ -23,7 +23,8 @@ public:
     // Calls `done` with a texture of its own holding this frame's picture once the frame is drawn.
     static void CaptureScreenshotAsTexture(std::function<void(std::shared_ptr<Texture2D>)> done);
     // The screen as it would be drawn now (call it once the frame's work is done): from the host's frame
-    // source, or, with none set, drawn into a headless surface of the screen's size.
+    // source, or, with none set, drawn into a headless surface of the screen's size. Null, with a console
+    // error, when no picture can be made.
     static std::shared_ptr<Texture2D> CaptureScreenshotAsTexture();
 
     // For hosts: whether a request waits for this frame's picture.
