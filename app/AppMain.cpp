@@ -339,7 +339,12 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
     }
     // Every screen has text: without the faces nothing could be read, so the run ends at once.
     std::string fontError;
-    if (!Engine::Font::Initialize(fontError)) {
+    const bool fontsReady = Engine::Font::Initialize(fontError);
+    // The faces close when the run ends, after the hosts have torn the objects down.
+    struct FontsClosed {
+        ~FontsClosed() { Engine::Font::Shutdown(); }
+    } fontsClosed;
+    if (!fontsReady) {
         std::fprintf(stderr, "%s\n", fontError.c_str());
         return 1;
     }
