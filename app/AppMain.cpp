@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/SelfCheck.h"
+#include "app/demo/DemoScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/HeadlessHost.h"
@@ -236,7 +237,7 @@ void ApplySettings(const Options& options) {
     if (options.safeArea) Engine::Screen::SetSafeAreaInsets(*options.safeArea);
     if (options.fps && !options.headless) Engine::Application::SetTargetFrameRate(*options.fps);
     // The game's first scene; the game fills it in.
-    Engine::SceneManager::RegisterScene("Main", [] {});
+    Demo::RegisterDemoScene();
 }
 
 // Boots `host` and runs it for the frames or seconds asked, or until it quits.

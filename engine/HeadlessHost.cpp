@@ -16,6 +16,7 @@
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Clock.h"
 #include "runtime/Exception.h"
@@ -123,6 +124,8 @@ void HeadlessHost::RunFrame() {
             SimulateFocus(true);
         }
     });
+    // UI events see this frame's input (a press is already down in the enter it causes).
+    if (EventSystem* events = EventSystem::Current()) World::SafeCall([events] { events->Process(); });
     _deliver.clear();
     _deliver.swap(_notices);
     for (const auto& [kind, value] : _deliver) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/Console.h"
@@ -25,7 +27,8 @@ namespace {
 // renderer's integer conversions.
 constexpr float kLargestCoordinate = 1.0e7f;
 
-bool IsSane(float value) { return std::isfinite(value) && std::fabs(value) <= kLargestCoordinate; }
+// False for NaN as well: every comparison with it fails.
+bool IsSane(float value) { return std::fabs(value) <= kLargestCoordinate; }
 
 bool IsSane(const Engine::Rect& rect) {
     return IsSane(rect.x) && IsSane(rect.y) && IsSane(rect.XMax()) && IsSane(rect.YMax());
@@ -36,6 +39,54 @@ void WarnOnce(const GameObject& object) {
     if (!warned.insert(object.GetInstanceID()).second) return;
     Console::Warning("The UI object '" + object.Name() +
                      "' has a rect that is not finite or too large; it is neither drawn nor hit.");
+}
+
+// What a component is to the walk, found once per component type: a dynamic_cast per component and
+// frame would cost more than the whole rest of the walk.
+enum Kind : std::uint8_t {
+    kGraphic = 1,
+    kCanvas = 2,
+    kGroup = 4,
+    kMask = 8,
+    kRectTransform = 16,
+};
+
+std::uint8_t KindOf(const Component& component) {
+    struct Known {
+        const std::type_info* type;
+        std::uint8_t kind;
+    };
+    // A UI holds a dozen component types or so: a short list searched in order beats hashing.
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(component);
+    for (const Known& entry : known) {
+        if (entry.type == type) return entry.kind;
+    }
+    std::uint8_t kind = 0;
+    if (dynamic_cast<const Graphic*>(&component) != nullptr) kind |= kGraphic;
+    if (dynamic_cast<const Canvas*>(&component) != nullptr) kind |= kCanvas;
+    if (dynamic_cast<const CanvasGroup*>(&component) != nullptr) kind |= kGroup;
+    if (dynamic_cast<const RectMask*>(&component) != nullptr) kind |= kMask;
+    if (dynamic_cast<const RectTransform*>(&component) != nullptr) kind |= kRectTransform;
+    known.push_back(Known{type, kind});
+    return kind;
+}
+
+// Every one of these derives from Component without virtual bases, so once the kind is known the cast is
+// a fixed adjustment.
+template <class T>
+T* As(Component* component, Kind kind) {
+    return (KindOf(*component) & kind) != 0 ? static_cast<T*>(component) : nullptr;
+}
+template <class T>
+const T* As(const Component* component, Kind kind) {
+    return (KindOf(*component) & kind) != 0 ? static_cast<const T*>(component) : nullptr;
+}
+
+const RectTransform* RectOf(const Transform& transform) {
+    // Nearly every UI transform is exactly a RectTransform: one type comparison, not a lookup.
+    if (typeid(transform) == typeid(RectTransform)) return static_cast<const RectTransform*>(&transform);
+    return As<RectTransform>(&transform, kRectTransform);
 }
 
 // The components after the transform (always the first): only they can be graphics, groups, masks or
@@ -75,7 +126,7 @@ Frame Place(const Transform& transform, const Frame& parent) {
     frame.blocksRaycasts = parent.blocksRaycasts;
     const Vector3 localScale = transform.LocalScale();
     frame.scale = Vector3::Scale(parent.scale, localScale);
-    const auto* rect = dynamic_cast<const RectTransform*>(&transform);
+    const auto* rect = RectOf(transform);
     if (rect == nullptr) {
         const Vector3 local = transform.LocalPosition();
         frame.origin = {parent.origin.x + parent.scale.x * local.x,
@@ -107,7 +158,7 @@ Frame Place(const Transform& transform, const Frame& parent) {
 Frame Start(const GameObject& object) {
     Frame frame;
     const Transform& transform = object.GetTransform();
-    if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
+    if (const auto* rect = RectOf(transform)) {
         const Vector3 position = rect->Position();
         frame.origin = {position.x, position.y};
         frame.scale = rect->LossyScale();
@@ -131,21 +182,49 @@ Engine::Rect ScreenRectOf(const Frame& frame) {
     return Engine::Rect::MinMax(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
+// What one pass over an object's components found, so that the steps below look again only where the
+// object has something for them.
+struct Parts {
+    std::uint8_t kinds = 0;
+    const Canvas* canvas = nullptr;
+    Graphic* graphic = nullptr;
+    bool moreGraphics = false;
+};
+
+Parts PartsOf(const GameObject& object) {
+    Parts parts;
+    for (const auto& component : Attached(object)) {
+        const std::uint8_t kind = KindOf(*component);
+        parts.kinds |= kind;
+        if ((kind & kCanvas) != 0 && parts.canvas == nullptr)
+            parts.canvas = static_cast<const Canvas*>(component.get());
+        if ((kind & kGraphic) != 0) {
+            if (parts.graphic == nullptr) {
+                parts.graphic = static_cast<Graphic*>(component.get());
+            } else {
+                parts.moreGraphics = true;
+            }
+        }
+    }
+    return parts;
+}
+
 // Groups and masks on the object itself, applied to its frame (they cover the object's own graphics).
-void ApplyOwn(const GameObject& object, Frame& frame) {
+void ApplyOwn(const GameObject& object, const Parts& parts, Frame& frame) {
+    if ((parts.kinds & (kGroup | kMask)) == 0) return;
     float ownAlpha = 1.0f;
     bool ownBlocks = true;
     bool hasGroup = false;
     bool ignoreParents = false;
     bool masks = false;
     for (const auto& component : Attached(object)) {
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+        if (const auto* group = As<CanvasGroup>(component.get(), kGroup)) {
             if (!group->IsEnabled()) continue;
             hasGroup = true;
             ownAlpha *= group->Alpha();
             ownBlocks = ownBlocks && group->BlocksRaycasts();
             ignoreParents = ignoreParents || group->IgnoreParentGroups();
-        } else if (const auto* mask = dynamic_cast<const RectMask*>(component.get())) {
+        } else if (const auto* mask = As<RectMask>(component.get(), kMask)) {
             masks = masks || mask->IsEnabled();
         }
     }
@@ -164,27 +243,19 @@ void ApplyOwn(const GameObject& object, Frame& frame) {
     }
 }
 
-const Canvas* CanvasOn(const GameObject& object) {
-    for (const auto& component : Attached(object)) {
-        if (const auto* canvas = dynamic_cast<const Canvas*>(component.get())) return canvas;
-    }
-    return nullptr;
-}
-
-void VisitGraphics(const GameObject& object, const Canvas& canvas, const Frame& frame,
+void VisitGraphics(const GameObject& object, const Parts& parts, const Canvas& canvas, const Frame& frame,
                    const std::function<void(const GraphicVisit&)>& visit) {
-    if (!frame.hasRect) return;
+    if (parts.graphic == nullptr || !frame.hasRect) return;
     bool checked = false;
     GraphicVisit visitInfo;
-    for (const auto& component : Attached(object)) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic == nullptr || !graphic->IsEnabled()) continue;
+    const auto visitOne = [&](Graphic* graphic) {
+        if (!graphic->IsEnabled()) return true;
         if (!checked) {
             checked = true;
             visitInfo.screenRect = ScreenRectOf(frame);
             if (!IsSane(visitInfo.screenRect)) {
                 WarnOnce(object);
-                return;
+                return false;
             }
             visitInfo.canvas = &canvas;
             visitInfo.clip = frame.clip;
@@ -193,29 +264,64 @@ void VisitGraphics(const GameObject& object, const Canvas& canvas, const Frame& 
         }
         visitInfo.graphic = graphic;
         visit(visitInfo);
+        return true;
+    };
+    if (!parts.moreGraphics) {
+        visitOne(parts.graphic);
+        return;
+    }
+    for (const auto& component : Attached(object)) {
+        auto* graphic = As<Graphic>(component.get(), kGraphic);
+        if (graphic != nullptr && !visitOne(graphic)) return;
     }
 }
 
-void WalkChildren(const Transform& transform, const Canvas& canvas, const Frame& frame,
-                  const std::function<void(const GraphicVisit&)>& visit) {
+// `point`, when given, prunes subtrees whose masks leave it out (masks only narrow further down).
+bool ClipsOut(const Frame& frame, const Vector2* point) {
+    return point != nullptr && frame.clip && !frame.clip->Contains(*point);
+}
+
+// `nested`, when given, receives the sorting canvases met below (not entered), in hierarchy order.
+void WalkChildren(const Transform& transform, const Canvas& canvas, const Frame& frame, const Vector2* point,
+                  const std::function<void(const GraphicVisit&)>& visit, std::vector<const Canvas*>* nested) {
     for (const Transform* child : transform.Children()) {
         const GameObject& object = child->GetGameObject();
         if (!object.IsActiveInHierarchy()) continue;
-        if (const Canvas* nested = CanvasOn(object)) {
-            // A disabled canvas hides its subtree; one that sorts by itself is drawn in its own turn.
-            if (!nested->IsEnabled() || nested->OverrideSorting()) continue;
+        const Parts parts = PartsOf(object);
+        // A disabled canvas hides its subtree; one that sorts by itself is drawn in its own turn.
+        if (parts.canvas != nullptr && !parts.canvas->IsEnabled()) continue;
+        if (parts.canvas != nullptr && parts.canvas->OverrideSorting()) {
+            if (nested != nullptr) nested->push_back(parts.canvas);
+            continue;
         }
         Frame own = Place(*child, frame);
-        ApplyOwn(object, own);
-        VisitGraphics(object, canvas, own, visit);
-        WalkChildren(*child, canvas, own, visit);
+        ApplyOwn(object, parts, own);
+        if (ClipsOut(own, point)) continue;
+        VisitGraphics(object, parts, canvas, own, visit);
+        WalkChildren(*child, canvas, own, point, visit, nested);
+    }
+}
+
+// The sorting canvases below a canvas that is not walked, not entering them.
+void CollectNested(const Transform& transform, std::vector<const Canvas*>& out) {
+    for (const Transform* child : transform.Children()) {
+        const GameObject& object = child->GetGameObject();
+        if (!object.IsActiveInHierarchy()) continue;
+        if (const Canvas* canvas = PartsOf(object).canvas) {
+            if (!canvas->IsEnabled()) continue;
+            if (canvas->OverrideSorting()) {
+                out.push_back(canvas);
+                continue;
+            }
+        }
+        CollectNested(*child, out);
     }
 }
 
 void CollectCanvases(const Transform& transform, bool insideCanvas, std::vector<const Canvas*>& out) {
     const GameObject& object = transform.GetGameObject();
     if (!object.IsActiveInHierarchy()) return;
-    if (const Canvas* canvas = CanvasOn(object)) {
+    if (const Canvas* canvas = PartsOf(object).canvas) {
         if (!canvas->IsEnabled()) return;
         if (!insideCanvas || canvas->OverrideSorting()) out.push_back(canvas);
         insideCanvas = true;
@@ -243,12 +349,55 @@ std::vector<const Canvas*> CanvasWalk::DrawOrder() {
 }
 
 void CanvasWalk::ForEachGraphic(const Canvas& canvas, const std::function<void(const GraphicVisit&)>& visit) {
+    Walk(canvas, nullptr, visit, nullptr);
+}
+
+void CanvasWalk::ForEachGraphicAt(const Canvas& canvas, Vector2 screenPoint,
+                                  const std::function<void(const GraphicVisit&)>& visit) {
+    Walk(canvas, &screenPoint, visit, nullptr);
+}
+
+void CanvasWalk::Walk(const Canvas& canvas, const Vector2* point,
+                      const std::function<void(const GraphicVisit&)>& visit,
+                      std::vector<const Canvas*>* nested) {
     if (!canvas.IsActiveAndEnabled()) return;
     const GameObject& object = canvas.GetGameObject();
+    const Parts parts = PartsOf(object);
     Frame frame = Start(object);
-    ApplyOwn(object, frame);
-    VisitGraphics(object, canvas, frame, visit);
-    WalkChildren(object.GetTransform(), canvas, frame, visit);
+    ApplyOwn(object, parts, frame);
+    if (ClipsOut(frame, point)) return;
+    VisitGraphics(object, parts, canvas, frame, visit);
+    WalkChildren(object.GetTransform(), canvas, frame, point, visit, nested);
+}
+
+void CanvasWalk::WalkSorting(const Canvas& canvas, Vector2 point,
+                             const std::function<bool(const Canvas&)>& walkCanvas,
+                             const std::function<void(const GraphicVisit&)>& visit) {
+    std::vector<const Canvas*> nested;
+    if (walkCanvas(canvas)) {
+        Walk(canvas, &point, visit, &nested);
+    } else {
+        CollectNested(canvas.GetTransform(), nested);
+    }
+    for (const Canvas* inner : nested) WalkSorting(*inner, point, walkCanvas, visit);
+}
+
+void CanvasWalk::ForEachGraphicAtAll(Vector2 screenPoint,
+                                     const std::function<bool(const Canvas&)>& walkCanvas,
+                                     const std::function<void(const GraphicVisit&)>& visit) {
+    // Outside any canvas, only canvases are looked for; the first one down each branch is a root.
+    const std::function<void(const Transform&)> discover = [&](const Transform& transform) {
+        const GameObject& object = transform.GetGameObject();
+        if (!object.IsActiveInHierarchy()) return;
+        if (const Canvas* canvas = PartsOf(object).canvas) {
+            if (canvas->IsEnabled()) WalkSorting(*canvas, screenPoint, walkCanvas, visit);
+            return;
+        }
+        for (const Transform* child : transform.Children()) discover(*child);
+    };
+    for (const int scene : {SceneManager::GetActiveScene().Handle(), SceneManager::KeptScene().Handle()}) {
+        for (const Ref<GameObject>& root : World::RootsOfScene(scene)) discover(root->GetTransform());
+    }
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 namespace Engine {
 
@@ -38,6 +39,25 @@ public:
     // canvases (they have their own place in DrawOrder). A graphic whose rect is not finite is skipped
     // (with one console warning per object).
     static void ForEachGraphic(const Canvas& canvas, const std::function<void(const GraphicVisit&)>& visit);
+    // The same walk for hit tests at one screen point: subtrees whose masks leave the point out are not
+    // entered (what remains may still miss the point).
+    static void ForEachGraphicAt(const Canvas& canvas, Vector2 screenPoint,
+                                 const std::function<void(const GraphicVisit&)>& visit);
+
+    // Hit tests over every canvas in one pass over the hierarchy, instead of DrawOrder and a walk per
+    // canvas: ForEachGraphicAt for each sorting canvas that `walkCanvas` accepts. Canvases come in hierarchy
+    // order, not drawing order (GraphicVisit::canvas tells them apart: each canvas's graphics come
+    // together, back to front).
+    static void ForEachGraphicAtAll(Vector2 screenPoint, const std::function<bool(const Canvas&)>& walkCanvas,
+                                    const std::function<void(const GraphicVisit&)>& visit);
+
+private:
+    static void Walk(const Canvas& canvas, const Vector2* point,
+                     const std::function<void(const GraphicVisit&)>& visit,
+                     std::vector<const Canvas*>* nested);
+    static void WalkSorting(const Canvas& canvas, Vector2 point,
+                            const std::function<bool(const Canvas&)>& walkCanvas,
+                            const std::function<void(const GraphicVisit&)>& visit);
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Ref.h"
+#include "engine/input/InputEvent.h"
 #include "engine/math/Vector2.h"
 
 namespace Engine {
@@ -35,7 +36,7 @@ public:
     Vector2 moveVector;
 };
 
-enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
+// PointerButton (Left, Right, Middle) is the input queue's own, so hosts and handlers name buttons alike.
 
 class PointerEventData : public BaseEventData {
 public:

@@ -1,0 +1,35 @@
+#include "engine/ui/ExecuteEvents.h"
+
+#include "engine/Behaviour.h"
+#include "engine/Console.h"
+
+namespace Engine {
+
+bool ExecuteEvents::TakesEventsNow(const Component& component) {
+    if (!component.IsAlive() || !component.GetGameObject().IsActiveInHierarchy()) return false;
+    const auto* behaviour = dynamic_cast<const Behaviour*>(&component);
+    return behaviour == nullptr || behaviour->IsEnabled();
+}
+
+void ExecuteEvents::ReportFailure(std::exception_ptr error) noexcept {
+    try {
+        Console::Exception(error);
+    } catch (...) {
+        // Nothing is left to report with; the next event must still be delivered.
+    }
+}
+
+void ExecuteEvents::HandlerList::Add(Component* component) {
+    if (_count < kInline) {
+        _inline[_count] = Ref<Component>(component);
+    } else {
+        _more.emplace_back(component);
+    }
+    ++_count;
+}
+
+Component* ExecuteEvents::HandlerList::Live(std::size_t index) const {
+    return index < kInline ? _inline[index].Get() : _more[index - kInline].Get();
+}
+
+}  // namespace Engine
