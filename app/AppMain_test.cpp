@@ -198,10 +198,18 @@ protected:
                     "--screenshot", (_folder / "shots").string(), "--data-dir", _dataFolder},
                    [&](Engine::HeadlessHost& host) {
                        host.AddEntryPoint(Engine::LoadStage::AfterFirstSceneLoad, "scene", [] {
-                           auto canvas = Engine::GameObject::Create("Canvas");
+                           // Over whatever the app's own scene shows: a black screen with a white
+                           // 100x100 square in the middle.
+                           auto canvas = Engine::GameObject::Create("ProbeCanvas");
                            canvas->AddComponent<Engine::RectTransform>();
-                           canvas->AddComponent<Engine::Canvas>();
-                           // 100x100 in the middle of the screen, white.
+                           canvas->AddComponent<Engine::Canvas>()->SetSortingOrder(30000);
+                           auto backdrop = Engine::GameObject::Create(
+                               "Backdrop", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
+                           auto backdropRect = backdrop->AddComponent<Engine::RectTransform>();
+                           backdropRect->SetAnchorMin({0, 0});
+                           backdropRect->SetAnchorMax({1, 1});
+                           backdropRect->SetSizeDelta({0, 0});
+                           backdrop->AddComponent<Engine::Image>()->SetColor(Engine::Color{0, 0, 0, 1});
                            auto button = Engine::GameObject::Create(
                                "Button", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
                            button->AddComponent<Engine::RectTransform>();
@@ -233,7 +241,8 @@ protected:
 TEST_F(AppScriptTest, AScriptRunWritesScreenshotsOfTheScreenSize) {
     int frames = 0;
     std::string error;
-    EXPECT_EQ(Run("0.1 tap @Canvas/Button\n0.2 shot first\n+0.1 shot second-2\n0.5 quit\n", frames, error), 0)
+    EXPECT_EQ(
+        Run("0.1 tap @ProbeCanvas/Button\n0.2 shot first\n+0.1 shot second-2\n0.5 quit\n", frames, error), 0)
         << error;
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(PngSize(_folder / "shots" / "second-2.png"), (std::pair<int, int>{200, 400}));
@@ -241,7 +250,7 @@ TEST_F(AppScriptTest, AScriptRunWritesScreenshotsOfTheScreenSize) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Width(), 200);
     EXPECT_EQ(first->Height(), 400);
-    // The screen as drawn: the button's white square in the middle over the black clear colour.
+    // The screen as drawn: the white square in the middle of the black backdrop.
     EXPECT_EQ(first->GetPixel(100, 200), (Engine::Color32{255, 255, 255, 255}));
     EXPECT_EQ(first->GetPixel(5, 5), (Engine::Color32{0, 0, 0, 255}));
     EXPECT_EQ(first->GetPixel(100, 260), (Engine::Color32{0, 0, 0, 255}));
@@ -282,8 +291,9 @@ TEST_F(AppScriptTest, ABadLineExitsWithTwoBeforeAnyFrame) {
 TEST_F(AppScriptTest, AnUnresolvedPathExitsWithThreeKeepingEarlierShots) {
     int frames = 0;
     std::string error;
-    EXPECT_EQ(Run("0.1 shot before\n0.3 tap @Canvas/Missing\n0.4 shot after\n", frames, error), 3);
-    EXPECT_NE(error.find("run.txt:2: @Canvas/Missing matches no active object at 0.3 s"), std::string::npos)
+    EXPECT_EQ(Run("0.1 shot before\n0.3 tap @ProbeCanvas/Missing\n0.4 shot after\n", frames, error), 3);
+    EXPECT_NE(error.find("run.txt:2: @ProbeCanvas/Missing matches no active object at 0.3 s"),
+              std::string::npos)
         << error;
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(PngSize(_folder / "shots" / "before.png"), (std::pair<int, int>{200, 400}));
