@@ -309,6 +309,12 @@ int RunHeadless(const Options& options, std::optional<Engine::InputScript> scrip
 
 int RunWindow(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
     Engine::WindowHost::Options windowOptions;
+    // --fixed-delta steps the window's frames by exact deltas, as fast as they run (tests, recordings).
+    std::unique_ptr<Engine::ManualClock> fixedClock;
+    if (options.fixedDelta) {
+        fixedClock = std::make_unique<Engine::ManualClock>(*options.fixedDelta);
+        windowOptions.clock = fixedClock.get();
+    }
     if (options.size) {
         windowOptions.width = options.size->first;
         windowOptions.height = options.size->second;

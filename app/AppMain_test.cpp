@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/host/ScenePath.h"
 #include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
@@ -298,6 +300,45 @@ TEST_F(AppScriptTest, AnUnresolvedPathExitsWithThreeKeepingEarlierShots) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(PngSize(_folder / "shots" / "before.png"), (std::pair<int, int>{200, 400}));
     EXPECT_FALSE(std::filesystem::exists(_folder / "shots" / "after.png"));
+}
+
+// The window on SDL's dummy video driver: a click of the mouse reaches the app's own scene.
+TEST_F(AppScriptTest, AClickInTheWindowOpensTheDemosTestPopup) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    int frame = 0;
+    bool openBefore = true;
+    bool openAfter = false;
+    std::optional<Engine::Vector2> button;
+    const auto push = [](Uint32 type, Engine::Vector2 at) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        // The window's coordinates count rows from the top; its pixels are the screen's here.
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = Engine::Screen::Height() - static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+    };
+    const int code = RunApp({"--frames", "150", "--fixed-delta", "0.015625", "--data-dir", _dataFolder},
+                            [&](Engine::HeadlessHost& host) {
+                                host.AddInputSource([&] {
+                                    ++frame;
+                                    if (frame == 80) {
+                                        openBefore = Engine::ScenePath::FindActive("TestPopup") != nullptr;
+                                        button = Engine::ScenePath::ScreenCentre("OpenTestPopup");
+                                        if (button) push(SDL_MOUSEBUTTONDOWN, *button);
+                                    }
+                                    if (frame == 82 && button) push(SDL_MOUSEBUTTONUP, *button);
+                                    if (frame == 150) {
+                                        openAfter = Engine::ScenePath::FindActive("TestPopup") != nullptr;
+                                    }
+                                });
+                            });
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frame, 150);
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(openBefore);
+    EXPECT_TRUE(openAfter);
 }
 
 }  // namespace
