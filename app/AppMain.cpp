@@ -309,6 +309,12 @@ int RunHeadless(const Options& options, std::optional<Engine::InputScript> scrip
 
 int RunWindow(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
     Engine::WindowHost::Options windowOptions;
+    // --fixed-delta steps the window's frames by exact deltas, as fast as they run (tests, recordings).
+    std::unique_ptr<Engine::ManualClock> fixedClock;
+    if (options.fixedDelta) {
+        fixedClock = std::make_unique<Engine::ManualClock>(*options.fixedDelta);
+        windowOptions.clock = fixedClock.get();
+    }
     if (options.size) {
         windowOptions.width = options.size->first;
         windowOptions.height = options.size->second;
@@ -340,7 +346,12 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
     }
     // Every screen has text: without the faces nothing could be read, so the run ends at once.
     std::string fontError;
-    if (!Engine::Font::Initialize(fontError)) {
+    const bool fontsReady = Engine::Font::Initialize(fontError);
+    // The faces close when the run ends, after the hosts have torn the objects down.
+    struct FontsClosed {
+        ~FontsClosed() { Engine::Font::Shutdown(); }
+    } fontsClosed;
+    if (!fontsReady) {
         std::fprintf(stderr, "%s\n", fontError.c_str());
         return 1;
     }

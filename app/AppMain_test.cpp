@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/host/ScenePath.h"
 #include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
@@ -198,18 +200,18 @@ protected:
                     "--screenshot", (_folder / "shots").string(), "--data-dir", _dataFolder},
                    [&](Engine::HeadlessHost& host) {
                        host.AddEntryPoint(Engine::LoadStage::AfterFirstSceneLoad, "scene", [] {
-                           auto canvas = Engine::GameObject::Create("Canvas");
+                           // Over whatever the app's own scene shows: a black screen with a white
+                           // 100x100 square in the middle.
+                           auto canvas = Engine::GameObject::Create("ProbeCanvas");
                            canvas->AddComponent<Engine::RectTransform>();
-                           // Over the app's own first scene, on a black backdrop of its own.
-                           canvas->AddComponent<Engine::Canvas>()->SetSortingOrder(100);
+                           canvas->AddComponent<Engine::Canvas>()->SetSortingOrder(30000);
                            auto backdrop = Engine::GameObject::Create(
                                "Backdrop", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
                            auto backdropRect = backdrop->AddComponent<Engine::RectTransform>();
-                           backdropRect->SetAnchorMin({0.0f, 0.0f});
-                           backdropRect->SetAnchorMax({1.0f, 1.0f});
-                           backdropRect->SetSizeDelta({0.0f, 0.0f});
-                           backdrop->AddComponent<Engine::Image>()->SetColor(Engine::Color::Black());
-                           // 100x100 in the middle of the screen, white.
+                           backdropRect->SetAnchorMin({0, 0});
+                           backdropRect->SetAnchorMax({1, 1});
+                           backdropRect->SetSizeDelta({0, 0});
+                           backdrop->AddComponent<Engine::Image>()->SetColor(Engine::Color{0, 0, 0, 1});
                            auto button = Engine::GameObject::Create(
                                "Button", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
                            button->AddComponent<Engine::RectTransform>();
@@ -241,7 +243,8 @@ protected:
 TEST_F(AppScriptTest, AScriptRunWritesScreenshotsOfTheScreenSize) {
     int frames = 0;
     std::string error;
-    EXPECT_EQ(Run("0.1 tap @Canvas/Button\n0.2 shot first\n+0.1 shot second-2\n0.5 quit\n", frames, error), 0)
+    EXPECT_EQ(
+        Run("0.1 tap @ProbeCanvas/Button\n0.2 shot first\n+0.1 shot second-2\n0.5 quit\n", frames, error), 0)
         << error;
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(PngSize(_folder / "shots" / "second-2.png"), (std::pair<int, int>{200, 400}));
@@ -249,7 +252,7 @@ TEST_F(AppScriptTest, AScriptRunWritesScreenshotsOfTheScreenSize) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Width(), 200);
     EXPECT_EQ(first->Height(), 400);
-    // The screen as drawn: the button's white square in the middle over the black clear colour.
+    // The screen as drawn: the white square in the middle of the black backdrop.
     EXPECT_EQ(first->GetPixel(100, 200), (Engine::Color32{255, 255, 255, 255}));
     EXPECT_EQ(first->GetPixel(5, 5), (Engine::Color32{0, 0, 0, 255}));
     EXPECT_EQ(first->GetPixel(100, 260), (Engine::Color32{0, 0, 0, 255}));
@@ -290,12 +293,52 @@ TEST_F(AppScriptTest, ABadLineExitsWithTwoBeforeAnyFrame) {
 TEST_F(AppScriptTest, AnUnresolvedPathExitsWithThreeKeepingEarlierShots) {
     int frames = 0;
     std::string error;
-    EXPECT_EQ(Run("0.1 shot before\n0.3 tap @Canvas/Missing\n0.4 shot after\n", frames, error), 3);
-    EXPECT_NE(error.find("run.txt:2: @Canvas/Missing matches no active object at 0.3 s"), std::string::npos)
+    EXPECT_EQ(Run("0.1 shot before\n0.3 tap @ProbeCanvas/Missing\n0.4 shot after\n", frames, error), 3);
+    EXPECT_NE(error.find("run.txt:2: @ProbeCanvas/Missing matches no active object at 0.3 s"),
+              std::string::npos)
         << error;
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(PngSize(_folder / "shots" / "before.png"), (std::pair<int, int>{200, 400}));
     EXPECT_FALSE(std::filesystem::exists(_folder / "shots" / "after.png"));
+}
+
+// The window on SDL's dummy video driver: a click of the mouse reaches the app's own scene.
+TEST_F(AppScriptTest, AClickInTheWindowOpensTheDemosTestPopup) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    int frame = 0;
+    bool openBefore = true;
+    bool openAfter = false;
+    std::optional<Engine::Vector2> button;
+    const auto push = [](Uint32 type, Engine::Vector2 at) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        // The window's coordinates count rows from the top; its pixels are the screen's here.
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = Engine::Screen::Height() - static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+    };
+    const int code = RunApp({"--frames", "150", "--fixed-delta", "0.015625", "--data-dir", _dataFolder},
+                            [&](Engine::HeadlessHost& host) {
+                                host.AddInputSource([&] {
+                                    ++frame;
+                                    if (frame == 80) {
+                                        openBefore = Engine::ScenePath::FindActive("TestPopup") != nullptr;
+                                        button = Engine::ScenePath::ScreenCentre("OpenTestPopup");
+                                        if (button) push(SDL_MOUSEBUTTONDOWN, *button);
+                                    }
+                                    if (frame == 82 && button) push(SDL_MOUSEBUTTONUP, *button);
+                                    if (frame == 150) {
+                                        openAfter = Engine::ScenePath::FindActive("TestPopup") != nullptr;
+                                    }
+                                });
+                            });
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frame, 150);
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(openBefore);
+    EXPECT_TRUE(openAfter);
 }
 
 }  // namespace

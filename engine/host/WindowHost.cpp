@@ -66,8 +66,7 @@ WindowHost::WindowHost(const Options& options)
         _refreshRate = mode.refresh_rate;
     }
     FollowDrawableSize();
-    SDL_StartTextInput();
-
+    // Text input stays as SDL starts it on a desktop (on); an input field switches it while it edits.
     _host.AddInputSource([this] {
         FollowDrawableSize();
         ApplySleepTimeout();
@@ -87,7 +86,6 @@ WindowHost::~WindowHost() {
     if (_host.HasBooted()) _host.Shutdown();
     ScreenCapture::SetFrameSource(nullptr);
     _ui.reset();
-    SDL_StopTextInput();
     SDL_EnableScreenSaver();
     if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
     if (_window != nullptr) SDL_DestroyWindow(_window);
