@@ -93,13 +93,16 @@ void Dropdown::Set(int value, bool notify) {
     if (notify) _onValueChanged.Invoke(_value);
 }
 
+// The caption only shows the value: the dropdown under it takes the presses and clicks.
 void Dropdown::SetCaptionText(Text* text) {
     _captionText = text;
+    if (text != nullptr) text->SetRaycastTarget(false);
     RefreshShownValue();
 }
 
 void Dropdown::SetCaptionImage(Image* image) {
     _captionImage = image;
+    if (image != nullptr) image->SetRaycastTarget(false);
     RefreshShownValue();
 }
 

@@ -57,8 +57,13 @@ public:
         rect->SetSizeDelta({100.0f, 20.0f});
         object->AddComponent<Image>();
         auto made = object->AddComponent<Dropdown>();
-        caption =
-            GameObject::Create("caption", Ref<Transform>(&object->GetTransform()))->AddComponent<Text>();
+        // The caption covers the dropdown, as in a real layout.
+        auto captionObject = GameObject::Create("caption", Ref<Transform>(&object->GetTransform()));
+        auto captionRect = captionObject->AddComponent<RectTransform>();
+        captionRect->SetAnchorMin({0.0f, 0.0f});
+        captionRect->SetAnchorMax({1.0f, 1.0f});
+        captionRect->SetSizeDelta({0.0f, 0.0f});
+        caption = captionObject->AddComponent<Text>();
         made->SetCaptionText(caption.Get());
         made->AddOptions({"Alpha", "Beta", "Gamma"});
         made->SetItemHeight(25.0f);
