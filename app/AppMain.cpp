@@ -1,12 +1,16 @@
 #include "app/AppMain.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/SelfCheck.h"
+#include "app/demo/DemoScene.h"
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/HeadlessHost.h"
@@ -17,6 +21,11 @@
 #include "engine/Screen.h"
 #include "engine/SystemLanguage.h"
 #include "engine/Time.h"
+#include "engine/host/ScriptedRun.h"
+#include "engine/host/WindowHost.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Font.h"
+#include "engine/render/ScreenCapture.h"
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
 #include "runtime/Number.h"
@@ -38,12 +47,23 @@ struct Options {
     std::optional<int> frames;
     std::optional<double> seconds;
     std::optional<float> fixedDelta;
+    std::optional<int> fps;
     std::optional<std::string> dataFolder;
     std::optional<std::string> assetsFolder;
     std::optional<Engine::SystemLanguage> language;
     bool offline = false;
-    std::optional<std::pair<int, int>> screen;
+    // Headless: the screen in pixels; in a window: the window's size.
+    std::optional<std::pair<int, int>> size;
+    std::optional<Engine::Screen::Insets> safeArea;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshotFolder;
 };
+
+// The headless screen unless --size says otherwise: the reference phone.
+constexpr std::pair<int, int> kHeadlessSize{1080, 1920};
+// Larger surfaces than this are refused: a typing slip must not allocate gigabytes.
+constexpr int kMaxSide = 16384;
+constexpr int kMaxFps = 1000;
 
 class UsageError : public System::Exception {
 public:
@@ -58,22 +78,67 @@ std::string NextValue(const std::vector<std::string>& arguments, std::size_t& in
 template <class T>
 T ParsePositive(const std::string& option, const std::string& text) {
     T value{};
-    if (!System::Number::TryParse(text, value) || !(value > 0)) {
-        throw UsageError(option + " needs a positive number, not '" + text + "'");
+    bool parsed = false;
+    if constexpr (std::is_floating_point_v<T>) {
+        parsed = System::Number::TryParse(text, value, System::NumberStyles::Float) && std::isfinite(value);
+    } else {
+        parsed = System::Number::TryParse(text, value);
     }
+    if (!parsed || !(value > 0)) throw UsageError(option + " needs a positive number, not '" + text + "'");
     return value;
 }
 
-// "WxH", both positive.
-std::pair<int, int> ParseScreen(const std::string& text) {
-    const auto cross = text.find('x');
-    int width = 0;
-    int height = 0;
-    if (cross == std::string::npos || !System::Number::TryParse(text.substr(0, cross), width) ||
-        !System::Number::TryParse(text.substr(cross + 1), height) || width <= 0 || height <= 0) {
-        throw UsageError("--screen needs WIDTHxHEIGHT, not '" + text + "'");
+// Plain decimal digits only (no sign, spaces or exponent), at most `max`; nullopt otherwise.
+std::optional<int> ParseWhole(std::string_view text, int max) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        value = value * 10 + (digit - '0');
     }
-    return {width, height};
+    if (value > max) return std::nullopt;
+    return value;
+}
+
+// "WxH", both from 1 to kMaxSide.
+std::pair<int, int> ParseSize(const std::string& option, const std::string& text) {
+    const auto cross = text.find('x');
+    std::optional<int> width;
+    std::optional<int> height;
+    if (cross != std::string::npos) {
+        width = ParseWhole(std::string_view(text).substr(0, cross), kMaxSide);
+        height = ParseWhole(std::string_view(text).substr(cross + 1), kMaxSide);
+    }
+    if (!width || !height || *width == 0 || *height == 0) {
+        throw UsageError(option + " needs WIDTHxHEIGHT in pixels from 1 to " + std::to_string(kMaxSide) +
+                         ", not '" + text + "'");
+    }
+    return {*width, *height};
+}
+
+int ParseFps(const std::string& text) {
+    const auto fps = ParseWhole(text, kMaxFps);
+    if (!fps || *fps == 0) {
+        throw UsageError("--fps needs a whole number of frames a second from 1 to " +
+                         std::to_string(kMaxFps) + ", not '" + text + "'");
+    }
+    return *fps;
+}
+
+// "L,T,R,B": pixels kept clear at the left, top, right and bottom edges.
+Engine::Screen::Insets ParseSafeArea(const std::string& text) {
+    int insets[4] = {};
+    std::size_t begin = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? text.find(',', begin) : text.size();
+        const auto value = comma == std::string::npos
+                               ? std::nullopt
+                               : ParseWhole(std::string_view(text).substr(begin, comma - begin), kMaxSide);
+        if (!value) throw UsageError("--safe-area needs L,T,R,B inset pixels, not '" + text + "'");
+        insets[i] = *value;
+        begin = comma + 1;
+    }
+    return Engine::Screen::Insets{insets[0], insets[1], insets[2], insets[3]};
 }
 
 Options Parse(const std::vector<std::string>& arguments) {
@@ -94,6 +159,8 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.seconds = ParsePositive<double>(argument, NextValue(arguments, i));
         } else if (argument == "--fixed-delta") {
             options.fixedDelta = ParsePositive<float>(argument, NextValue(arguments, i));
+        } else if (argument == "--fps") {
+            options.fps = ParseFps(NextValue(arguments, i));
         } else if (argument == "--data-dir") {
             options.dataFolder = NextValue(arguments, i);
         } else if (argument == "--assets-dir") {
@@ -106,13 +173,33 @@ Options Parse(const std::vector<std::string>& arguments) {
             }
         } else if (argument == "--offline") {
             options.offline = true;
-        } else if (argument == "--screen") {
-            options.screen = ParseScreen(NextValue(arguments, i));
+        } else if (argument == "--size" || argument == "--screen") {
+            options.size = ParseSize(argument, NextValue(arguments, i));
+        } else if (argument == "--safe-area") {
+            options.safeArea = ParseSafeArea(NextValue(arguments, i));
+        } else if (argument == "--script") {
+            options.script = NextValue(arguments, i);
+        } else if (argument == "--screenshot") {
+            options.screenshotFolder = NextValue(arguments, i);
         } else {
             throw UsageError("unknown argument: " + argument);
         }
     }
     if (options.frames && options.seconds) throw UsageError("--frames and --seconds exclude each other");
+    if (options.fps && options.fixedDelta) throw UsageError("--fps and --fixed-delta exclude each other");
+    if (options.script && !options.headless) throw UsageError("--script needs --headless");
+    if (options.screenshotFolder && !options.script) throw UsageError("--screenshot needs --script");
+    if (options.script && options.fixedDelta) {
+        throw UsageError("--script steps frames by 1/fps: use --fps instead of --fixed-delta");
+    }
+    if (options.safeArea && options.headless) {
+        const auto [width, height] = options.size.value_or(kHeadlessSize);
+        const Engine::Screen::Insets& insets = *options.safeArea;
+        if (insets.left + insets.right >= width || insets.top + insets.bottom >= height) {
+            throw UsageError("--safe-area leaves no screen inside " + std::to_string(width) + "x" +
+                             std::to_string(height));
+        }
+    }
     return options;
 }
 
@@ -135,29 +222,27 @@ void RegisterEntryPoints(Engine::HeadlessHost& host) {
                        &Misc::LoadTimer::Stop);
 }
 
-int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
+// Process-wide settings from the command line, before any host exists.
+void ApplySettings(const Options& options) {
     Engine::Application::SetIsDebugBuild(options.debugBuild);
     if (options.dataFolder) Engine::Application::SetDataFolder(*options.dataFolder);
     if (options.assetsFolder) Engine::ResourcePath::SetAssetsFolder(*options.assetsFolder);
     if (options.language) Engine::Application::SetSystemLanguage(options.language);
     if (options.offline)
         Engine::Application::SetInternetReachability(Engine::NetworkReachability::NotReachable);
-    if (options.screen) Engine::Screen::SetResolution(options.screen->first, options.screen->second);
-    // The game's first scene; the game fills it in.
-    Engine::SceneManager::RegisterScene("Main", [] {});
-
-    std::unique_ptr<Engine::IClock> clock;
-    if (options.fixedDelta) {
-        clock = std::make_unique<Engine::ManualClock>(*options.fixedDelta);
-    } else {
-        clock = std::make_unique<Engine::RealClock>();
+    if (options.headless) {
+        const auto [width, height] = options.size.value_or(kHeadlessSize);
+        Engine::Screen::SetResolution(width, height);
     }
-    Engine::HeadlessHost host(*clock);
-    if (options.trace) host.SetTrace([](const std::string& line) { Engine::Console::Info(line); });
-    RegisterEntryPoints(host);
-    if (configure) configure(host);
-    Engine::HeadlessHost::InstallSignalHandlers();
+    if (options.safeArea) Engine::Screen::SetSafeAreaInsets(*options.safeArea);
+    if (options.fps && !options.headless) Engine::Application::SetTargetFrameRate(*options.fps);
+    // The game's first scene; the game fills it in.
+    Demo::RegisterDemoScene();
+}
 
+// Boots `host` and runs it for the frames or seconds asked, or until it quits.
+template <class Host>
+int RunLoop(const Options& options, Host& host, Engine::HeadlessHost& frame) {
     host.Boot();
     int frames = 0;
     if (options.frames) {
@@ -171,16 +256,106 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
         Engine::Console::Info(
             System::Format("ran {0} frames in {1:F3} s", frames, Engine::Time::UnscaledTime()));
     }
-    host.Shutdown();
+    frame.Shutdown();
+    return frames;
+}
+
+void PrepareFrame(const Options& options, Engine::HeadlessHost& host,
+                  const std::function<void(Engine::HeadlessHost&)>& configure) {
+    if (options.trace) host.SetTrace([](const std::string& line) { Engine::Console::Info(line); });
+    RegisterEntryPoints(host);
+    if (configure) configure(host);
+    Engine::HeadlessHost::InstallSignalHandlers();
+}
+
+int RunHeadless(const Options& options, std::optional<Engine::InputScript> script,
+                const std::function<void(Engine::HeadlessHost&)>& configure) {
+    // A script's frames are exact steps of 1/fps; so are --fps runs without one.
+    const int fps = options.fps.value_or(60);
+    std::unique_ptr<Engine::IClock> clock;
+    if (options.fixedDelta) {
+        clock = std::make_unique<Engine::ManualClock>(*options.fixedDelta);
+    } else if (script || options.fps) {
+        clock = std::make_unique<Engine::ManualClock>(1.0f / static_cast<float>(fps));
+    } else {
+        clock = std::make_unique<Engine::RealClock>();
+    }
+    Engine::HeadlessHost host(*clock);
+    PrepareFrame(options, host, configure);
+
+    std::unique_ptr<Engine::ScriptedRun> run;
+    if (script) {
+        try {
+            run = std::make_unique<Engine::ScriptedRun>(
+                host, std::move(*script), 1.0 / fps, options.screenshotFolder.value_or(""),
+                [](const std::filesystem::path& file) {
+                    Engine::ScreenCapture::CaptureScreenshot(file.string());
+                });
+        } catch (const System::IOException& error) {
+            std::fprintf(stderr, "%s\n", error.Message().c_str());
+            return 1;
+        } catch (const System::Exception& error) {
+            std::fprintf(stderr, "%s\n", error.Message().c_str());
+            return 2;
+        }
+    }
+    RunLoop(options, host, host);
+    if (run && run->Failure()) {
+        std::fprintf(stderr, "%s\n", run->Failure()->c_str());
+        return 3;
+    }
     return 0;
+}
+
+int RunWindow(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
+    Engine::WindowHost::Options windowOptions;
+    if (options.size) {
+        windowOptions.width = options.size->first;
+        windowOptions.height = options.size->second;
+    }
+    std::unique_ptr<Engine::WindowHost> window;
+    try {
+        window = std::make_unique<Engine::WindowHost>(windowOptions);
+    } catch (const System::Exception& error) {
+        // No display (a server, CI): the game still runs, as it would with --headless.
+        std::fprintf(stderr, "no window (%s): running headless\n", error.Message().c_str());
+        Engine::Screen::SetResolution(kHeadlessSize.first, kHeadlessSize.second);
+        return RunHeadless(options, std::nullopt, configure);
+    }
+    PrepareFrame(options, window->Host(), configure);
+    RunLoop(options, *window, window->Host());
+    return 0;
+}
+
+int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
+    // A bad script ends the run before anything starts, so no frame runs and no screenshot is written.
+    std::optional<Engine::InputScript> script;
+    if (options.script) {
+        try {
+            script = Engine::InputScript::Load(*options.script);
+        } catch (const System::Exception& error) {
+            std::fprintf(stderr, "%s\n", error.Message().c_str());
+            return 2;
+        }
+    }
+    // Every screen has text: without the faces nothing could be read, so the run ends at once.
+    std::string fontError;
+    if (!Engine::Font::Initialize(fontError)) {
+        std::fprintf(stderr, "%s\n", fontError.c_str());
+        return 1;
+    }
+    ApplySettings(options);
+    if (options.headless) return RunHeadless(options, std::move(script), configure);
+    return RunWindow(options, configure);
 }
 
 }  // namespace
 
 const char* UsageText() {
-    return "usage: app [--headless] [--debug-build] [--self-check] [--frames N | --seconds S] [--fixed-delta "
-           "S]\n"
-           "           [--trace]\n";
+    return "usage: app [--headless] [--debug-build] [--self-check] [--frames N | --seconds S]\n"
+           "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
+           "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
+           "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n";
 }
 
 int RunApp(const std::vector<std::string>& arguments,
@@ -193,7 +368,6 @@ int RunApp(const std::vector<std::string>& arguments,
         return 2;
     }
     if (options.selfCheck) return RunSelfCheck();
-    // Until the window host exists, both modes run headless.
     return Boot(options, configure);
 }
 

@@ -4,12 +4,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/render/Font.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
 #include "sdk/core/Initializer.h"
 
@@ -26,6 +39,8 @@ protected:
         Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
         Engine::World::Reset();
         Engine::Application::SetIsDebugBuild(false);
+        Engine::Application::SetTargetFrameRate(-1);
+        Engine::Screen::Reset();
     }
     Engine::Console::Capture _console;
     // The start-up steps write the preference store: keep it out of the user's data folder.
@@ -84,6 +99,195 @@ TEST_F(AppMainTest, BadCommandLinesExitWithTwo) {
                                                                        {"--frames", "2", "--seconds", "1"}}) {
         EXPECT_EQ(RunApp(arguments), 2);
     }
+}
+
+TEST_F(AppMainTest, BadSizesRatesAndSafeAreasAreRefusedWithAMessage) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--headless", "--size", "0x100"},
+         "--size needs WIDTHxHEIGHT in pixels from 1 to 16384, not '0x100'"},
+        {{"--headless", "--size", "100"}, "not '100'"},
+        {{"--headless", "--size", "-5x100"}, "not '-5x100'"},
+        {{"--headless", "--size", "100x 200"}, "not '100x 200'"},
+        {{"--headless", "--size", "20000x100"}, "not '20000x100'"},
+        {{"--headless", "--screen", "axb"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--headless", "--fps", "0"},
+         "--fps needs a whole number of frames a second from 1 to 1000, not '0'"},
+        {{"--headless", "--fps", "2.5"}, "not '2.5'"},
+        {{"--headless", "--fps", "1001"}, "not '1001'"},
+        {{"--headless", "--fps", "30", "--fixed-delta", "0.1"}, "--fps and --fixed-delta exclude each other"},
+        {{"--headless", "--seconds", "nan"}, "--seconds needs a positive number, not 'nan'"},
+        {{"--headless", "--seconds", "Infinity"}, "--seconds needs a positive number, not 'Infinity'"},
+        {{"--headless", "--safe-area", "1,2,3"}, "--safe-area needs L,T,R,B inset pixels, not '1,2,3'"},
+        {{"--headless", "--safe-area", "1,2,3,4,5"}, "not '1,2,3,4,5'"},
+        {{"--headless", "--safe-area", "0,-1,0,0"}, "not '0,-1,0,0'"},
+        {{"--headless", "--safe-area", "0,,0,0"}, "not '0,,0,0'"},
+        {{"--headless", "--safe-area", "540,0,540,0"}, "--safe-area leaves no screen inside 1080x1920"},
+        {{"--headless", "--size", "100x100", "--safe-area", "0,60,0,40"}, "leaves no screen inside 100x100"},
+        {{"--script", "s.txt"}, "--script needs --headless"},
+        {{"--headless", "--screenshot", "out"}, "--screenshot needs --script"},
+        {{"--headless", "--script", "s.txt", "--fixed-delta", "0.1"}, "use --fps instead of --fixed-delta"},
+        {{"--headless", "--script"}, "--script needs a value"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const int code = RunApp(c.arguments);
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(AppMainTest, MissingFontsEndTheRunWithOneNamingThePackage) {
+    const auto empty = std::filesystem::path(_dataFolder) / "no-fonts";
+    std::filesystem::create_directories(empty);
+    Engine::Font::SetSearchFolders({empty});
+    int frames = 0;
+    ::testing::internal::CaptureStderr();
+    const int code = RunApp({"--headless", "--frames", "3", "--fps", "30", "--data-dir", _dataFolder},
+                            [&](Engine::HeadlessHost& host) { host.AddFrameHook([&] { ++frames; }); });
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    Engine::Font::SetSearchFolders({});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+}
+
+TEST_F(AppMainTest, SizeAndSafeAreaReachTheScreenBeforeTheFirstScene) {
+    Engine::Screen::Area seen;
+    std::pair<int, int> size;
+    const int code = RunApp({"--headless", "--frames", "1", "--fps", "30", "--size", "600x800", "--safe-area",
+                             "10,40,20,30", "--data-dir", _dataFolder},
+                            [&](Engine::HeadlessHost& host) {
+                                host.AddEntryPoint(Engine::LoadStage::BeforeFirstSceneLoad, "probe", [&] {
+                                    seen = Engine::Screen::SafeArea();
+                                    size = {Engine::Screen::Width(), Engine::Screen::Height()};
+                                });
+                            });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(size, (std::pair<int, int>{600, 800}));
+    EXPECT_EQ(seen, (Engine::Screen::Area{10, 30, 570, 730}));
+}
+
+// A headless run of a script against a scene with one button, as CI drives the game.
+class AppScriptTest : public AppMainTest {
+protected:
+    void SetUp() override { std::filesystem::create_directories(_folder); }
+    void TearDown() override {
+        std::filesystem::remove_all(_folder);
+        Engine::Screen::Reset();
+        Engine::Input::Reset();
+        Engine::ScreenCapture::Reset();
+        AppMainTest::TearDown();
+    }
+
+    std::string WriteScript(const std::string& text) {
+        const auto path = _folder / "run.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    // Runs the script at 10 frames a second on a 200x400 screen; frames counts the frames that ran.
+    int Run(const std::string& text, int& frames, std::string& error) {
+        frames = 0;
+        ::testing::internal::CaptureStderr();
+        const int code =
+            RunApp({"--headless", "--size", "200x400", "--fps", "10", "--script", WriteScript(text),
+                    "--screenshot", (_folder / "shots").string(), "--data-dir", _dataFolder},
+                   [&](Engine::HeadlessHost& host) {
+                       host.AddEntryPoint(Engine::LoadStage::AfterFirstSceneLoad, "scene", [] {
+                           auto canvas = Engine::GameObject::Create("Canvas");
+                           canvas->AddComponent<Engine::RectTransform>();
+                           canvas->AddComponent<Engine::Canvas>();
+                           // 100x100 in the middle of the screen, white.
+                           auto button = Engine::GameObject::Create(
+                               "Button", Engine::Ref<Engine::Transform>(&canvas->GetTransform()));
+                           button->AddComponent<Engine::RectTransform>();
+                           button->AddComponent<Engine::Image>();
+                       });
+                       host.AddFrameHook([&] { ++frames; });
+                   });
+        error = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    static std::optional<Engine::Texture2D> LoadPng(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        Engine::Texture2D picture(1, 1);
+        if (!picture.LoadImage(bytes)) return std::nullopt;
+        return picture;
+    }
+    static std::pair<int, int> PngSize(const std::filesystem::path& file) {
+        const auto picture = LoadPng(file);
+        return picture ? std::pair{picture->Width(), picture->Height()} : std::pair{0, 0};
+    }
+
+    std::filesystem::path _folder =
+        std::filesystem::temp_directory_path() / ("app_script_test_" + std::to_string(::getpid()));
+};
+
+TEST_F(AppScriptTest, AScriptRunWritesScreenshotsOfTheScreenSize) {
+    int frames = 0;
+    std::string error;
+    EXPECT_EQ(Run("0.1 tap @Canvas/Button\n0.2 shot first\n+0.1 shot second-2\n0.5 quit\n", frames, error), 0)
+        << error;
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(PngSize(_folder / "shots" / "second-2.png"), (std::pair<int, int>{200, 400}));
+    const auto first = LoadPng(_folder / "shots" / "first.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Width(), 200);
+    EXPECT_EQ(first->Height(), 400);
+    // The screen as drawn: the button's white square in the middle over the black clear colour.
+    EXPECT_EQ(first->GetPixel(100, 200), (Engine::Color32{255, 255, 255, 255}));
+    EXPECT_EQ(first->GetPixel(5, 5), (Engine::Color32{0, 0, 0, 255}));
+    EXPECT_EQ(first->GetPixel(100, 260), (Engine::Color32{0, 0, 0, 255}));
+}
+
+TEST_F(AppScriptTest, ABadLineExitsWithTwoBeforeAnyFrame) {
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"0 tap 1,1\n0.5 jump 1,1\n", "run.txt:2: "},
+        {"0 shot ../outside\n", "run.txt:1: "},
+        {"1 tap 1,1\n0.5 tap 2,2\n", "run.txt:2: "},
+        {"0 key NoSuchKey\n", "run.txt:1: "},
+    };
+    for (const auto& c : cases) {
+        int frames = -1;
+        std::string error;
+        EXPECT_EQ(Run(c.script, frames, error), 2) << c.script;
+        EXPECT_EQ(frames, 0) << c.script;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(_folder / "shots")) << c.script;
+        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+        Engine::World::Reset();
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunApp({"--headless", "--script", (_folder / "missing.txt").string()}), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+    // Shots without a folder to write them to.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        RunApp({"--headless", "--script", WriteScript("0 tap 1,1\n1 shot end\n"), "--data-dir", _dataFolder}),
+        2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("run.txt:2: shot needs a screenshot folder"),
+              std::string::npos);
+}
+
+TEST_F(AppScriptTest, AnUnresolvedPathExitsWithThreeKeepingEarlierShots) {
+    int frames = 0;
+    std::string error;
+    EXPECT_EQ(Run("0.1 shot before\n0.3 tap @Canvas/Missing\n0.4 shot after\n", frames, error), 3);
+    EXPECT_NE(error.find("run.txt:2: @Canvas/Missing matches no active object at 0.3 s"), std::string::npos)
+        << error;
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(PngSize(_folder / "shots" / "before.png"), (std::pair<int, int>{200, 400}));
+    EXPECT_FALSE(std::filesystem::exists(_folder / "shots" / "after.png"));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Ref<GameObject> GameObject::Create(std::string name, Transform* parent) {
     object._transform = transform.get();
     object._components.push_back(std::move(transform));
     object._sceneHandle = SceneManager::ActiveHandle();
+    World::PlaceLastAmongRoots(object);
     if (parent != nullptr) object._transform->SetParent(parent);
     return Ref<GameObject>(object);
 }

@@ -109,6 +109,8 @@ private:
     // Meaningful on roots only: children belong to their root's scene.
     int _sceneHandle = -1;
     std::uint64_t _sequence = 0;
+    // Roots only: the place among its scene's roots (smaller first); a new root goes last.
+    std::uint64_t _rootOrder = 0;
 };
 
 template <class T>

@@ -61,6 +61,10 @@ void HeadlessHost::AddFrameHook(std::function<void()> hook) {
     if (hook) _frameHooks.push_back(std::move(hook));
 }
 
+void HeadlessHost::AddInputSource(std::function<void()> source) {
+    if (source) _inputSources.push_back(std::move(source));
+}
+
 void HeadlessHost::SetDebugBuild(bool isDebugBuild) { Application::SetIsDebugBuild(isDebugBuild); }
 
 void HeadlessHost::InstallSignalHandlers() {
@@ -108,6 +112,7 @@ void HeadlessHost::RunFrame() {
     if (_quit) return;
     Time::BeginFrame(_clock.NextFrameDelta());
     World::BeginFrame();
+    for (std::size_t i = 0; i < _inputSources.size(); ++i) World::SafeCall(_inputSources[i]);
     // Input first, so handlers and Update of this frame see what was pressed in it; going to the
     // background and back arrive as the app's focus and pause notices, in the phone's order.
     Input::BeginFrame([this](InputEventType type) {

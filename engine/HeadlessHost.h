@@ -30,6 +30,9 @@ public:
     void SetReverseStageOrder(bool reversed) { _reversed = reversed; }
     // Called every frame before Update, in registration order (HTTP advance).
     void AddFrameHook(std::function<void()> hook);
+    // Called every frame after the clock and before the input queue is drained, in registration order:
+    // a window's events and a script's lines land in the frame they arrive in.
+    void AddInputSource(std::function<void()> source);
     // Replaces the frame's rendering step (a window host draws every frame and serves the captures
     // itself); an empty function restores the headless step, which draws a frame into an in-memory
     // surface of the screen's size only when a screen capture waits for it.
@@ -52,6 +55,7 @@ public:
     // After the current frame: OnApplicationQuit to every behaviour, then every object destroyed.
     void RequestQuit() { _quitRequested = true; }
     bool HasQuit() const { return _quit; }
+    bool HasBooted() const { return _booted; }
     // OnApplicationQuit, destroy everything, clear the routines. Called by the destructor when needed.
     void Shutdown();
 
@@ -78,6 +82,7 @@ private:
     IClock& _clock;
     std::vector<EntryPoint> _stages[3];
     std::vector<std::function<void()>> _frameHooks;
+    std::vector<std::function<void()>> _inputSources;
     std::vector<std::pair<Notice, bool>> _notices;
     std::vector<std::pair<Notice, bool>> _deliver;
     std::function<void(const std::string&)> _trace;

@@ -172,6 +172,38 @@ TEST_F(HostTest, QueuedInputIsSeenInTheNextFrameAndBackgroundBecomesFocusThenPau
     Input::Reset();
 }
 
+TEST_F(HostTest, InputSourcesFeedTheFrameTheyRunInAndTheRenderStepRunsBeforeDestruction) {
+    SceneManager::RegisterScene("Main", [] { GameObject::Create("a")->AddComponent<InputNoter>(); });
+    ManualClock clock;
+    HeadlessHost host(clock);
+    int sourceCalls = 0;
+    host.AddInputSource([&] {
+        // The frame clock has already moved: a source sees the time of the frame it feeds.
+        log.push_back("source at frame " + std::to_string(Time::FrameCount()));
+        if (++sourceCalls == 2) Input::QueueEvent(InputEvent::MouseDown(PointerButton::Left, {1.0f, 1.0f}));
+        if (sourceCalls == 3) throw System::InvalidOperationException("broken source");
+    });
+    host.SetRenderStep([&] {
+        const auto objects = World::AllGameObjects();
+        log.push_back("render " + std::to_string(objects.size()));
+    });
+    host.Boot();
+    clock.Step(0.25f);
+    log.clear();
+    Console::Capture console;
+    clock.Step(0.25f);
+    // A doomed object is still drawn in the frame it is destroyed in.
+    Object::Destroy(World::AllGameObjects().front());
+    clock.Step(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"source at frame 2", "n.Pressed", "render 1",
+                                             "source at frame 3", "render 1", "n.OnDisable", "n.OnDestroy"}));
+    ASSERT_EQ(console.ErrorLines().size(), 1u);
+    EXPECT_NE(console.ErrorLines()[0].find("broken source"), std::string::npos);
+    host.RequestQuit();
+    clock.Step(0.25f);
+    Input::Reset();
+}
+
 TEST_F(HostTest, ManualClockStepsExactDeltas) {
     SceneManager::RegisterScene("Main", {});
     ManualClock clock;

@@ -71,7 +71,9 @@ void Object::KeepAcrossSceneLoads(Object* object) {
                          "' has a parent and stays in its scene.");
         return;
     }
+    if (gameObject->_sceneHandle == SceneManager::KeptHandle()) return;
     gameObject->_sceneHandle = SceneManager::KeptHandle();
+    World::PlaceLastAmongRoots(*gameObject);
 }
 
 }  // namespace Engine

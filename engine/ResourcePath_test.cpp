@@ -11,7 +11,11 @@ namespace {
 
 class ResourcePathTest : public ::testing::Test {
 protected:
-    void TearDown() override { ResourcePath::SetAssetsFolder({}); }
+    void TearDown() override {
+        ResourcePath::SetAssetsFolder({});
+        ResourcePath::SetGeneratedAssetsFolder({});
+        ResourcePath::SetAssetRoots({});
+    }
     Console::Capture _console;
 };
 
@@ -55,6 +59,26 @@ TEST_F(ResourcePathTest, DefaultFolderIsAssetsBesideTheExecutable) {
     EXPECT_EQ(ResourcePath::AssetsFolder(), std::filesystem::path("/elsewhere"));
     ResourcePath::SetAssetsFolder({});
     EXPECT_EQ(ResourcePath::AssetsFolder(), executable.parent_path() / "assets");
+}
+
+TEST_F(ResourcePathTest, AssetRootsAreTheAssetsFolderThenTheGeneratedOne) {
+    const std::filesystem::path defaultGenerated = ResourcePath::GeneratedAssetsFolder();
+    EXPECT_FALSE(defaultGenerated.empty());
+    ResourcePath::SetAssetsFolder("/game/assets");
+    ResourcePath::SetGeneratedAssetsFolder("/game/generated-assets");
+    EXPECT_EQ(ResourcePath::AssetRoots(),
+              (std::vector<std::filesystem::path>{"/game/assets", "/game/generated-assets"}));
+    ResourcePath::SetAssetRoots({"/only"});
+    EXPECT_EQ(ResourcePath::AssetRoots(), (std::vector<std::filesystem::path>{"/only"}));
+    ResourcePath::SetAssetRoots({});
+    ResourcePath::SetGeneratedAssetsFolder({});
+    EXPECT_EQ(ResourcePath::AssetRoots(),
+              (std::vector<std::filesystem::path>{"/game/assets", defaultGenerated}));
+    // Invalid names and extensions find nothing, and say nothing (the caller reports them).
+    for (const char* name : {"", "../x", "/x", "a\\b"})
+        EXPECT_FALSE(ResourcePath::FindFile(name, "png")) << name;
+    EXPECT_FALSE(ResourcePath::FindFile("x", "png/../../y"));
+    EXPECT_TRUE(_console.Entries().empty());
 }
 
 TEST_F(ResourcePathTest, ControlCharactersAndBrokenTextAreNotEchoedRaw) {

@@ -1,6 +1,7 @@
 // Build-time assets by name: templates registered in code, configuration records and data objects read
-// from assets/<name>.json (or a folder of it) into their registered type. Each is read once and kept
-// until unloaded; a data object also until the engine destroys it.
+// from assets/<name>.json (or a folder of it) into their registered type, sprites (PNG) and audio clips
+// (WAV) from the asset roots. Each is read once and kept until unloaded; a data object also until the
+// engine destroys it.
 #pragma once
 
 #include <concepts>
@@ -15,6 +16,9 @@
 #include "runtime/TypeOf.h"
 
 namespace Engine {
+
+class AudioClip;
+class Sprite;
 
 class Resources {
 public:
@@ -48,6 +52,15 @@ public:
         return handle;
     }
 
+    // The sprite NAME.png from the first asset root holding it (ResourcePath::FindFile), with border and
+    // pixelsPerUnit from NAME.sprite.json beside it when there is one. Kept per name, a failure too:
+    // a refused, missing or corrupt picture gives null and one console warning per name; a broken
+    // sidecar one warning, and the sprite without the values it could not read.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view name);
+    // The clip NAME.wav found the same way; null and one warning per name when refused, missing or
+    // not a WAV file the engine plays.
+    static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name);
+
     // The template registered under `name`, or null.
     template <class T>
     static const Template<T>* LoadTemplate(std::string_view name) {
@@ -59,7 +72,8 @@ public:
     static System::Object LoadReferenced(std::string_view name, const System::TypeInfo& type,
                                          std::string& whyNot);
 
-    // Forgets a cached record, so the next Load reads the file again.
+    // Forgets a cached record, sprite or clip (or the failure to read it), so the next load reads the file
+    // again.
     static void Unload(std::string_view name);
     static void UnloadAll();
 

@@ -1,6 +1,8 @@
 #include "engine/Scene.h"
 
+#include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/World.h"
 
 namespace Engine {
 
@@ -24,5 +26,12 @@ bool Scene::IsLoaded() const {
 }
 
 bool Scene::IsValid() const { return SceneManager::Find(_handle) != nullptr; }
+
+std::vector<Ref<GameObject>> Scene::GetRootGameObjects() const {
+    if (!IsValid()) return {};
+    return World::RootsOfScene(_handle);
+}
+
+int Scene::RootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
 
 }  // namespace Engine

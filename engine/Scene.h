@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/Ref.h"
 
 namespace Engine {
+
+class GameObject;
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
@@ -18,6 +23,10 @@ public:
     bool IsLoaded() const;
     bool IsValid() const;
     int Handle() const { return _handle; }
+    // The scene's root objects in their sibling order (Transform::SetSiblingIndex on a root moves it);
+    // empty for an invalid scene.
+    std::vector<Ref<GameObject>> GetRootGameObjects() const;
+    int RootCount() const;
 
     friend bool operator==(const Scene&, const Scene&) = default;
 

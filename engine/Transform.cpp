@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -26,8 +27,9 @@ void Transform::SetParent(Transform* parent) {
     if (parent != nullptr) {
         parent->_children.push_back(this);
     } else {
-        // A child taken out of the hierarchy stays in the scene it was in.
+        // A child taken out of the hierarchy stays in the scene it was in, after its roots.
         self._sceneHandle = sceneHandle;
+        World::PlaceLastAmongRoots(self);
     }
     World::ActiveChanged(self);
     OnParentChanged();
@@ -54,13 +56,16 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (_parent == nullptr) return 0;
+    if (_parent == nullptr) return World::RootIndexOf(GetGameObject());
     const auto& siblings = _parent->_children;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (_parent == nullptr) return;
+    if (_parent == nullptr) {
+        World::MoveAmongRoots(GetGameObject(), index);
+        return;
+    }
     auto& siblings = _parent->_children;
     const auto current = std::find(siblings.begin(), siblings.end(), this);
     if (current == siblings.end()) return;
@@ -76,7 +81,11 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    if (_parent != nullptr) SetSiblingIndex(static_cast<int>(_parent->_children.size()) - 1);
+    if (_parent == nullptr) {
+        World::MoveAmongRoots(GetGameObject(), INT_MAX);
+        return;
+    }
+    SetSiblingIndex(static_cast<int>(_parent->_children.size()) - 1);
 }
 
 }  // namespace Engine

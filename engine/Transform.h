@@ -26,7 +26,8 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     int GetSiblingIndex() const;
     // Moves this transform among its parent's children (the drawing and event order of UI); an index
-    // outside the list goes to its nearer end. A root keeps its place among the scene's roots.
+    // outside the list goes to its nearer end. A root moves among its scene's roots the same way
+    // (Scene::GetRootGameObjects order), and its sibling index is its place there.
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();

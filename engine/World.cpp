@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Exception.h"
@@ -320,7 +321,12 @@ void World::UnregisterRect(RectTransform& rect) {
 }
 
 void World::RunLayout() {
-    if (_rects.empty()) return;
+    LayoutRebuilder::Run();
+    if (_rects.empty() || _layoutDepth > 0) return;
+    ++_layoutDepth;
+    struct Done {
+        ~Done() { --_layoutDepth; }
+    } done;
     std::vector<Ref<RectTransform>> changed;
     for (RectTransform* rect : _rects) {
         if (rect->IsAlive() && rect->TakeSizeChange()) changed.emplace_back(rect);
@@ -378,14 +384,50 @@ std::vector<Ref<GameObject>> World::AllGameObjects() {
     return all;
 }
 
-std::vector<Ref<GameObject>> World::RootsOfScene(int sceneHandle) {
-    std::vector<Ref<GameObject>> roots;
+std::vector<GameObject*> World::SortedRoots(int sceneHandle) {
+    std::vector<GameObject*> roots;
     for (const auto& object : _objects) {
         if (object->IsAlive() && object->GetTransform().Parent() == nullptr &&
             object->_sceneHandle == sceneHandle)
-            roots.emplace_back(object.get());
+            roots.push_back(object.get());
     }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const GameObject* a, const GameObject* b) { return a->_rootOrder < b->_rootOrder; });
     return roots;
+}
+
+std::vector<Ref<GameObject>> World::RootsOfScene(int sceneHandle) {
+    const std::vector<GameObject*> sorted = SortedRoots(sceneHandle);
+    return std::vector<Ref<GameObject>>(sorted.begin(), sorted.end());
+}
+
+void World::PlaceLastAmongRoots(GameObject& root) { root._rootOrder = _nextRootOrder++; }
+
+int World::RootIndexOf(const GameObject& root) {
+    const std::vector<GameObject*> roots = SortedRoots(root._sceneHandle);
+    const auto found = std::find(roots.begin(), roots.end(), &root);
+    return found == roots.end() ? 0 : static_cast<int>(found - roots.begin());
+}
+
+void World::MoveAmongRoots(GameObject& root, int index) {
+    std::vector<GameObject*> roots = SortedRoots(root._sceneHandle);
+    const auto current = std::find(roots.begin(), roots.end(), &root);
+    if (current == roots.end()) return;
+    const int last = static_cast<int>(roots.size()) - 1;
+    const int target = std::clamp(index, 0, last);
+    const int from = static_cast<int>(current - roots.begin());
+    if (target == from) return;
+    // The scene's roots keep the set of order keys they had, so roots of other scenes and roots made
+    // later are not disturbed.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(roots.size());
+    for (const GameObject* member : roots) keys.push_back(member->_rootOrder);
+    if (target < from) {
+        std::rotate(roots.begin() + target, current, current + 1);
+    } else {
+        std::rotate(current, current + 1, roots.begin() + target + 1);
+    }
+    for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->_rootOrder = keys[i];
 }
 
 void World::DestroyAll() {
@@ -409,6 +451,7 @@ void World::DestroyAll() {
     _behaviours.clear();
     _rects.clear();
     _hasRemovals = false;
+    LayoutRebuilder::Reset();
 }
 
 void World::Reset() {

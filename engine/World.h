@@ -32,6 +32,9 @@ public:
     static void RunStart();
     static void RunUpdate();
     static void RunLateUpdate();
+    // Layout groups and fitters (LayoutRebuilder), then OnRectSizeChanged to the behaviours of every rect
+    // whose size changed. Called again from inside (a hook forcing an update) it only brings the layout
+    // up to date; the outer call delivers the hooks.
     static void RunLayout();
     static void EndFrame();
 
@@ -50,6 +53,7 @@ public:
 
     // Live game objects in creation order.
     static std::vector<Ref<GameObject>> AllGameObjects();
+    // In root order (Transform::SetSiblingIndex on a root changes it).
     static std::vector<Ref<GameObject>> RootsOfScene(int sceneHandle);
 
     // Calls a hook, writing what it throws to the console's error channel.
@@ -63,6 +67,7 @@ private:
     friend class Transform;
     friend class SceneManager;
     friend class RectTransform;
+    friend class LayoutRebuilder;
 
     struct Entry {
         std::uint64_t objectSequence;
@@ -84,6 +89,11 @@ private:
     static void ReportHookFailure(std::exception_ptr error) noexcept;
     static void RegisterRect(RectTransform& rect);
     static void UnregisterRect(RectTransform& rect);
+    // Root order: a new root goes after every other; moves rotate the scene's roots.
+    static void PlaceLastAmongRoots(GameObject& root);
+    static std::vector<GameObject*> SortedRoots(int sceneHandle);
+    static int RootIndexOf(const GameObject& root);
+    static void MoveAmongRoots(GameObject& root, int index);
 
     static inline std::vector<std::shared_ptr<GameObject>> _objects;
     static inline std::vector<Entry> _behaviours;
@@ -94,8 +104,10 @@ private:
     static inline std::vector<RectTransform*> _rects;
     static inline int _holdDepth = 0;
     static inline int _phaseDepth = 0;
+    static inline int _layoutDepth = 0;
     static inline std::uint64_t _nextObjectSequence = 1;
     static inline std::uint64_t _nextComponentSequence = 1;
+    static inline std::uint64_t _nextRootOrder = 1;
     static inline bool _hasRemovals = false;
 };
 

@@ -47,7 +47,7 @@ void Check(const RichText& text, const TextLayoutSettings& settings) {
             if (glyph.character >= 0) Require(text.SourceIndexOf(glyph.character) >= start);
         }
     }
-    if (settings.verticalOverflow == VerticalWrapMode::Overflow) Require(!layout.Lines().empty());
+    Require(!layout.Lines().empty());
 }
 
 }  // namespace

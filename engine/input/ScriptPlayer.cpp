@@ -17,10 +17,15 @@ bool IsPointerVerb(ScriptVerb verb) {
            verb == ScriptVerb::Tap || verb == ScriptVerb::Drag;
 }
 
+// Frame times are multiples of a step that is rarely exact in binary (3 x 0.1 is 0.30000000000000004):
+// milliseconds, without trailing zeros, read as the script wrote them.
 std::string FormatSeconds(double seconds) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-    return std::string(buffer, result.ptr);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3);
+    std::string text(buffer, result.ptr);
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ public:
 
     // The file's name without folder ("DejaVuSans.ttf").
     const std::string& Name() const { return _name; }
+    const std::string& Path() const { return _path; }
     // The face bold text in this face uses: the bold UI face for the regular one, else this face with
     // SDL_ttf's synthesised bold.
     Font* BoldFace() { return _boldFace != nullptr ? _boldFace : this; }

@@ -170,8 +170,14 @@ void FontLibrary::SetSearchFolders(std::vector<std::filesystem::path> folders) {
     _searchFolders = std::move(folders);
 }
 
+// The faces close at exit, so leak checks see only real leaks.
+FontLibrary::~FontLibrary() { Shutdown(); }
+
 void FontLibrary::CloseHandles() {
-    for (auto& [key, handle] : _handles) TTF_CloseFont(handle);
+    // A handle outliving SDL_ttf (stopped by someone else) cannot be closed safely; it is dropped.
+    if (TTF_WasInit() != 0) {
+        for (auto& [key, handle] : _handles) TTF_CloseFont(handle);
+    }
     _handles.clear();
 }
 

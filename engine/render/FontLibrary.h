@@ -68,6 +68,7 @@ private:
     };
 
     FontLibrary() = default;
+    ~FontLibrary();
     Resolved Resolve(Font& font, char32_t codePoint, int pixelSize, bool bold, bool italic);
     _TTF_Font* Handle(const Font& font, int pixelSize, int style);
     static int StyleBits(const Font& face, bool bold, bool italic);

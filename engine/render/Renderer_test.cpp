@@ -131,6 +131,38 @@ TEST_F(RendererTest, SiblingsDrawInOrderAndAlphaBlendsOverWhatIsBelow) {
     EXPECT_TRUE(Near(pixel, {127, 0, 128, 255})) << pixel;
 }
 
+TEST_F(RendererTest, OpaqueAreasCoverAndTranslucentOnesBlendAtEverySize) {
+    // Left half opaque blue, right half half-transparent blue, over a red background.
+    auto texture = Painted(4, 2, [](int x, int) {
+        return Color32{0, 0, 255, static_cast<std::uint8_t>(x < 2 ? 255 : 128)};
+    });
+    struct Case {
+        std::string name;
+        Vector2 size;
+        float alpha;
+        Color32 left;
+        Color32 right;
+    };
+    const std::vector<Case> cases = {
+        {"as it is", {4, 2}, 1.0f, kBlue, {127, 0, 128, 255}},
+        {"resampled", {8, 4}, 1.0f, kBlue, {127, 0, 128, 255}},
+        {"faded", {4, 2}, 0.5f, {128, 0, 127, 255}, {191, 0, 64, 255}},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        SceneManager::RegisterScene("Main", {});
+        SceneManager::ActivateUnloaded(0);
+        Ref<Canvas> canvas = MakeCanvas("canvas");
+        MakeImage("below", canvas->GetTransform(), {0, 0}, {64, 48}, {1, 0, 0, 1});
+        MakeImage("above", canvas->GetTransform(), {0, 0}, c.size, {1, 1, 1, c.alpha})
+            ->SetSprite(WholeSprite(texture));
+        auto frame = Draw();
+        EXPECT_TRUE(Near(frame->GetPixel(0, 0), c.left)) << c.name << " " << frame->GetPixel(0, 0);
+        const int right = static_cast<int>(c.size.x) - 1;
+        EXPECT_TRUE(Near(frame->GetPixel(right, 0), c.right)) << c.name << " " << frame->GetPixel(right, 0);
+    }
+}
+
 TEST_F(RendererTest, SlicedSpriteKeepsItsCornersAtTheirSizeWhenDrawnLarger) {
     // A 9 x 9 sprite with 3-pixel borders: each of its nine areas has a colour of its own.
     const Color32 areas[3][3] = {{{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}},

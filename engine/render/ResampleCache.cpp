@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace Engine {
@@ -23,37 +24,39 @@ ResampleCache::ResampleCache(SDL_Renderer* sdl, std::size_t capacityBytes)
     : _sdl(sdl), _capacity(capacityBytes) {}
 
 ResampleCache::~ResampleCache() {
-    for (Entry& entry : _order) SDL_DestroyTexture(entry.sdl);
+    for (Entry& entry : _order) SDL_DestroyTexture(entry.picture.sdl);
 }
 
-SDL_Texture* ResampleCache::Find(const Key& key) {
+ResampleCache::Picture ResampleCache::Find(const Key& key) {
     auto at = _index.find(key);
-    if (at == _index.end()) return nullptr;
+    if (at == _index.end()) return {};
     _order.splice(_order.begin(), _order, at->second);
-    return at->second->sdl;
+    return at->second->picture;
 }
 
-SDL_Texture* ResampleCache::Insert(const Key& key, std::span<const Color32> pixels) {
+ResampleCache::Picture ResampleCache::Insert(const Key& key, std::span<const Color32> pixels) {
     const std::size_t bytes = pixels.size() * sizeof(Color32);
     if (key.width <= 0 || key.height <= 0 ||
         pixels.size() != static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height)) {
-        return nullptr;
+        return {};
     }
-    if (bytes > _capacity) return nullptr;
-    if (SDL_Texture* existing = Find(key)) return existing;
+    if (bytes > _capacity) return {};
+    if (const Picture existing = Find(key); existing.sdl != nullptr) return existing;
     SDL_Texture* texture =
         SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
-    if (texture == nullptr) return nullptr;
+    if (texture == nullptr) return {};
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     if (SDL_UpdateTexture(texture, nullptr, pixels.data(), key.width * 4) != 0) {
         SDL_DestroyTexture(texture);
-        return nullptr;
+        return {};
     }
     EvictTo(_capacity - bytes);
-    _order.push_front(Entry{key, texture, bytes});
+    const Picture picture{
+        texture, std::all_of(pixels.begin(), pixels.end(), [](Color32 pixel) { return pixel.a == 255; })};
+    _order.push_front(Entry{key, picture, bytes});
     _index.emplace(key, _order.begin());
     _bytes += bytes;
-    return texture;
+    return picture;
 }
 
 void ResampleCache::SetCapacityBytes(std::size_t bytes) {
@@ -64,7 +67,7 @@ void ResampleCache::SetCapacityBytes(std::size_t bytes) {
 void ResampleCache::EvictTo(std::size_t bytes) {
     while (_bytes > bytes && !_order.empty()) {
         Entry& oldest = _order.back();
-        SDL_DestroyTexture(oldest.sdl);
+        SDL_DestroyTexture(oldest.picture.sdl);
         _bytes -= oldest.bytes;
         _index.erase(oldest.key);
         _order.pop_back();

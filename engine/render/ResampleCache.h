@@ -38,13 +38,19 @@ public:
     ResampleCache(const ResampleCache&) = delete;
     ResampleCache& operator=(const ResampleCache&) = delete;
 
-    // The cached texture, now the most recently used; null when absent.
-    SDL_Texture* Find(const Key& key);
+    // A cached picture: its texture, and whether every pixel of it is opaque.
+    struct Picture {
+        SDL_Texture* sdl = nullptr;
+        bool opaque = false;
+    };
+
+    // The cached picture, now the most recently used; an empty one when absent.
+    Picture Find(const Key& key);
     bool Contains(const Key& key) const { return _index.contains(key); }
     // Uploads `pixels` (key.width x key.height, rows from the top) and keeps them, dropping the least
     // recently used beyond the bound. Null, keeping nothing, when the one picture exceeds the bound or SDL
     // refuses.
-    SDL_Texture* Insert(const Key& key, std::span<const Color32> pixels);
+    Picture Insert(const Key& key, std::span<const Color32> pixels);
 
     void SetCapacityBytes(std::size_t bytes);
     std::size_t CapacityBytes() const { return _capacity; }
@@ -54,7 +60,7 @@ public:
 private:
     struct Entry {
         Key key;
-        SDL_Texture* sdl = nullptr;
+        Picture picture;
         std::size_t bytes = 0;
     };
     void EvictTo(std::size_t bytes);

@@ -89,15 +89,18 @@ void SdlDrawContext::FillRect(const Engine::Rect& screenRect, Engine::Color colo
     const std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
     if (!target || target->width <= 0 || target->height <= 0) return;
     SDL_SetRenderDrawColor(_sdl, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
+    SDL_SetRenderDrawBlendMode(_sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect rect{target->x, target->y, target->width, target->height};
     SDL_RenderFillRect(_sdl, &rect);
     ++_stats.fills;
 }
 
 void SdlDrawContext::Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target,
-                          Engine::Color color) {
+                          Engine::Color color, bool opaqueSource) {
+    const std::uint8_t alpha = Channel(color.a);
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(color.a));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, opaqueSource && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect to{target.x, target.y, target.width, target.height};
     if (source != nullptr) {
         const SDL_Rect from{source->x, source->y, source->width, source->height};
@@ -110,7 +113,7 @@ void SdlDrawContext::Copy(SDL_Texture* texture, const PixelRect* source, const P
 void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& source,
                                  const Engine::Rect& screenRect, Engine::Color color) {
     if (Channel(color.a) == 0) return;
-    const std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
+    std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
     if (!target || target->width <= 0 || target->height <= 0) return;
     if (!std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
         !std::isfinite(source.height)) {
@@ -122,7 +125,7 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
     const float y0 = std::max(0.0f, std::min(source.YMin(), source.YMax()));
     const float y1 = std::min(static_cast<float>(texture.Height()), std::max(source.YMin(), source.YMax()));
     if (!(x1 > x0) || !(y1 > y0)) return;
-    SDL_Texture* uploaded = _textures.Get(texture, _pass);
+    const TextureCache::Uploaded* uploaded = _textures.Get(texture, _pass);
     if (uploaded == nullptr) return;
 
     const int left = static_cast<int>(std::lround(x0));
@@ -132,16 +135,26 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
     const PixelRect wholeSource{left, texture.Height() - top, std::max(1, right - left),
                                 std::max(1, top - bottom)};
     const bool whole = IsWhole(x0) && IsWhole(x1) && IsWhole(y0) && IsWhole(y1);
+    const bool opaqueSource = uploaded->IsOpaque(left, bottom, right, top);
+    // A rect of the source's size at a fractional place (text lines at device pixels) can round to one
+    // pixel more or less; it is placed by its lower-left corner instead, so it stays a crisp 1:1 copy.
+    if (whole && std::fabs(std::fabs(screenRect.width) - static_cast<float>(wholeSource.width)) < 0.01f &&
+        std::fabs(std::fabs(screenRect.height) - static_cast<float>(wholeSource.height)) < 0.01f) {
+        const int screenLeft = RoundEdge(std::min(screenRect.XMin(), screenRect.XMax()));
+        const int screenBottom = RoundEdge(std::min(screenRect.YMin(), screenRect.YMax()));
+        target = PixelRect{screenLeft, _outputHeight - (screenBottom + wholeSource.height), wholeSource.width,
+                           wholeSource.height};
+    }
     if (whole && wholeSource.width == target->width && wholeSource.height == target->height) {
-        Copy(uploaded, &wholeSource, *target, color);
+        Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource);
         ++_stats.copies;
         return;
     }
 
     const ResampleCache::Key key{texture.Identity(), texture.ApplyCount(), x0, y0, x1 - x0, y1 - y0,
                                  target->width,      target->height};
-    if (SDL_Texture* cached = _resampled.Find(key)) {
-        Copy(cached, nullptr, *target, color);
+    if (const ResampleCache::Picture cached = _resampled.Find(key); cached.sdl != nullptr) {
+        Copy(cached.sdl, nullptr, *target, color, cached.opaque);
         ++_stats.copies;
         return;
     }
@@ -153,15 +166,18 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
         _resampler.Linear(texture, Engine::Rect::MinMax(x0, y0, x1, y1), target->width, target->height,
                           _resampleBuffer)) {
         ++_stats.resamples;
-        if (SDL_Texture* made = _resampled.Insert(key, _resampleBuffer)) {
-            Copy(made, nullptr, *target, color);
+        if (const ResampleCache::Picture made = _resampled.Insert(key, _resampleBuffer);
+            made.sdl != nullptr) {
+            Copy(made.sdl, nullptr, *target, color, made.opaque);
             ++_stats.copies;
             return;
         }
     } else if (fits && _warm) {
         _missed.insert(key);
     }
-    Copy(uploaded, &wholeSource, *target, color);
+    // Linear scaling samples just outside the area, so only a wholly opaque texture skips blending.
+    Copy(uploaded->sdl, &wholeSource, *target, color,
+         uploaded->IsOpaque(0, 0, uploaded->width, uploaded->height));
     ++_stats.scaledCopies;
 }
 

@@ -66,7 +66,9 @@ public:
     ResampleCache& Resampled() { return _resampled; }
 
 private:
-    void Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target, Engine::Color color);
+    // An opaque source under an opaque colour replaces the pixels below instead of blending.
+    void Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target, Engine::Color color,
+              bool opaqueSource);
 
     SDL_Renderer* _sdl;
     TextureCache _textures;

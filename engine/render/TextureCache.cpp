@@ -8,27 +8,47 @@
 #include "engine/Console.h"
 
 namespace Engine {
+namespace {
+
+// Beyond this many pixels a texture keeps no table of its opaque areas.
+constexpr std::size_t kMaxTablePixels = std::size_t{4} << 20;
+
+}  // namespace
+
+bool TextureCache::Uploaded::IsOpaque(int x0, int y0, int x1, int y1) const {
+    if (_allOpaque) return true;
+    if (_translucent.empty() || x0 < 0 || y0 < 0 || x1 > width || y1 > height || x0 >= x1 || y0 >= y1)
+        return false;
+    const std::size_t stride = static_cast<std::size_t>(width) + 1;
+    auto at = [&](int x, int y) {
+        return _translucent[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    };
+    return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0;
+}
 
 TextureCache::TextureCache(SDL_Renderer* sdl) : _sdl(sdl) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [identity, entry] : _entries) SDL_DestroyTexture(entry.sdl);
+    for (auto& [identity, entry] : _entries) SDL_DestroyTexture(entry.uploaded.sdl);
 }
 
 bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
+    Uploaded& uploaded = entry.uploaded;
     const int width = texture.Width();
     const int height = texture.Height();
-    if (entry.sdl == nullptr || entry.width != width || entry.height != height) {
-        if (entry.sdl != nullptr) SDL_DestroyTexture(entry.sdl);
-        // RGBA32 is the byte order R, G, B, A in memory (ABGR8888 on little-endian machines), which is
-        // Color32's layout, so the pixels go up without conversion.
-        entry.sdl = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-        if (entry.sdl == nullptr) return false;
-        SDL_SetTextureBlendMode(entry.sdl, SDL_BLENDMODE_BLEND);
+    if (uploaded.sdl == nullptr || uploaded.width != width || uploaded.height != height) {
+        if (uploaded.sdl != nullptr) SDL_DestroyTexture(uploaded.sdl);
+        // RGBA32 is the byte order R, G, B, A in memory (ABGR8888 on little-endian machines): Color32's
+        // layout. Not the surface's own ARGB8888: SDL's fast copy between equal formats rounds alpha
+        // (opaque over opaque gives 253), while this pair takes its exact blender.
+        uploaded.sdl =
+            SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (uploaded.sdl == nullptr) return false;
+        SDL_SetTextureBlendMode(uploaded.sdl, SDL_BLENDMODE_BLEND);
         // Used only by scaled copies of sizes that are still animating.
-        SDL_SetTextureScaleMode(entry.sdl, SDL_ScaleModeLinear);
-        entry.width = width;
-        entry.height = height;
+        SDL_SetTextureScaleMode(uploaded.sdl, SDL_ScaleModeLinear);
+        uploaded.width = width;
+        uploaded.height = height;
     }
     const std::vector<Color32>& pixels = texture.GetPixels32();
     _flipped.resize(pixels.size());
@@ -37,36 +57,54 @@ bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
         std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - row) * rowLength, rowLength,
                     _flipped.data() + static_cast<std::size_t>(row) * rowLength);
     }
-    if (SDL_UpdateTexture(entry.sdl, nullptr, _flipped.data(), width * 4) != 0) return false;
+    if (SDL_UpdateTexture(uploaded.sdl, nullptr, _flipped.data(), width * 4) != 0) return false;
+
+    uploaded._allOpaque =
+        std::all_of(pixels.begin(), pixels.end(), [](Color32 pixel) { return pixel.a == 255; });
+    uploaded._translucent.clear();
+    if (!uploaded._allOpaque && pixels.size() <= kMaxTablePixels) {
+        const std::size_t stride = rowLength + 1;
+        uploaded._translucent.assign(stride * (static_cast<std::size_t>(height) + 1), 0);
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t rowSum = 0;
+            const Color32* row = pixels.data() + static_cast<std::size_t>(y) * rowLength;
+            std::uint32_t* below = uploaded._translucent.data() + static_cast<std::size_t>(y) * stride;
+            std::uint32_t* here = below + stride;
+            for (std::size_t x = 0; x < rowLength; ++x) {
+                rowSum += row[x].a != 255 ? 1u : 0u;
+                here[x + 1] = below[x + 1] + rowSum;
+            }
+        }
+    }
     entry.applyCount = texture.ApplyCount();
     ++_uploads;
     return true;
 }
 
-SDL_Texture* TextureCache::Get(const Texture2D& texture, std::int64_t pass) {
+const TextureCache::Uploaded* TextureCache::Get(const Texture2D& texture, std::int64_t pass) {
     if (texture.Format() != TextureFormat::RGBA32) return nullptr;
     auto [at, added] = _entries.try_emplace(texture.Identity());
     Entry& entry = at->second;
     entry.lastPass = pass;
-    if (added || entry.applyCount != texture.ApplyCount() || entry.width != texture.Width() ||
-        entry.height != texture.Height()) {
+    if (added || entry.applyCount != texture.ApplyCount() || entry.uploaded.width != texture.Width() ||
+        entry.uploaded.height != texture.Height()) {
         if (!Upload(texture, entry)) {
             if (!_reportedFailure) {
                 _reportedFailure = true;
                 Console::Error(std::string("The renderer could not upload a texture: ") + SDL_GetError());
             }
-            if (entry.sdl != nullptr) SDL_DestroyTexture(entry.sdl);
+            if (entry.uploaded.sdl != nullptr) SDL_DestroyTexture(entry.uploaded.sdl);
             _entries.erase(at);
             return nullptr;
         }
     }
-    return entry.sdl;
+    return &entry.uploaded;
 }
 
 void TextureCache::Trim(std::int64_t pass, std::int64_t keepPasses) {
     for (auto at = _entries.begin(); at != _entries.end();) {
         if (at->second.lastPass < pass - keepPasses) {
-            SDL_DestroyTexture(at->second.sdl);
+            SDL_DestroyTexture(at->second.uploaded.sdl);
             at = _entries.erase(at);
         } else {
             ++at;

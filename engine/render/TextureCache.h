@@ -1,5 +1,6 @@
 // The SDL copies of the textures the UI draws, one per texture (by Texture2D::Identity), uploaded again
-// when the texture's ApplyCount() or size changed, and dropped once nothing drew them for a while.
+// when the texture's ApplyCount() or size changed, and dropped once nothing drew them for a while. Each
+// knows which of its areas are fully opaque, so those are copied without blending.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +16,33 @@ namespace Engine {
 
 class TextureCache {
 public:
+    // A texture as uploaded.
+    struct Uploaded {
+        SDL_Texture* sdl = nullptr;
+        int width = 0;
+        int height = 0;
+        // Whether every pixel in [x0, x1) x [y0, y1) (texture pixels, rows from the bottom, inside the
+        // texture) has alpha 255.
+        bool IsOpaque(int x0, int y0, int x1, int y1) const;
+
+    private:
+        friend class TextureCache;
+        bool _allOpaque = false;
+        // Summed counts of pixels that are not opaque, (width + 1) x (height + 1); empty when every pixel
+        // is opaque, or for textures too large to keep one (their areas count as not opaque).
+        std::vector<std::uint32_t> _translucent;
+    };
+
     // `sdl` is not owned and must outlive the cache.
     explicit TextureCache(SDL_Renderer* sdl);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The SDL texture holding `texture`'s pixels (blend mode BLEND), uploading them when needed and
-    // marking it used in `pass`. Null for a compressed texture or when SDL refuses (logged once).
-    SDL_Texture* Get(const Texture2D& texture, std::int64_t pass);
+    // `texture` as uploaded (blend mode BLEND), uploading its pixels when needed and marking it used in
+    // `pass`. Null for a compressed texture or when SDL refuses (logged once). Valid until the next Get
+    // or Trim.
+    const Uploaded* Get(const Texture2D& texture, std::int64_t pass);
     // Destroys the textures no pass since `pass - keepPasses` used.
     void Trim(std::int64_t pass, std::int64_t keepPasses);
 
@@ -33,10 +52,8 @@ public:
 
 private:
     struct Entry {
-        SDL_Texture* sdl = nullptr;
+        Uploaded uploaded;
         int applyCount = 0;
-        int width = 0;
-        int height = 0;
         std::int64_t lastPass = 0;
     };
     bool Upload(const Texture2D& texture, Entry& entry);

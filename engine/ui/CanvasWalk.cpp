@@ -27,7 +27,8 @@ namespace {
 // renderer's integer conversions.
 constexpr float kLargestCoordinate = 1.0e7f;
 
-bool IsSane(float value) { return std::isfinite(value) && std::fabs(value) <= kLargestCoordinate; }
+// False for NaN as well: every comparison with it fails.
+bool IsSane(float value) { return std::fabs(value) <= kLargestCoordinate; }
 
 bool IsSane(const Engine::Rect& rect) {
     return IsSane(rect.x) && IsSane(rect.y) && IsSane(rect.XMax()) && IsSane(rect.YMax());
@@ -83,6 +84,8 @@ const T* As(const Component* component, Kind kind) {
 }
 
 const RectTransform* RectOf(const Transform& transform) {
+    // Nearly every UI transform is exactly a RectTransform: one type comparison, not a lookup.
+    if (typeid(transform) == typeid(RectTransform)) return static_cast<const RectTransform*>(&transform);
     return As<RectTransform>(&transform, kRectTransform);
 }
 
@@ -179,17 +182,36 @@ Engine::Rect ScreenRectOf(const Frame& frame) {
     return Engine::Rect::MinMax(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
-// The kinds of every component on the object after its transform, so that the scans below run only on
-// objects that have something for them.
-std::uint8_t KindsOn(const GameObject& object) {
+// What one pass over an object's components found, so that the steps below look again only where the
+// object has something for them.
+struct Parts {
     std::uint8_t kinds = 0;
-    for (const auto& component : Attached(object)) kinds |= KindOf(*component);
-    return kinds;
+    const Canvas* canvas = nullptr;
+    Graphic* graphic = nullptr;
+    bool moreGraphics = false;
+};
+
+Parts PartsOf(const GameObject& object) {
+    Parts parts;
+    for (const auto& component : Attached(object)) {
+        const std::uint8_t kind = KindOf(*component);
+        parts.kinds |= kind;
+        if ((kind & kCanvas) != 0 && parts.canvas == nullptr)
+            parts.canvas = static_cast<const Canvas*>(component.get());
+        if ((kind & kGraphic) != 0) {
+            if (parts.graphic == nullptr) {
+                parts.graphic = static_cast<Graphic*>(component.get());
+            } else {
+                parts.moreGraphics = true;
+            }
+        }
+    }
+    return parts;
 }
 
 // Groups and masks on the object itself, applied to its frame (they cover the object's own graphics).
-void ApplyOwn(const GameObject& object, std::uint8_t kinds, Frame& frame) {
-    if ((kinds & (kGroup | kMask)) == 0) return;
+void ApplyOwn(const GameObject& object, const Parts& parts, Frame& frame) {
+    if ((parts.kinds & (kGroup | kMask)) == 0) return;
     float ownAlpha = 1.0f;
     bool ownBlocks = true;
     bool hasGroup = false;
@@ -221,27 +243,19 @@ void ApplyOwn(const GameObject& object, std::uint8_t kinds, Frame& frame) {
     }
 }
 
-const Canvas* CanvasOn(const GameObject& object) {
-    for (const auto& component : Attached(object)) {
-        if (const auto* canvas = As<Canvas>(component.get(), kCanvas)) return canvas;
-    }
-    return nullptr;
-}
-
-void VisitGraphics(const GameObject& object, std::uint8_t kinds, const Canvas& canvas, const Frame& frame,
+void VisitGraphics(const GameObject& object, const Parts& parts, const Canvas& canvas, const Frame& frame,
                    const std::function<void(const GraphicVisit&)>& visit) {
-    if ((kinds & kGraphic) == 0 || !frame.hasRect) return;
+    if (parts.graphic == nullptr || !frame.hasRect) return;
     bool checked = false;
     GraphicVisit visitInfo;
-    for (const auto& component : Attached(object)) {
-        auto* graphic = As<Graphic>(component.get(), kGraphic);
-        if (graphic == nullptr || !graphic->IsEnabled()) continue;
+    const auto visitOne = [&](Graphic* graphic) {
+        if (!graphic->IsEnabled()) return true;
         if (!checked) {
             checked = true;
             visitInfo.screenRect = ScreenRectOf(frame);
             if (!IsSane(visitInfo.screenRect)) {
                 WarnOnce(object);
-                return;
+                return false;
             }
             visitInfo.canvas = &canvas;
             visitInfo.clip = frame.clip;
@@ -250,6 +264,15 @@ void VisitGraphics(const GameObject& object, std::uint8_t kinds, const Canvas& c
         }
         visitInfo.graphic = graphic;
         visit(visitInfo);
+        return true;
+    };
+    if (!parts.moreGraphics) {
+        visitOne(parts.graphic);
+        return;
+    }
+    for (const auto& component : Attached(object)) {
+        auto* graphic = As<Graphic>(component.get(), kGraphic);
+        if (graphic != nullptr && !visitOne(graphic)) return;
     }
 }
 
@@ -258,29 +281,47 @@ bool ClipsOut(const Frame& frame, const Vector2* point) {
     return point != nullptr && frame.clip && !frame.clip->Contains(*point);
 }
 
+// `nested`, when given, receives the sorting canvases met below (not entered), in hierarchy order.
 void WalkChildren(const Transform& transform, const Canvas& canvas, const Frame& frame, const Vector2* point,
-                  const std::function<void(const GraphicVisit&)>& visit) {
+                  const std::function<void(const GraphicVisit&)>& visit, std::vector<const Canvas*>* nested) {
     for (const Transform* child : transform.Children()) {
         const GameObject& object = child->GetGameObject();
         if (!object.IsActiveInHierarchy()) continue;
-        const std::uint8_t kinds = KindsOn(object);
-        if ((kinds & kCanvas) != 0) {
-            // A disabled canvas hides its subtree; one that sorts by itself is drawn in its own turn.
-            const Canvas* nested = CanvasOn(object);
-            if (!nested->IsEnabled() || nested->OverrideSorting()) continue;
+        const Parts parts = PartsOf(object);
+        // A disabled canvas hides its subtree; one that sorts by itself is drawn in its own turn.
+        if (parts.canvas != nullptr && !parts.canvas->IsEnabled()) continue;
+        if (parts.canvas != nullptr && parts.canvas->OverrideSorting()) {
+            if (nested != nullptr) nested->push_back(parts.canvas);
+            continue;
         }
         Frame own = Place(*child, frame);
-        ApplyOwn(object, kinds, own);
+        ApplyOwn(object, parts, own);
         if (ClipsOut(own, point)) continue;
-        VisitGraphics(object, kinds, canvas, own, visit);
-        WalkChildren(*child, canvas, own, point, visit);
+        VisitGraphics(object, parts, canvas, own, visit);
+        WalkChildren(*child, canvas, own, point, visit, nested);
+    }
+}
+
+// The sorting canvases below a canvas that is not walked, not entering them.
+void CollectNested(const Transform& transform, std::vector<const Canvas*>& out) {
+    for (const Transform* child : transform.Children()) {
+        const GameObject& object = child->GetGameObject();
+        if (!object.IsActiveInHierarchy()) continue;
+        if (const Canvas* canvas = PartsOf(object).canvas) {
+            if (!canvas->IsEnabled()) continue;
+            if (canvas->OverrideSorting()) {
+                out.push_back(canvas);
+                continue;
+            }
+        }
+        CollectNested(*child, out);
     }
 }
 
 void CollectCanvases(const Transform& transform, bool insideCanvas, std::vector<const Canvas*>& out) {
     const GameObject& object = transform.GetGameObject();
     if (!object.IsActiveInHierarchy()) return;
-    if (const Canvas* canvas = CanvasOn(object)) {
+    if (const Canvas* canvas = PartsOf(object).canvas) {
         if (!canvas->IsEnabled()) return;
         if (!insideCanvas || canvas->OverrideSorting()) out.push_back(canvas);
         insideCanvas = true;
@@ -308,24 +349,55 @@ std::vector<const Canvas*> CanvasWalk::DrawOrder() {
 }
 
 void CanvasWalk::ForEachGraphic(const Canvas& canvas, const std::function<void(const GraphicVisit&)>& visit) {
-    Walk(canvas, nullptr, visit);
+    Walk(canvas, nullptr, visit, nullptr);
 }
 
 void CanvasWalk::ForEachGraphicAt(const Canvas& canvas, Vector2 screenPoint,
                                   const std::function<void(const GraphicVisit&)>& visit) {
-    Walk(canvas, &screenPoint, visit);
+    Walk(canvas, &screenPoint, visit, nullptr);
 }
 
 void CanvasWalk::Walk(const Canvas& canvas, const Vector2* point,
-                      const std::function<void(const GraphicVisit&)>& visit) {
+                      const std::function<void(const GraphicVisit&)>& visit,
+                      std::vector<const Canvas*>* nested) {
     if (!canvas.IsActiveAndEnabled()) return;
     const GameObject& object = canvas.GetGameObject();
-    const std::uint8_t kinds = KindsOn(object);
+    const Parts parts = PartsOf(object);
     Frame frame = Start(object);
-    ApplyOwn(object, kinds, frame);
+    ApplyOwn(object, parts, frame);
     if (ClipsOut(frame, point)) return;
-    VisitGraphics(object, kinds, canvas, frame, visit);
-    WalkChildren(object.GetTransform(), canvas, frame, point, visit);
+    VisitGraphics(object, parts, canvas, frame, visit);
+    WalkChildren(object.GetTransform(), canvas, frame, point, visit, nested);
+}
+
+void CanvasWalk::WalkSorting(const Canvas& canvas, Vector2 point,
+                             const std::function<bool(const Canvas&)>& walkCanvas,
+                             const std::function<void(const GraphicVisit&)>& visit) {
+    std::vector<const Canvas*> nested;
+    if (walkCanvas(canvas)) {
+        Walk(canvas, &point, visit, &nested);
+    } else {
+        CollectNested(canvas.GetTransform(), nested);
+    }
+    for (const Canvas* inner : nested) WalkSorting(*inner, point, walkCanvas, visit);
+}
+
+void CanvasWalk::ForEachGraphicAtAll(Vector2 screenPoint,
+                                     const std::function<bool(const Canvas&)>& walkCanvas,
+                                     const std::function<void(const GraphicVisit&)>& visit) {
+    // Outside any canvas, only canvases are looked for; the first one down each branch is a root.
+    const std::function<void(const Transform&)> discover = [&](const Transform& transform) {
+        const GameObject& object = transform.GetGameObject();
+        if (!object.IsActiveInHierarchy()) return;
+        if (const Canvas* canvas = PartsOf(object).canvas) {
+            if (canvas->IsEnabled()) WalkSorting(*canvas, screenPoint, walkCanvas, visit);
+            return;
+        }
+        for (const Transform* child : transform.Children()) discover(*child);
+    };
+    for (const int scene : {SceneManager::GetActiveScene().Handle(), SceneManager::KeptScene().Handle()}) {
+        for (const Ref<GameObject>& root : World::RootsOfScene(scene)) discover(root->GetTransform());
+    }
 }
 
 }  // namespace Engine

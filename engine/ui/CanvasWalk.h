@@ -44,9 +44,20 @@ public:
     static void ForEachGraphicAt(const Canvas& canvas, Vector2 screenPoint,
                                  const std::function<void(const GraphicVisit&)>& visit);
 
+    // Hit tests over every canvas in one pass over the hierarchy, instead of DrawOrder and a walk per
+    // canvas: ForEachGraphicAt for each sorting canvas that `walkCanvas` accepts. Canvases come in hierarchy
+    // order, not drawing order (GraphicVisit::canvas tells them apart: each canvas's graphics come
+    // together, back to front).
+    static void ForEachGraphicAtAll(Vector2 screenPoint, const std::function<bool(const Canvas&)>& walkCanvas,
+                                    const std::function<void(const GraphicVisit&)>& visit);
+
 private:
     static void Walk(const Canvas& canvas, const Vector2* point,
-                     const std::function<void(const GraphicVisit&)>& visit);
+                     const std::function<void(const GraphicVisit&)>& visit,
+                     std::vector<const Canvas*>* nested);
+    static void WalkSorting(const Canvas& canvas, Vector2 point,
+                            const std::function<bool(const Canvas&)>& walkCanvas,
+                            const std::function<void(const GraphicVisit&)>& visit);
 };
 
 }  // namespace Engine

@@ -9,8 +9,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/ISelectableTarget.h"
+#include "engine/ui/SortingLayer.h"
 #include "runtime/TypeBuilder.h"
 
 namespace Engine {
@@ -50,7 +52,8 @@ bool SelectsOnPress(const GameObject& object) {
 
 }  // namespace
 
-EventSystem::EventSystem() : _mouse{PointerState(this), PointerState(this), PointerState(this)} {
+EventSystem::EventSystem()
+    : _mouse{PointerState(this), PointerState(this), PointerState(this)}, _lastTouch(this) {
     for (int button = 0; button < 3; ++button) {
         PointerEventData& data = _mouse[static_cast<std::size_t>(button)].data;
         data.pointerId = -1 - button;
@@ -60,20 +63,31 @@ EventSystem::EventSystem() : _mouse{PointerState(this), PointerState(this), Poin
 
 EventSystem* EventSystem::Current() {
     for (auto at = _enabled.rbegin(); at != _enabled.rend(); ++at) {
-        if ((*at)->IsAlive()) return *at;
+        if (EventSystem* system = at->Get()) return system;
     }
     return nullptr;
 }
 
 void EventSystem::OnEnable() {
-    _enabled.push_back(this);
+    std::erase_if(_enabled, [](const Ref<EventSystem>& system) { return system.Get() == nullptr; });
+    _enabled.emplace_back(this);
     _lastMousePosition = {Input::MousePosition().x, Input::MousePosition().y};
     _mouseActive = false;
 }
 
-// Pointer state is dropped without events: what the pointers were over may itself be going away.
 void EventSystem::OnDisable() {
-    std::erase(_enabled, this);
+    std::erase_if(_enabled,
+                  [this](const Ref<EventSystem>& system) { return system.Get() == this || !system; });
+    // A handler that disables the system while it runs: the pointer it is working on must outlive it.
+    if (_processing) {
+        _dropPending = true;
+    } else {
+        DropPointers();
+    }
+}
+
+// Without events: what the pointers were over may itself be going away.
+void EventSystem::DropPointers() {
     for (PointerState& pointer : _mouse) {
         const PointerEventData fresh(this);
         PointerEventData& data = pointer.data;
@@ -87,6 +101,7 @@ void EventSystem::OnDisable() {
         pointer.pressed = false;
     }
     _touches.clear();
+    _lastTouch = PointerState(this);
     _primaryOver = nullptr;
 }
 
@@ -120,18 +135,50 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
     return hits;
 }
 
+// One pass over the hierarchy (the pointer is raycast every frame): the last hit of each canvas is its
+// topmost, and the canvas drawn last among those with a hit wins, as in CanvasWalk::DrawOrder.
 GameObject* EventSystem::RaycastTopmost(Vector2 screenPoint) {
-    const std::vector<const Canvas*> order = CanvasWalk::DrawOrder();
-    for (auto at = order.rbegin(); at != order.rend(); ++at) {
-        const GraphicRaycaster* raycaster = RaycasterOf(**at);
-        if (raycaster == nullptr) continue;
-        if (GameObject* hit = raycaster->RaycastTopmost(screenPoint)) return hit;
-    }
-    return nullptr;
+    struct Key {
+        int layer = 0;
+        int order = 0;
+        int sequence = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    GameObject* best = nullptr;
+    Key bestKey;
+    const Canvas* current = nullptr;
+    int sequence = 0;
+    CanvasWalk::ForEachGraphicAtAll(
+        screenPoint, [](const Canvas& canvas) { return RaycasterOf(canvas) != nullptr; },
+        [&](const GraphicVisit& visit) {
+            if (visit.canvas != current) {
+                current = visit.canvas;
+                ++sequence;
+            }
+            if (!GraphicRaycaster::Hits(visit, screenPoint)) return;
+            const Key key{SortingLayer::GetLayerValueFromID(current->SortingLayerID()),
+                          current->SortingOrder(), sequence};
+            if (best == nullptr || !(key < bestKey)) {
+                best = &visit.graphic->GetGameObject();
+                bestKey = key;
+            }
+        });
+    return best;
 }
 
 void EventSystem::Process() {
-    if (!IsActiveAndEnabled()) return;
+    if (!IsActiveAndEnabled() || _processing) return;
+    _processing = true;
+    ProcessFrame();
+    _processing = false;
+    if (_dropPending) {
+        _dropPending = false;
+        DropPointers();
+    }
+}
+
+void EventSystem::ProcessFrame() {
+    _primaryOver = nullptr;
     const bool used = SendUpdateSelected();
     // Touches and the mouse share button 0: while a finger is down (or lifted this frame) it is the
     // pointer.
@@ -144,7 +191,7 @@ void EventSystem::Process() {
         ProcessMouse();
     }
     _lastMousePosition = {Input::MousePosition().x, Input::MousePosition().y};
-    if (!used) SendNavigation();
+    if (!used && IsActiveAndEnabled()) SendNavigation();
 }
 
 bool EventSystem::SendUpdateSelected() {
@@ -206,10 +253,12 @@ void EventSystem::ProcessTouches() {
         TouchState gone = std::move(_touches[i]);
         _touches.erase(_touches.begin() + static_cast<std::ptrdiff_t>(i));
         Abandon(gone.state);
+        // The shared pointer position jumped with the reset; that is no mouse motion.
+        _lastMousePosition = {Input::MousePosition().x, Input::MousePosition().y};
     }
     bool first = true;
     // By index, on copies: handlers cannot touch the input state, but the list is Input's own.
-    for (std::size_t t = 0; t < touches.size(); ++t) {
+    for (std::size_t t = 0; t < touches.size() && IsActiveAndEnabled(); ++t) {
         const Touch touch = touches[t];
         const bool began = touch.phase == TouchPhase::Began;
         const bool ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
@@ -219,6 +268,10 @@ void EventSystem::ProcessTouches() {
             if (ended) continue;
             _touches.push_back(TouchState{touch.fingerId, PointerState(this)});
             found = _touches.end() - 1;
+            // A new finger continues the last one's clicks, so a double tap counts two.
+            found->state.lastPress = _lastTouch.lastPress;
+            found->state.data.clickTime = _lastTouch.data.clickTime;
+            found->state.data.clickCount = _lastTouch.data.clickCount;
         }
         const int finger = touch.fingerId;
         PointerState* pointer = &found->state;
@@ -230,7 +283,8 @@ void EventSystem::ProcessTouches() {
         data.scrollDelta = Vector2::Zero();
         GameObject* over = RaycastTopmost(touch.position);
         data.pointerCurrentRaycast = over;
-        if (first) _primaryOver = over;
+        // The first finger is the primary pointer while it is down; a lifted one is over nothing.
+        if (first && !ended) _primaryOver = over;
         first = false;
         EnterExit(*pointer, over);
         if (began) {
@@ -242,6 +296,9 @@ void EventSystem::ProcessTouches() {
         if (touch.phase == TouchPhase::Canceled) data.eligibleForClick = false;
         Release(*pointer, over);
         EnterExit(*pointer, nullptr);
+        _lastTouch.lastPress = pointer->lastPress;
+        _lastTouch.data.clickTime = data.clickTime;
+        _lastTouch.data.clickCount = data.clickCount;
         std::erase_if(_touches, [&](const TouchState& state) { return state.fingerId == finger; });
     }
 }
@@ -266,7 +323,7 @@ void EventSystem::ProcessMouse() {
     }
     // Only the left pointer hovers; the other buttons press, drag and release.
     EnterExit(_mouse[0], over);
-    for (int button = 0; button < 3; ++button) {
+    for (int button = 0; button < 3 && IsActiveAndEnabled(); ++button) {
         PointerState& pointer = _mouse[static_cast<std::size_t>(button)];
         if (Input::GetMouseButtonDown(button)) {
             Press(pointer, over);
@@ -277,7 +334,7 @@ void EventSystem::ProcessMouse() {
             Drag(pointer);
         }
     }
-    if (wheel != 0.0f) {
+    if (wheel != 0.0f && IsActiveAndEnabled()) {
         PointerEventData& data = _mouse[0].data;
         data.scrollDelta = {0.0f, wheel};
         ExecuteEvents::ExecuteHierarchy(over, data, &IScrollHandler::OnScroll);

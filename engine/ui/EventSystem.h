@@ -48,6 +48,8 @@ public:
 
     // Objects hit at a screen point (pixels, origin bottom-left), topmost first.
     static std::vector<GameObject*> RaycastAll(Vector2 screenPoint);
+    // The first of those, found in one pass (what the pointers use every frame), or null.
+    static GameObject* RaycastTopmost(Vector2 screenPoint);
 
 protected:
     void OnEnable() override;
@@ -68,7 +70,8 @@ private:
         PointerState state;
     };
 
-    static GameObject* RaycastTopmost(Vector2 screenPoint);
+    void ProcessFrame();
+    void DropPointers();
     bool SendUpdateSelected();
     void ProcessTouches();
     void ProcessMouse();
@@ -80,13 +83,18 @@ private:
     // Ends a pointer that vanished without a release: up without click, end drag, exits.
     void Abandon(PointerState& pointer);
 
-    static inline std::vector<EventSystem*> _enabled;
+    // Held by Ref: a system destroyed without its OnDisable (a world reset) must not be left dangling.
+    static inline std::vector<Ref<EventSystem>> _enabled;
 
     Ref<GameObject> _selected;
     int _dragThreshold = 10;
     bool _selecting = false;
+    bool _processing = false;
+    bool _dropPending = false;
     std::array<PointerState, 3> _mouse;
     std::vector<TouchState> _touches;
+    // The click history of the last lifted finger.
+    PointerState _lastTouch;
     // The mouse counts from its first own motion, press or wheel: a lifted touch leaves the shared
     // pointer position where it was, and that must not hover like a mouse.
     bool _mouseActive = false;

@@ -128,6 +128,42 @@ public:
     }
 };
 
+class Scroller : public Behaviour, public IScrollHandler {
+public:
+    void OnScroll(PointerEventData& data) override {
+        Note(GetGameObject().Name() + " scroll " + std::to_string(static_cast<int>(data.scrollDelta.y)));
+    }
+};
+
+// Turns the event system's object off from inside an event.
+class SystemSwitch : public Behaviour, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData& data) override {
+        Note("switch down");
+        data.CurrentEventSystem()->GetGameObject().SetActive(false);
+    }
+};
+
+// Changes its own object's components from inside a click.
+class Meddler : public Behaviour, public IPointerClickHandler {
+public:
+    Component* victim = nullptr;
+    void OnPointerClick(PointerEventData&) override {
+        Note("meddler click");
+        GetGameObject().AddComponent<ClickOnly>();
+        Object::DestroyImmediate(victim);
+    }
+};
+
+// Notes its Update and the clicks it gets, with the pointer's click count.
+class Counter : public Behaviour, public IPointerClickHandler {
+public:
+    void OnPointerClick(PointerEventData& data) override { Note("click " + std::to_string(data.clickCount)); }
+
+protected:
+    void Update() override { Note("update"); }
+};
+
 class EventSystemTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -155,6 +191,17 @@ public:
         g_log = nullptr;
     }
 
+    // A canvas inside another, covering it.
+    static Ref<Canvas> NestedCanvas(const std::string& name, Transform* parent, int order,
+                                    bool raycaster = true) {
+        Ref<Canvas> made = MakeCanvas(name, order, raycaster);
+        made->GetTransform().SetParent(parent);
+        auto* rect = dynamic_cast<RectTransform*>(&made->GetTransform());
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({0, 0});
+        return made;
+    }
     static Ref<Canvas> MakeCanvas(const std::string& name, int order, bool raycaster = true) {
         Ref<GameObject> object = GameObject::Create(name);
         object->AddComponent<RectTransform>();
@@ -289,6 +336,36 @@ TEST_F(EventSystemTest, RoutingTableFindsTheTopmostTarget) {
              return Vector2{10, 10};
          },
          "under"},
+        {"a nested canvas sorts by itself with override sorting",
+         [](EventSystemTest& t) {
+             Ref<Canvas> front = MakeCanvas("front", 5);
+             Box("on front", &front->GetTransform(), {0, 0}, {100, 100});
+             // Inside the back canvas, but raised above the front one.
+             Ref<Canvas> nested = NestedCanvas("nested", &t.canvas->GetTransform(), 9);
+             nested->SetOverrideSorting(true);
+             Box("in nested", &nested->GetTransform(), {0, 0}, {100, 100});
+             return Vector2{10, 10};
+         },
+         "in nested"},
+        {"a nested canvas without override sorting stays in its parent's place",
+         [](EventSystemTest& t) {
+             Ref<Canvas> front = MakeCanvas("front", 5);
+             Box("on front", &front->GetTransform(), {0, 0}, {100, 100});
+             Ref<Canvas> nested = NestedCanvas("nested", &t.canvas->GetTransform(), 9, false);
+             Box("in nested", &nested->GetTransform(), {0, 0}, {100, 100});
+             return Vector2{10, 10};
+         },
+         "on front"},
+        {"a raycaster on a canvas inside one without is still asked",
+         [](EventSystemTest&) {
+             Ref<Canvas> plain = MakeCanvas("plain", 5, false);
+             Box("unhittable", &plain->GetTransform(), {0, 0}, {100, 100});
+             Ref<Canvas> nested = NestedCanvas("nested", &plain->GetTransform(), 6);
+             nested->SetOverrideSorting(true);
+             Box("in nested", &nested->GetTransform(), {0, 0}, {50, 50});
+             return Vector2{10, 10};
+         },
+         "in nested"},
         {"inactive objects and disabled graphics are not hit",
          [](EventSystemTest& t) {
              t.Box("inactive", {0, 0}, {100, 100})->SetActive(false);
@@ -320,6 +397,7 @@ TEST_F(EventSystemTest, RoutingTableFindsTheTopmostTarget) {
         const Vector2 point = c.build(*this);
         const std::vector<GameObject*> hits = EventSystem::RaycastAll(point);
         EXPECT_EQ(NameOf(hits.empty() ? nullptr : hits.front()), c.expected);
+        EXPECT_EQ(NameOf(EventSystem::RaycastTopmost(point)), c.expected);
     }
 }
 
@@ -373,6 +451,7 @@ TEST_F(EventSystemTest, ATapEntersSelectsPressesReleasesClicksAndExits) {
     EXPECT_TRUE(system->IsPointerOverGameObject());
     Frame({InputEvent::TouchUp(3, {150, 120})});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button up", "button click", "button exit"}));
+    EXPECT_FALSE(system->IsPointerOverGameObject());
     // The selection stays until another press.
     Frame();
     EXPECT_TRUE(TakeLog().empty());
@@ -596,6 +675,80 @@ TEST_F(EventSystemTest, KeysGoToTheSelectedObject) {
     typing->use = true;
     Frame({InputEvent::KeyDown(KeyCode::Return)});
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"field update"}));
+}
+
+TEST_F(EventSystemTest, EachFingerIsAPointerOfItsOwn) {
+    Probed(Box("left", {0, 0}, {100, 100}));
+    Probed(Box("right", {200, 0}, {100, 100}));
+    Frame({InputEvent::TouchDown(0, {50, 50}), InputEvent::TouchDown(1, {250, 50})});
+    Frame({InputEvent::TouchUp(1, {250, 50})});
+    Frame({InputEvent::TouchUp(0, {50, 50})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"left enter pressed", "left down", "right enter pressed",
+                                                   "right down", "right up", "right click", "right exit",
+                                                   "left up", "left click", "left exit"}));
+}
+
+TEST_F(EventSystemTest, TheWheelScrollsTheNearestScrollHandler) {
+    Ref<GameObject> view = Box("view", {0, 0}, {400, 400});
+    view->AddComponent<Scroller>();
+    Probed(Box("row", &view->GetTransform(), {0, 0}, {400, 100}));
+    Frame({InputEvent::MouseMove({50, 50}), InputEvent::Wheel(-2)});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"row enter", "view scroll -2"}));
+}
+
+TEST_F(EventSystemTest, APointerThatVanishesEndsWithoutClick) {
+    Probed(Box("button", {0, 0}, {100, 100}));
+    Frame({InputEvent::TouchDown(0, {50, 50})});
+    TakeLog();
+    Input::Reset();
+    Frame();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button up", "button exit"}));
+}
+
+TEST_F(EventSystemTest, TurningTheSystemOffInsideAnEventStopsTheFrameSafely) {
+    Ref<GameObject> button = Box("button", {0, 0}, {100, 100});
+    button->AddComponent<SystemSwitch>();
+    Probed(Box("other", {200, 0}, {100, 100}));
+    Frame({InputEvent::TouchDown(0, {50, 50}), InputEvent::TouchDown(1, {250, 50})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"switch down"}));
+    EXPECT_EQ(EventSystem::Current(), nullptr);
+    // Back on, it starts from fresh pointers.
+    system->GetGameObject().SetActive(true);
+    Frame({InputEvent::TouchUp(0, {50, 50}), InputEvent::TouchUp(1, {250, 50})});
+    Frame({InputEvent::TouchDown(0, {250, 50})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"other enter pressed", "other down"}));
+}
+
+TEST_F(EventSystemTest, HandlersChangingTheObjectDuringAnEventAreSafe) {
+    Ref<GameObject> button = Box("button", {0, 0}, {100, 100});
+    Ref<Meddler> meddler = button->AddComponent<Meddler>();
+    Ref<ClickOnly> next = button->AddComponent<ClickOnly>();
+    meddler->victim = next.Get();
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    // The destroyed handler is skipped and the added one waits for the next event.
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"meddler click"}));
+    meddler->SetEnabled(false);
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button click"}));
+}
+
+TEST_F(EventSystemTest, EventsComeBeforeUpdateAndQuickTapsCountUp) {
+    Ref<GameObject> button = Box("button", {0, 0}, {100, 100});
+    button->AddComponent<Counter>();
+    Frame();
+    TakeLog();
+    // Each frame is 1/60 s: the second tap lands within the double-click time, the third after a pause.
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    clock.Step(0.5f);
+    Frame({InputEvent::TouchDown(0, {10, 10})});
+    Frame({InputEvent::TouchUp(0, {10, 10})});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update", "click 1", "update", "update", "click 2",
+                                                   "update", "update", "update", "click 1", "update"}));
 }
 
 // Selects another object from inside a select handler.

@@ -12,15 +12,11 @@ namespace Engine {
 
 RT_DEFINE_TYPE(GraphicRaycaster, "Engine.GraphicRaycaster", "Engine") { type.Base<Behaviour>(); }
 
-namespace {
-
-bool Hits(const GraphicVisit& visit, Vector2 point) {
+bool GraphicRaycaster::Hits(const GraphicVisit& visit, Vector2 point) {
     if (!visit.blocksRaycasts || !visit.graphic->RaycastTarget()) return false;
     if (visit.clip && !visit.clip->Contains(point)) return false;
     return visit.graphic->HitTest(point, visit.screenRect);
 }
-
-}  // namespace
 
 void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<GameObject*>& hits) const {
     const Ref<Canvas> canvas = GetComponent<Canvas>();

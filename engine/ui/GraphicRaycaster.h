@@ -12,6 +12,7 @@ namespace Engine {
 
 class Canvas;
 class GameObject;
+struct GraphicVisit;
 
 class GraphicRaycaster : public Behaviour {
 public:
@@ -25,6 +26,9 @@ public:
     void Raycast(Vector2 screenPoint, std::vector<GameObject*>& hits) const;
     // The topmost of those, or null.
     GameObject* RaycastTopmost(Vector2 screenPoint) const;
+
+    // The test above for one graphic as the canvas walk found it.
+    static bool Hits(const GraphicVisit& visit, Vector2 screenPoint);
 };
 
 }  // namespace Engine

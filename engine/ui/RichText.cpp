@@ -223,6 +223,7 @@ RichText RichText::Parse(std::string_view source, bool richText) {
         parsed._characters.push_back(System::Text::DecodeNext(source, position));
         parsed._sourceIndices.push_back(sourceIndex++);
         parsed._styleIds.push_back(styleId);
+        if (parsed._styles[styleId].link) parsed._hasLinks = true;
     }
     parsed._sourceLength = sourceIndex;
     return parsed;

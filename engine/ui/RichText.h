@@ -63,6 +63,9 @@ public:
     // The source's length in code points.
     int SourceLength() const { return _sourceLength; }
 
+    // Whether any shown character lies in a link.
+    bool HasLinks() const { return _hasLinks; }
+
     // The characters grouped into runs of equal style, in order.
     std::vector<StyledRun> Runs() const;
 
@@ -72,6 +75,7 @@ private:
     std::vector<std::uint32_t> _styleIds;
     std::vector<TextStyle> _styles{TextStyle{}};
     int _sourceLength = 0;
+    bool _hasLinks = false;
 };
 
 }  // namespace Engine

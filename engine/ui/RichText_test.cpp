@@ -102,6 +102,13 @@ TEST(RichTextTest, MarkupGivesStyledRunsWithSourceStarts) {
     }
 }
 
+TEST(RichTextTest, KnowsWhetherALinkShows) {
+    EXPECT_TRUE(RichText::Parse("see <a href=k>here</a>", true).HasLinks());
+    EXPECT_FALSE(RichText::Parse("see <a href=k></a>", true).HasLinks());
+    EXPECT_FALSE(RichText::Parse("see <a href=k>here</a>", false).HasLinks());
+    EXPECT_FALSE(RichText::Parse("plain <b>text</b>", true).HasLinks());
+}
+
 TEST(RichTextTest, WithRichTextOffEveryCharacterShows) {
     const RichText parsed = RichText::Parse("<b>x</b>", false);
     ASSERT_EQ(parsed.Runs(), (std::vector<StyledRun>{{"<b>x</b>", Plain(), 0}}));

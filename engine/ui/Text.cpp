@@ -160,6 +160,25 @@ void Text::SetSupportRichText(bool on) {
     Invalidate();
 }
 
+void Text::CopySettingsFrom(const Text& other) {
+    if (&other == this) return;
+    _text = other._text;
+    _font = other._font;
+    _fontSize = other._fontSize;
+    _fontStyle = other._fontStyle;
+    _alignment = other._alignment;
+    _horizontalOverflow = other._horizontalOverflow;
+    _verticalOverflow = other._verticalOverflow;
+    _lineSpacing = other._lineSpacing;
+    _bestFit = other._bestFit;
+    _minSize = other._minSize;
+    _maxSize = other._maxSize;
+    _richText = other._richText;
+    SetColor(other.Color());
+    SetRaycastTarget(other.RaycastTarget());
+    Invalidate();
+}
+
 const RichText& Text::Parsed() const {
     if (_parsedVersion != _version) {
         _parsed = RichText::Parse(_text, _richText);

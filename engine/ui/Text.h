@@ -64,6 +64,10 @@ public:
     bool SupportRichText() const { return _richText; }
     void SetSupportRichText(bool on);
 
+    // Takes every setting of `other` (text, face, sizes, style, layout, colour, raycast flag), none of its
+    // listeners: what copying a widget copies.
+    void CopySettingsFrom(const Text& other);
+
     // The size the text is laid out at: FontSize(), or the best fit's choice.
     float AppliedFontSize() const;
 
@@ -92,6 +96,9 @@ public:
     };
     LinkClickedEvent LinkClicked;
 
+    // Whether the text shows a link. A text without one has nothing to do with a click: the event system
+    // should pass the click on to the objects above it (a button's label must not take its button's click).
+    bool HasLinks() const { return Parsed().HasLinks(); }
     // The link key at a screen point (pixels, origin bottom-left), if any.
     std::optional<std::string> LinkAt(Vector2 screenPoint) const;
     void OnPointerClick(PointerEventData& eventData) override;

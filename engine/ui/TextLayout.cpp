@@ -166,8 +166,10 @@ TextLayout TextLayout::Compute(const RichText& text, const TextLayoutSettings& s
         shown = 0;
         while (shown < layout._lines.size() && bottomOf(layout._lines[shown]) <= boxHeight + kTolerance)
             ++shown;
+        // The first line always shows: a rect a little shorter than the font's line must not hide its text.
+        shown = std::max<std::size_t>(shown, std::min<std::size_t>(1, layout._lines.size()));
         allShown = shown == layout._lines.size();
-        if (!allShown && shown > 0 && settings.verticalOverflow == VerticalWrapMode::Ellipsis) {
+        if (!allShown && settings.verticalOverflow == VerticalWrapMode::Ellipsis) {
             LaidOutLine& last = layout._lines[shown - 1];
             int end = last.firstGlyph + last.glyphCount;
             const int lineStart = ranges[shown - 1].start;
@@ -199,11 +201,9 @@ TextLayout TextLayout::Compute(const RichText& text, const TextLayoutSettings& s
             layout._glyphs.push_back({kEllipsis, -1, styleId, x, ellipsisAdvance});
             last.glyphCount = end + 1 - last.firstGlyph;
             last.width = x + ellipsisAdvance;
-        } else if (!allShown && shown > 0) {
+        } else if (!allShown) {
             const LaidOutLine& last = layout._lines[shown - 1];
             layout._glyphs.resize(static_cast<std::size_t>(last.firstGlyph + last.glyphCount));
-        } else if (shown == 0) {
-            layout._glyphs.clear();
         }
         layout._lines.resize(shown);
     }

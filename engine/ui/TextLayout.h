@@ -23,7 +23,7 @@ enum class TextAnchor {
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 // What happens to lines below the box: drawn anyway, left out, or left out with the last shown line
-// ending in "…".
+// ending in "…". The first line always shows.
 enum class VerticalWrapMode { Overflow, Truncate, Ellipsis };
 
 // The face a run is measured and drawn in, markup applied. `size` in layout units.

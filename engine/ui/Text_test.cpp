@@ -252,6 +252,67 @@ TEST_F(TextTest, PlainTextShowsMarkupWhenRichTextIsOff) {
     EXPECT_EQ(text->Parsed().Count(), 1);
 }
 
+TEST_F(TextTest, CopyingSettingsTakesNoListeners) {
+    auto source = MakeText("<b>copied</b>", 300, 50);
+    source->SetFontSize(31.0f);
+    source->SetAlignment(TextAnchor::LowerRight);
+    source->SetVerticalOverflow(VerticalWrapMode::Ellipsis);
+    source->SetColor({0.5f, 0.25f, 1.0f, 1.0f});
+    source->LinkClicked.Add(System::Action<std::string>([](const std::string&) {}));
+    auto copy = MakeText("", 300, 50);
+    copy->CopySettingsFrom(*source);
+    EXPECT_EQ(copy->GetText(), "<b>copied</b>");
+    EXPECT_EQ(copy->FontSize(), 31.0f);
+    EXPECT_EQ(copy->Alignment(), TextAnchor::LowerRight);
+    EXPECT_EQ(copy->VerticalOverflow(), VerticalWrapMode::Ellipsis);
+    EXPECT_EQ(copy->Color(), source->Color());
+    EXPECT_EQ(copy->LinkClicked.Count(), 0u);
+    EXPECT_EQ(copy->GetLines().size(), source->GetLines().size());
+}
+
+TEST_F(TextTest, WithoutFontsTextLaysOutAndDrawsNothing) {
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "text_test_no_fonts_draw";
+    std::filesystem::create_directories(empty);
+    Font::SetSearchFolders({empty});
+    {
+        Console::Capture capture;
+        auto text = MakeText("still <b>laid</b> out", 60, 100);
+        EXPECT_EQ(text->Font(), nullptr);
+        EXPECT_GE(text->GetLines().size(), 2u);
+        EXPECT_GT(text->PreferredWidth(), 0.0f);
+        RecordingContext context;
+        text->Draw(context, StateOf(*text));
+        EXPECT_TRUE(context.calls.empty());
+    }
+    Font::SetSearchFolders({});
+    std::filesystem::remove_all(empty);
+}
+
+class FontFallbackTest : public ::testing::Test {
+public:
+    // The fallback list is process-wide: start and end with the default faces only.
+    void SetUp() override { Font::Shutdown(); }
+    void TearDown() override { Font::Shutdown(); }
+};
+
+TEST_F(FontFallbackTest, GlyphsTheFaceLacksComeFromAFallback) {
+    // Mathematical sans-serif bold capital A: in DejaVu Sans Bold, not in DejaVu Sans.
+    constexpr char32_t kLetter = U'\U0001D5D4';
+    Font* regular = Font::Regular();
+    ASSERT_NE(regular, nullptr);
+    EXPECT_FALSE(regular->HasGlyph(kLetter));
+    std::string error;
+    ASSERT_TRUE(Font::AddFallback(Font::Bold()->Path(), error)) << error;
+    EXPECT_TRUE(regular->HasGlyph(kLetter));
+    const GlyphBitmap* glyph = regular->Glyph(kLetter, 30, false, false);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_GT(glyph->width, 5);
+    EXPECT_GT(regular->Advance(0, kLetter, 30, false, false), 5);
+
+    EXPECT_FALSE(Font::AddFallback("/nonexistent/face.ttf", error));
+    EXPECT_NE(error.find("/nonexistent/face.ttf"), std::string::npos) << error;
+}
+
 TEST(FontTest, AMissingFaceNamesThePackage) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "text_test_no_fonts";
     std::filesystem::create_directories(empty);

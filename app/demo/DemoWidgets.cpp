@@ -1,0 +1,120 @@
+#include "app/demo/DemoWidgets.h"
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/Theme.h"
+#include "game/UiKit.h"
+
+namespace App::Demo {
+
+using Engine::Ref;
+
+namespace {
+
+constexpr Engine::Vector2 kTrack{48.0f, 28.0f};
+constexpr float kKnob = 22.0f;
+
+// Shows a switch's "on" layer (accent track, knob on the right) exactly while the toggle is on; a
+// toggle's own graphic would leave the layer's knob behind.
+class SwitchLook : public Engine::Behaviour {
+public:
+    Ref<Engine::Toggle> toggle;
+    Ref<Engine::GameObject> onLayer;
+
+protected:
+    void Start() override { Show(); }
+    void LateUpdate() override { Show(); }
+
+private:
+    void Show() {
+        if (toggle && onLayer && onLayer->IsActiveSelf() != toggle->IsOn())
+            onLayer->SetActive(toggle->IsOn());
+    }
+};
+
+}  // namespace
+
+Ref<Engine::Toggle> DemoWidgets::Switch(Engine::Transform& parent, std::string name,
+                                        Engine::Vector2 position) {
+    Ref<Engine::RectTransform> track = UiKit::Centered(parent, std::move(name), position, kTrack);
+    Ref<Engine::Image> off = UiKit::AddImage(*track, "ui/panel", "switchOff");
+    const float knobX = (kTrack.x - kTrack.y) / 2.0f;
+    UiKit::AddImage(*UiKit::Centered(*track, "KnobOff", {-knobX, 0.0f}, {kKnob, kKnob}), "ui/circle", "card")
+        ->SetRaycastTarget(false);
+    Ref<Engine::RectTransform> onLayer = UiKit::Stretch(*track, "On");
+    Ref<Engine::Image> on = UiKit::AddImage(*onLayer, "ui/panel", "accent");
+    on->SetRaycastTarget(false);
+    UiKit::AddImage(*UiKit::Centered(*onLayer, "KnobOn", {knobX, 0.0f}, {kKnob, kKnob}), "ui/circle", "card")
+        ->SetRaycastTarget(false);
+    Ref<Engine::Toggle> toggle = track->GetGameObject().AddComponent<Engine::Toggle>();
+    toggle->SetTargetGraphic(off.Get());
+    toggle->SetColors(Theme::Current()->ColorBlockOf("card"));
+    toggle->SetIsOnWithoutNotify(false);
+    Ref<SwitchLook> look = track->GetGameObject().AddComponent<SwitchLook>();
+    look->toggle = toggle;
+    look->onLayer = Ref<Engine::GameObject>(&onLayer->GetGameObject());
+    onLayer->GetGameObject().SetActive(false);
+    return toggle;
+}
+
+Ref<Engine::Toggle> DemoWidgets::SwitchRow(Engine::Transform& parent, std::string name, std::string label,
+                                           Engine::Vector2 position, float width, float height) {
+    Ref<Engine::RectTransform> row = UiKit::Centered(parent, std::move(name), position, {width, height});
+    Ref<Engine::RectTransform> labelRect =
+        UiKit::Rect(*row, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, {-kTrack.x / 2.0f - 6.0f, 0.0f},
+                    {-kTrack.x - 12.0f, 0.0f});
+    UiKit::AddLabel(*labelRect, std::move(label), "body", "ink", Engine::TextAnchor::MiddleLeft);
+    return Switch(*row, "Switch", {width / 2.0f - kTrack.x / 2.0f, 0.0f});
+}
+
+Ref<Engine::InputField> DemoWidgets::Field(Engine::Transform& parent, std::string name,
+                                           std::string placeholder, Engine::Vector2 position,
+                                           Engine::Vector2 size) {
+    Ref<Engine::RectTransform> rect = UiKit::Centered(parent, std::move(name), position, size);
+    Ref<Engine::Image> back = UiKit::AddImage(*rect, "ui/panel", "field");
+    Ref<Engine::RectTransform> textRect = UiKit::Stretch(*rect, "Text", 0.0f);
+    textRect->SetSizeDelta({-20.0f, 0.0f});
+    Ref<Engine::Text> text = UiKit::AddLabel(*textRect, "", "body", "ink", Engine::TextAnchor::MiddleLeft);
+    Ref<Engine::RectTransform> hintRect = UiKit::Stretch(*rect, "Placeholder", 0.0f);
+    hintRect->SetSizeDelta({-20.0f, 0.0f});
+    Ref<Engine::Text> hint = UiKit::AddLabel(*hintRect, std::move(placeholder), "body", "inkMuted",
+                                             Engine::TextAnchor::MiddleLeft);
+    Ref<Engine::InputField> field = rect->GetGameObject().AddComponent<Engine::InputField>();
+    field->SetTargetGraphic(back.Get());
+    field->SetColors(Theme::Current()->ColorBlockOf("card"));
+    field->SetTextComponent(text.Get());
+    field->SetPlaceholder(hint.Get());
+    field->SetCharacterLimit(16);
+    return field;
+}
+
+Ref<Engine::Dropdown> DemoWidgets::Choice(Engine::Transform& parent, std::string name,
+                                          const std::vector<std::string>& options, Engine::Vector2 position,
+                                          Engine::Vector2 size) {
+    Ref<Engine::RectTransform> rect = UiKit::Centered(parent, std::move(name), position, size);
+    Ref<Engine::Image> back = UiKit::AddImage(*rect, "ui/panel", "field");
+    Ref<Engine::RectTransform> captionRect = UiKit::Stretch(*rect, "Caption", 0.0f);
+    captionRect->SetSizeDelta({-20.0f, 0.0f});
+    Ref<Engine::Text> caption =
+        UiKit::AddLabel(*captionRect, "", "body", "ink", Engine::TextAnchor::MiddleLeft);
+    Ref<Engine::RectTransform> arrowRect =
+        UiKit::Rect(*rect, "Arrow", {1.0f, 0.0f}, {1.0f, 1.0f}, {-16.0f, 0.0f}, {24.0f, 0.0f});
+    UiKit::AddLabel(*arrowRect, "\u25BE", "body", "accent");
+    Ref<Engine::Dropdown> dropdown = rect->GetGameObject().AddComponent<Engine::Dropdown>();
+    dropdown->SetTargetGraphic(back.Get());
+    dropdown->SetColors(Theme::Current()->ColorBlockOf("card"));
+    dropdown->SetCaptionText(caption.Get());
+    dropdown->SetItemHeight(size.y);
+    dropdown->AddOptions(options);
+    dropdown->SetValueWithoutNotify(0);
+    dropdown->RefreshShownValue();
+    return dropdown;
+}
+
+}  // namespace App::Demo

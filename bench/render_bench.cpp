@@ -1,0 +1,226 @@
+// The software render of a UI of about 500 elements at 540 x 960 with warm caches (a background, a
+// header card, a 4 x 4 tile grid, a masked list of 60 rows, a toast), against the floor of a surface clear
+// plus one full-screen copy; each reported as a share of the 8.33 ms frame of 120 fps. Text lines are
+// stood in for by textures of their device-pixel size, as the text widget draws them.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/World.h"
+#include "engine/render/HeadlessSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlDrawContext.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using namespace Engine;
+
+constexpr double kFrameBudgetMs = 1000.0 / 120.0;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// A rounded rectangle of `radius` pixels, anti-aliased, white; sliced with borders of the radius.
+std::shared_ptr<Sprite> RoundedSprite(int size, int radius) {
+    auto texture = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float cx = std::clamp(x + 0.5f, float(radius), float(size - radius));
+            const float cy = std::clamp(y + 0.5f, float(radius), float(size - radius));
+            const float distance = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+            texture->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(coverage * 255)});
+        }
+    }
+    const float r = static_cast<float>(radius);
+    return std::make_shared<Sprite>("rounded", texture, Engine::Rect{0, 0, float(size), float(size)},
+                                    Vector4{r, r, r, r}, 300.0f);
+}
+
+// A line of text as the text widget would hand it over: glyph-like strokes on transparency.
+std::shared_ptr<Sprite> TextLine(int width, int height) {
+    auto texture = std::make_shared<Texture2D>(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool ink = (x / 3) % 3 != 0 && y > height / 5 && y < height * 4 / 5;
+            texture->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(ink ? 230 : 0)});
+        }
+    }
+    return std::make_shared<Sprite>("line", texture, Engine::Rect{0, 0, float(width), float(height)},
+                                    Vector4{}, 144.0f);
+}
+
+std::shared_ptr<Sprite> Gradient() {
+    auto texture = std::make_shared<Texture2D>(9, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            texture->SetPixel(
+                x, y,
+                {static_cast<std::uint8_t>(30 + y * 2), 15, static_cast<std::uint8_t>(69 + y * 4), 255});
+        }
+    }
+    return std::make_shared<Sprite>("gradient", texture, Engine::Rect{0, 0, 9, 16});
+}
+
+Ref<RectTransform> Node(Transform& parent, Vector2 position, Vector2 size) {
+    Ref<RectTransform> rect = GameObject::Create("node", &parent)->AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetPivot({0, 0});
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+Ref<Image> Picture(Transform& parent, Vector2 position, Vector2 size, const std::shared_ptr<Sprite>& sprite,
+                   Engine::Color color, ImageType type = ImageType::Simple) {
+    Ref<Image> image = Node(parent, position, size)->GetGameObject().AddComponent<Image>();
+    image->SetSprite(sprite);
+    image->SetColor(color);
+    image->SetType(type);
+    return image;
+}
+
+// Builds the screen in canvas units of a 375-wide canvas; returns the number of graphics.
+int BuildScreen() {
+    World::Reset();
+    Screen::SetResolution(kWidth, kHeight);
+    SceneManager::RegisterScene("Bench", {});
+    SceneManager::ActivateUnloaded(0);
+    GameObject::Create("camera")->AddComponent<Camera>();
+    Ref<GameObject> root = GameObject::Create("canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    Ref<CanvasScaler> scaler = root->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({375, 667});
+    Transform& canvas = root->GetTransform();
+
+    const auto card = RoundedSprite(96, 36);
+    const auto pill = RoundedSprite(72, 36);
+    const auto circle = RoundedSprite(60, 30);
+    const auto title = TextLine(200, 34);
+    const auto body = TextLine(150, 22);
+    const auto letter = TextLine(30, 43);
+    int graphics = 0;
+    Picture(canvas, {0, 0}, {375, 667}, Gradient(), Engine::Color::White());
+    ++graphics;
+    // Header card with two lines.
+    Picture(canvas, {10, 587}, {355, 70}, card, Engine::Color::White(), ImageType::Sliced);
+    Picture(canvas, {25, 620}, {200 / 1.44f, 34 / 1.44f}, title, {0.14f, 0.08f, 0.28f, 1});
+    Picture(canvas, {25, 597}, {150 / 1.44f, 22 / 1.44f}, body, {0.14f, 0.08f, 0.28f, 1});
+    graphics += 3;
+    // A 4 x 4 board of tiles with letters.
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const Vector2 at{47.5f + column * 72.0f, 300.0f + row * 72.0f};
+            Picture(canvas, at, {64, 64}, card, {1, 0.78f, 0.24f, 1}, ImageType::Sliced);
+            Picture(canvas, {at.x + 22, at.y + 17}, {30 / 1.44f, 43 / 1.44f}, letter,
+                    {0.14f, 0.08f, 0.28f, 1});
+            graphics += 2;
+        }
+    }
+    // A masked list of 60 rows, a quarter of them in view.
+    Ref<RectTransform> viewport = Node(canvas, {10, 40}, {355, 250});
+    viewport->GetGameObject().AddComponent<RectMask>();
+    Ref<RectTransform> content = Node(*viewport, {0, 250 - 60 * 64}, {355, 60 * 64});
+    for (int i = 0; i < 60; ++i) {
+        Ref<RectTransform> row = Node(*content, {0, i * 64.0f}, {355, 60});
+        Picture(*row, {0, 0}, {355, 60}, card, Engine::Color::White(), ImageType::Sliced);
+        Picture(*row, {10, 10}, {40, 40}, circle, {0.48f, 0.3f, 1, 1}, ImageType::Sliced);
+        Picture(*row, {60, 30}, {150 / 1.44f, 22 / 1.44f}, body, {0.14f, 0.08f, 0.28f, 1});
+        Picture(*row, {60, 10}, {150 / 1.44f, 22 / 1.44f}, body, {0.4f, 0.4f, 0.5f, 1});
+        Picture(*row, {255, 12}, {90, 36}, pill, {0.48f, 0.3f, 1, 1}, ImageType::Sliced);
+        Picture(*row, {270, 20}, {150 / 1.44f / 2, 22 / 1.44f}, body, Engine::Color::White());
+        graphics += 6;
+    }
+    // A toast card.
+    Picture(canvas, {40, 500}, {295, 70}, card, Engine::Color::White(), ImageType::Sliced);
+    Picture(canvas, {50, 510}, {50, 50}, circle, {0.24f, 0.55f, 1, 1}, ImageType::Sliced);
+    Picture(canvas, {110, 535}, {200 / 1.44f, 34 / 1.44f}, title, {0.14f, 0.08f, 0.28f, 1});
+    Picture(canvas, {110, 515}, {150 / 1.44f, 22 / 1.44f}, body, {0.14f, 0.08f, 0.28f, 1});
+    graphics += 4;
+    return graphics;
+}
+
+void ReportShare(benchmark::State& state, double totalSeconds) {
+    const double perFrameMs = totalSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = perFrameMs;
+    state.counters["budget_%"] = perFrameMs / kFrameBudgetMs * 100.0;
+}
+
+void RenderWarmUi(benchmark::State& state) {
+    const int graphics = BuildScreen();
+    HeadlessSurface surface(kWidth, kHeight);
+    // The first frame resamples what is drawn at other sizes; the bench measures the frames after it.
+    surface.Draw();
+    SDL_RenderFlush(surface.SdlRenderer());
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        surface.Draw();
+        SDL_RenderFlush(surface.SdlRenderer());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const Renderer::Stats stats = surface.Renderer().LastFrameStats();
+    state.counters["graphics"] = graphics;
+    state.counters["drawn"] = stats.graphicsDrawn;
+    state.counters["resamples"] = stats.resamples;
+    state.counters["scaled"] = stats.scaledCopies;
+    ReportShare(state, seconds);
+    World::Reset();
+}
+BENCHMARK(RenderWarmUi)->Unit(benchmark::kMillisecond);
+
+void RenderFirstFrame(benchmark::State& state) {
+    BuildScreen();
+    for (auto _ : state) {
+        HeadlessSurface surface(kWidth, kHeight);
+        surface.Draw();
+        SDL_RenderFlush(surface.SdlRenderer());
+    }
+    World::Reset();
+}
+BENCHMARK(RenderFirstFrame)->Unit(benchmark::kMillisecond);
+
+void ClearAndOneFullScreenCopy(benchmark::State& state) {
+    HeadlessSurface surface(kWidth, kHeight);
+    SdlDrawContext context(surface.SdlRenderer());
+    Texture2D picture(kWidth, kHeight);
+    std::vector<Color32> pixels(static_cast<std::size_t>(kWidth) * kHeight, Color32{40, 20, 80, 255});
+    picture.SetPixels32(pixels);
+    SDL_Renderer* sdl = surface.SdlRenderer();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        context.BeginPass(kWidth, kHeight, true);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        context.DrawTexture(picture, {0, 0, float(kWidth), float(kHeight)},
+                            {0, 0, float(kWidth), float(kHeight)}, Engine::Color::White());
+        context.EndPass();
+        SDL_RenderFlush(sdl);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ReportShare(state, seconds);
+}
+BENCHMARK(ClearAndOneFullScreenCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,149 @@
+#include "game/GameScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/PopupController.h"
+#include "game/SoundManager.h"
+#include "game/Theme.h"
+#include "game/Toast.h"
+#include "game/UiKit.h"
+
+namespace {
+
+using Engine::Ref;
+
+SoundManager::Clip Sound(std::string_view name) {
+    return Engine::Resources::LoadAudioClip("sounds/" + std::string(name));
+}
+
+void BuildSound() {
+    Ref<Engine::GameObject> object = Engine::GameObject::Create("Sound");
+    Ref<SoundManager> sound = object->AddComponent<SoundManager>();
+    Ref<Engine::AudioSource> music =
+        Engine::GameObject::Create("Music", &object->GetTransform())->AddComponent<Engine::AudioSource>();
+    music->SetClip(Sound("music"));
+    music->SetLoop(true);
+    sound->SetMusicSource(music);
+    std::vector<Ref<Engine::AudioSource>> effects;
+    for (int i = 0; i < GameScene::EFFECT_SOURCES; ++i) {
+        effects.push_back(Engine::GameObject::Create("Effect" + std::to_string(i), &object->GetTransform())
+                              ->AddComponent<Engine::AudioSource>());
+    }
+    sound->SetSoundSources(std::move(effects));
+    sound->SetUISlideClip(Sound("slide"));
+    sound->SetButtonClickClip(Sound("click"));
+    sound->SetAchievementEarnedClip(Sound("achievement"));
+    sound->SetResultsOpenClip(Sound("results"));
+    sound->SetScreenshotClip(Sound("shutter"));
+    sound->SetWrongWordClip(Sound("wrong_word"));
+    sound->SetAlreadyFoundWordClip(Sound("already_found"));
+    sound->SetLast10SecondsClip(Sound("last_ten_seconds"));
+    std::vector<SoundManager::Clip> words;
+    for (int length = SoundManager::MIN_WORD_LENGTH; length <= SoundManager::MAX_WORD_LENGTH; ++length)
+        words.push_back(Sound("word_" + std::to_string(length)));
+    sound->SetWordEntryClips(std::move(words));
+}
+
+Ref<Engine::GameObject> BuildLoading(Engine::Transform& canvas) {
+    Ref<Engine::RectTransform> overlay = UiKit::Stretch(canvas, "Loading");
+    // The dim is a pointer target: nothing below can be tapped while loading.
+    UiKit::AddImage(*overlay, "", "dim");
+    Ref<Engine::RectTransform> card = UiKit::Card(*overlay, "LoadingCard", {0.0f, 0.0f}, {200.0f, 120.0f});
+    Ref<Engine::RectTransform> ring = UiKit::Centered(*card, "Spinner", {0.0f, 16.0f}, {40.0f, 40.0f});
+    UiKit::AddImage(*ring, "ui/ring", "accent")->SetPreserveAspect(true);
+    Ref<Engine::RectTransform> label =
+        UiKit::Rect(*card, "Label", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 30.0f}, {-24.0f, 28.0f});
+    UiKit::AddLabel(*label, "Loading…", "body", "ink");
+    overlay->GetGameObject().SetActive(false);
+    return Ref<Engine::GameObject>(&overlay->GetGameObject());
+}
+
+void BuildToast(Engine::Transform& canvas) {
+    // Anchored at the top centre; the toast places it at (410, -187) when a card comes.
+    const Engine::Vector2 size{335.0f, 76.0f};
+    Ref<Engine::RectTransform> holder =
+        UiKit::Rect(canvas, "ToastHolder", {0.5f, 1.0f}, {0.5f, 1.0f}, {Toast::OFF_SCREEN_X, Toast::CARD_Y},
+                    size + Engine::Vector2{40.0f, 40.0f});
+    Ref<Engine::RectTransform> card = UiKit::Card(*holder, "ToastCard", {0.0f, 0.0f}, size);
+    Ref<Engine::RectTransform> iconRect =
+        UiKit::Rect(*card, "Icon", {0.0f, 0.5f}, {0.0f, 0.5f}, {44.0f, 0.0f}, {56.0f, 56.0f});
+    Ref<Engine::Image> icon = UiKit::AddImage(*iconRect, "", Engine::Color::White());
+    icon->SetPreserveAspect(true);
+    Ref<Engine::RectTransform> headerRect =
+        UiKit::Rect(*card, "Header", {0.0f, 0.5f}, {1.0f, 0.5f}, {30.0f, 12.0f}, {-108.0f, 24.0f});
+    Ref<Engine::Text> header =
+        UiKit::AddLabel(*headerRect, "", "heading", "ink", Engine::TextAnchor::MiddleLeft);
+    Ref<Engine::RectTransform> descriptionRect =
+        UiKit::Rect(*card, "Description", {0.0f, 0.5f}, {1.0f, 0.5f}, {30.0f, -12.0f}, {-108.0f, 20.0f});
+    Ref<Engine::Text> description =
+        UiKit::AddLabel(*descriptionRect, "", "caption", "inkMuted", Engine::TextAnchor::MiddleLeft);
+    Ref<Toast> toast = holder->GetGameObject().AddComponent<Toast>();
+    toast->SetCard(holder);
+    toast->SetIcon(icon);
+    toast->SetHeader(header);
+    toast->SetDescription(description);
+}
+
+}  // namespace
+
+Ref<Engine::Canvas> GameScene::Build() {
+    const std::shared_ptr<const Theme> theme = Theme::Current();
+    Ref<Engine::GameObject> cameraObject = Engine::GameObject::Create("Main Camera");
+    cameraObject->AddComponent<Engine::Camera>()->SetBackgroundColor(theme->PaletteColor("backgroundBottom"));
+    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+
+    Ref<Engine::GameObject> canvasObject = Engine::GameObject::Create("GameCanvas");
+    canvasObject->AddComponent<Engine::RectTransform>();
+    Ref<Engine::Canvas> canvas = canvasObject->AddComponent<Engine::Canvas>();
+    Ref<Engine::CanvasScaler> scaler = canvasObject->AddComponent<Engine::CanvasScaler>();
+    scaler->SetUiScaleMode(Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({REFERENCE_WIDTH, REFERENCE_HEIGHT});
+    scaler->SetScreenMatch(Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    scaler->SetMatchWidthOrHeight(0.0f);
+    canvasObject->AddComponent<Engine::GraphicRaycaster>();
+    Engine::Transform& root = canvasObject->GetTransform();
+
+    Ref<Engine::RectTransform> background = UiKit::Stretch(root, "Background");
+    UiKit::AddImage(*background, "ui/background", "card")->SetRaycastTarget(false);
+
+    Ref<Engine::RectTransform> logoRect =
+        UiKit::Rect(root, "Logo", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -64.0f}, {220.0f, 56.0f});
+    Ref<Engine::Image> logo = UiKit::AddImage(*logoRect, "ui/capsule", "accent");
+    logo->SetRaycastTarget(false);
+    UiKit::Label(*logoRect, "Title", "WORD GAME", "title", "accentText");
+
+    Ref<Engine::RectTransform> container = UiKit::Stretch(root, "Popups");
+    Ref<Engine::GameObject> loading = BuildLoading(root);
+    BuildToast(root);
+    BuildSound();
+
+    Ref<PopupController> controller =
+        Engine::GameObject::Create("PopupController")->AddComponent<PopupController>();
+    controller->SetPopupContainer(container);
+    controller->SetLogo(logo);
+    controller->SetLogoRectTransform(logoRect);
+    controller->SetLoading(loading);
+    controller->SetAnimationCurve(theme->PopupCurve());
+    return canvas;
+}
+
+int GameScene::Register(std::function<void()> then) {
+    return Engine::SceneManager::RegisterScene(std::string(NAME), [then = std::move(then)] {
+        Build();
+        if (then) then();
+    });
+}

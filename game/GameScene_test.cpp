@@ -1,0 +1,168 @@
+#include "game/GameScene.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Console.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
+#include "engine/ManualClock.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ResourcePath.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/audio/AudioPlayLog.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/InputEvent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/Button.h"
+#include "game/PopupController.h"
+#include "game/SoundManager.h"
+#include "game/Theme.h"
+#include "game/Toast.h"
+#include "game/UiKit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::Ref;
+
+const fs::path kShippedAssets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+constexpr float kStep = 1.0f / 16.0f;
+
+// A screen with one button in its middle.
+class ButtonPopup : public Popup {
+public:
+    Ref<Zorv::Tovak::View::Button> button;
+};
+
+Engine::Template<ButtonPopup> ButtonPopupTemplate() {
+    return Engine::Template<ButtonPopup>("ButtonPopup", [](Engine::GameObject& root) {
+        Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
+        rect->SetAnchorMin({0.0f, 0.0f});
+        rect->SetAnchorMax({1.0f, 1.0f});
+        rect->SetSizeDelta({0.0f, 0.0f});
+        Ref<ButtonPopup> popup = root.AddComponent<ButtonPopup>();
+        popup->button =
+            UiKit::PillButton(root.GetTransform(), "Play", "Play", "primary", {0.0f, 0.0f}, 200.0f);
+        return popup;
+    });
+}
+
+class GameSceneTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        _folder = fs::temp_directory_path() / ("game_scene_test_" + std::to_string(::getpid()));
+        fs::create_directories(_folder);
+        Engine::PlayerPrefs::Open(_folder.string());
+        Engine::PlayerPrefs::SetInt(SoundManager::SOUND_KEY, 1);
+        Engine::ResourcePath::SetAssetsFolder(kShippedAssets);
+        Theme::SetCurrentForTests(nullptr);
+        Engine::World::Reset();
+        Engine::Time::Reset();
+        Toast::ResetForTests();
+        Engine::Screen::SetResolution(1080, 1920);
+        GameScene::Register();
+        _host = std::make_unique<Engine::HeadlessHost>(_clock);
+        _host->Boot();
+        _clock.Step(kStep);
+        Engine::AudioPlayLog::Clear();
+    }
+    void TearDown() override {
+        _host->Shutdown();
+        _host.reset();
+        Engine::World::Reset();
+        Engine::Time::Reset();
+        Toast::ResetForTests();
+        Theme::SetCurrentForTests(nullptr);
+        Engine::Resources::UnloadAll();
+        Engine::ResourcePath::SetAssetsFolder({});
+        Engine::AudioPlayLog::Clear();
+        Engine::PlayerPrefs::Close();
+        fs::remove_all(_folder);
+    }
+
+    static Ref<Engine::GameObject> Find(const std::string& name) {
+        for (const Ref<Engine::GameObject>& object : Engine::World::AllGameObjects()) {
+            if (object->Name() == name) return object;
+        }
+        return nullptr;
+    }
+    // A touch down and up at the centre of `rect`, one frame each.
+    void Tap(const Engine::RectTransform& rect) {
+        const auto corners = rect.GetWorldCorners();
+        const Engine::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f,
+                                     (corners[0].y + corners[2].y) / 2.0f};
+        Engine::Input::QueueEvent(Engine::InputEvent::TouchDown(1, centre));
+        _clock.Step(kStep);
+        Engine::Input::QueueEvent(Engine::InputEvent::TouchUp(1, centre));
+        _clock.Step(kStep);
+    }
+
+    fs::path _folder;
+    Engine::ManualClock _clock{kStep};
+    std::unique_ptr<Engine::HeadlessHost> _host;
+    Engine::Console::Capture _console;
+};
+
+TEST_F(GameSceneTest, TheSceneIsBuiltAndWired) {
+    EXPECT_EQ(GameScene::NAME, Engine::SceneManager::GetActiveScene().Name());
+    Ref<Engine::GameObject> canvasObject = Find("GameCanvas");
+    ASSERT_TRUE(canvasObject);
+    EXPECT_FLOAT_EQ(2.88f, canvasObject->GetComponent<Engine::Canvas>()->ScaleFactor());
+
+    Ref<PopupController> controller = PopupController::Instance();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->PopupContainer());
+    EXPECT_EQ("Popups", controller->PopupContainer()->GetGameObject().Name());
+    ASSERT_TRUE(controller->Loading());
+    EXPECT_FALSE(controller->IsLoadingShown());
+    EXPECT_TRUE(controller->Logo());
+    EXPECT_TRUE(controller->LogoRectTransform());
+    EXPECT_GT(controller->AnimationCurve().Evaluate(0.5f), 0.5f);  // the theme's out-easing curve
+
+    Ref<SoundManager> sound = SoundManager::Instance();
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(sound->IsSoundOn());
+    ASSERT_TRUE(sound->MusicSource());
+    EXPECT_TRUE(sound->MusicSource()->Loop());
+    EXPECT_TRUE(sound->MusicSource()->Clip());
+    EXPECT_EQ(4u, sound->SoundSources().size());
+
+    Ref<Engine::GameObject> toast = Find("ToastHolder");
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->GetComponent<Toast>());
+    auto* rect = dynamic_cast<Engine::RectTransform*>(&toast->GetTransform());
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(Engine::Vector2(0.5f, 1.0f), rect->AnchorMin());
+    EXPECT_EQ(Engine::Vector2(410.0f, -187.0f), rect->AnchoredPosition());
+    for (const std::string& line : _console.ErrorLines()) ADD_FAILURE() << line;
+    for (const std::string& line : _console.WarningLines()) ADD_FAILURE() << line;
+}
+
+TEST_F(GameSceneTest, ATapOnASlidingPopupIsSwallowedAndCountsOnceItStands) {
+    Ref<ButtonPopup> popup = PopupController::Instance()->OpenPopup(ButtonPopupTemplate());
+    ASSERT_TRUE(popup);
+    int clicks = 0;
+    popup->button->AddButtonClickListener(System::Action<>([&clicks] { ++clicks; }));
+    EXPECT_EQ(1, static_cast<int>(Engine::AudioPlayLog::Entries().size()));
+
+    Tap(*popup->button->GetComponent<Engine::RectTransform>());  // while it slides in
+    EXPECT_EQ(0, clicks);
+    for (int i = 0; i < 10; ++i) _clock.Step(kStep);
+    ASSERT_FALSE(popup->InputBlocker()->IsActiveSelf());
+    Tap(*popup->button->GetComponent<Engine::RectTransform>());
+    EXPECT_EQ(1, clicks);
+}
+
+}  // namespace
