@@ -152,6 +152,37 @@ TEST_F(ButtonTest, PressReleaseAndClickRaiseTheirEventsByState) {
     }
 }
 
+TEST_F(ButtonTest, TheCheckerTakesPartInTheSelectionState) {
+    struct Case {
+        bool flag;
+        int checker;  // -1 none, 0 false, 1 true
+        bool down, selected, inside;
+        Engine::SelectionState expected;
+    };
+    using S = Engine::SelectionState;
+    const std::vector<Case> cases = {
+        {true, -1, true, true, true, S::Pressed},      {true, 1, false, true, true, S::Selected},
+        {true, 1, false, false, true, S::Highlighted}, {true, 0, true, true, true, S::Disabled},
+        {false, 1, false, false, false, S::Disabled},  {true, 1, false, false, false, S::Normal},
+    };
+    for (const Case& c : cases) {
+        auto made = Engine::GameObject::Create("made")->AddComponent<Button>();
+        made->SetInteractable(c.flag);
+        if (c.checker >= 0) {
+            const bool passes = c.checker == 1;
+            made->SetInteractableChecker(System::Func<bool>([passes] { return passes; }));
+        }
+        Engine::PointerEventData data = Pointer();
+        Engine::BaseEventData base;
+        if (c.inside) made->OnPointerEnter(data);
+        if (c.selected) made->OnSelect(base);
+        if (c.down) made->OnPointerDown(data);
+        EXPECT_EQ(made->CurrentSelectionState(), c.expected)
+            << c.flag << " " << c.checker << " " << c.down << c.selected << c.inside;
+        Engine::Object::DestroyImmediate(&made->GetGameObject());
+    }
+}
+
 TEST_F(ButtonTest, ATapRaisesTheStateChangesBeforeEachNotificationsOwnEvent) {
     Listen();
     Engine::PointerEventData data = Pointer();

@@ -8,7 +8,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "runtime/TypeBuilder.h"
 
 namespace Engine {
@@ -93,13 +95,16 @@ void Dropdown::Set(int value, bool notify) {
     if (notify) _onValueChanged.Invoke(_value);
 }
 
+// The caption only shows the value: the dropdown under it takes the presses and clicks.
 void Dropdown::SetCaptionText(Text* text) {
     _captionText = text;
+    if (text != nullptr) text->SetRaycastTarget(false);
     RefreshShownValue();
 }
 
 void Dropdown::SetCaptionImage(Image* image) {
     _captionImage = image;
+    if (image != nullptr) image->SetRaycastTarget(false);
     RefreshShownValue();
 }
 
@@ -159,8 +164,9 @@ void Dropdown::Show() {
     MakeTopCanvas(*_list, root, ListSortingOrder);
     _list->AddComponent<Image>()->SetColor(Color::White());
 
-    // Under the dropdown, as wide as it; above it when the screen ends first.
-    const float height = _itemHeight * static_cast<float>(_options.size());
+    // Under the dropdown, as wide as it; above it when only that side has room. When neither has,
+    // the larger side takes a list cut to fit that scrolls.
+    const float contentHeight = _itemHeight * static_cast<float>(_options.size());
     Vector2 lowerLeft{0.0f, 0.0f};
     Vector2 upperRight{0.0f, 0.0f};
     if (const auto* own = dynamic_cast<const RectTransform*>(&GetTransform())) {
@@ -168,18 +174,36 @@ void Dropdown::Show() {
         lowerLeft = {corners[0].x / scale, corners[0].y / scale};
         upperRight = {corners[2].x / scale, corners[2].y / scale};
     }
-    listRect->SetAnchorMin({0.0f, 0.0f});
-    listRect->SetAnchorMax({0.0f, 0.0f});
     const auto* rootRect = dynamic_cast<const RectTransform*>(&rootTransform);
     const float screenTop = rootRect != nullptr ? rootRect->Rect().height : 0.0f;
-    const bool above = lowerLeft.y - height < 0.0f && upperRight.y + height <= screenTop;
+    const float spaceBelow = std::max(lowerLeft.y, 0.0f);
+    const float spaceAbove = std::max(screenTop - upperRight.y, 0.0f);
+    const bool above = contentHeight > spaceBelow && (contentHeight <= spaceAbove || spaceAbove > spaceBelow);
+    const float room = above ? spaceAbove : spaceBelow;
+    const float height = std::min(contentHeight, std::max(room, std::min(contentHeight, _itemHeight)));
+    listRect->SetAnchorMin({0.0f, 0.0f});
+    listRect->SetAnchorMax({0.0f, 0.0f});
     listRect->SetPivot({0.0f, above ? 0.0f : 1.0f});
     listRect->SetAnchoredPosition({lowerLeft.x, above ? upperRight.y : lowerLeft.y});
     listRect->SetSizeDelta({upperRight.x - lowerLeft.x, height});
 
+    auto contentObject = GameObject::Create("Content", &_list->GetTransform());
+    auto content = RectOf(*contentObject);
+    content->SetAnchorMin({0.0f, 1.0f});
+    content->SetAnchorMax({1.0f, 1.0f});
+    content->SetPivot({0.5f, 1.0f});
+    content->SetAnchoredPosition({0.0f, 0.0f});
+    content->SetSizeDelta({0.0f, contentHeight});
+    _list->AddComponent<RectMask>();
+    auto scroll = _list->AddComponent<ScrollRect>();
+    scroll->SetContent(content);
+    scroll->SetViewport(listRect);
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+
     Ref<Dropdown> self(this);
     for (int index = 0; index < static_cast<int>(_options.size()); ++index) {
-        Ref<DropdownItem> item = BuildItem(*listRect, index);
+        Ref<DropdownItem> item = BuildItem(*content, index);
         if (!item) continue;
         Ref<RectTransform> row = RectOf(item->GetGameObject());
         row->SetAnchorMin({0.0f, 1.0f});
@@ -197,6 +221,12 @@ void Dropdown::Show() {
             }));
         }
         _items.push_back(item);
+    }
+    // The chosen option in view: at the top of the list where the content allows.
+    if (contentHeight > height) {
+        const float offset = _itemHeight * static_cast<float>(_value);
+        scroll->SetVerticalNormalizedPosition(
+            std::clamp(1.0f - offset / (contentHeight - height), 0.0f, 1.0f));
     }
 }
 

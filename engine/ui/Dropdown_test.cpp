@@ -19,7 +19,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiButton.h"
 
 namespace Engine {
@@ -57,8 +59,13 @@ public:
         rect->SetSizeDelta({100.0f, 20.0f});
         object->AddComponent<Image>();
         auto made = object->AddComponent<Dropdown>();
-        caption =
-            GameObject::Create("caption", Ref<Transform>(&object->GetTransform()))->AddComponent<Text>();
+        // The caption covers the dropdown, as in a real layout.
+        auto captionObject = GameObject::Create("caption", Ref<Transform>(&object->GetTransform()));
+        auto captionRect = captionObject->AddComponent<RectTransform>();
+        captionRect->SetAnchorMin({0.0f, 0.0f});
+        captionRect->SetAnchorMax({1.0f, 1.0f});
+        captionRect->SetSizeDelta({0.0f, 0.0f});
+        caption = captionObject->AddComponent<Text>();
         made->SetCaptionText(caption.Get());
         made->AddOptions({"Alpha", "Beta", "Gamma"});
         made->SetItemHeight(25.0f);
@@ -207,6 +214,25 @@ TEST_F(DropdownTest, OptionImagesShowInTheCaptionAndTheRows) {
     auto picture = items[1]->GetComponent<DropdownItem>()->image;
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetSprite(), flag);
+}
+
+TEST_F(DropdownTest, AListTooTallForTheScreenIsCutAndScrollsToTheChosenOption) {
+    std::vector<Dropdown::OptionData> options;
+    for (int index = 0; index < 20; ++index) options.emplace_back("Option " + std::to_string(index));
+    dropdown->SetOptions(options);
+    dropdown->SetValueWithoutNotify(19);
+    Click(*dropdown);
+    ASSERT_TRUE(dropdown->IsExpanded());
+    // 290 units below the dropdown, 190 above: the list takes the space below, down to the screen's edge.
+    const auto list = dropdown->List()->GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_NEAR(list[2].y, 580.0f, 1e-3f);
+    EXPECT_NEAR(list[0].y, 0.0f, 1e-3f);
+    EXPECT_TRUE(dropdown->List()->GetComponent<RectMask>());
+    ASSERT_TRUE(dropdown->List()->GetComponent<ScrollRect>());
+    const auto last =
+        dropdown->ListItems()[19]->GetGameObject().GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_NEAR(last[0].y, 0.0f, 1e-2f) << "scrolled to the end to show the chosen option";
+    EXPECT_EQ(dropdown->ListItems().size(), 20u);
 }
 
 TEST_F(DropdownTest, AnItemTemplateBuildsTheRows) {

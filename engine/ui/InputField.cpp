@@ -45,9 +45,11 @@ void InputField::SetCharacterLimit(int limit) {
 void InputField::SetTextComponent(Text* text) {
     _textComponent = text;
     // What the user types is shown as typed: markup never takes effect, and the line never wraps.
+    // Nor does it take the field's presses and clicks.
     if (text != nullptr) {
         text->SetSupportRichText(false);
         text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+        text->SetRaycastTarget(false);
     }
     UpdateLabel();
     UpdateCaret();
@@ -158,6 +160,13 @@ void InputField::OnSelect(BaseEventData& eventData) {
 void InputField::OnDeselect(BaseEventData& eventData) {
     DeactivateInputField();
     Selectable::OnDeselect(eventData);
+}
+
+// A press on the field that is already the selected object (after Return ended editing) selects
+// nothing new, so the press itself starts editing again.
+void InputField::OnPointerDown(PointerEventData& eventData) {
+    Selectable::OnPointerDown(eventData);
+    if (eventData.button == PointerButton::Left) ActivateInputField();
 }
 
 void InputField::OnPointerClick(PointerEventData& eventData) {

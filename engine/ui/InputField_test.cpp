@@ -173,6 +173,9 @@ TEST_F(InputFieldEventsTest, TypingIsFilteredAndReturnEndsTheEdit) {
     EXPECT_EQ(ended, (std::vector<std::string>{"-123"}));
     Frame({InputEvent::Text("4")});
     EXPECT_EQ(field->GetText(), "-123") << "no typing once editing ended";
+    EXPECT_EQ(system->CurrentSelectedGameObject(), &field->GetGameObject());
+    Frame({InputEvent::TouchDown(0, {200.0f, 120.0f})});
+    EXPECT_TRUE(field->IsFocused()) << "a press on the still selected field edits again";
 }
 
 TEST_F(InputFieldEventsTest, TheCaretFollowsTheTextAndBlinksWhileFocused) {
