@@ -22,6 +22,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "runtime/Exception.h"
 
 namespace {
@@ -410,6 +411,33 @@ TEST_F(ButtonEventsTest, ATapRaisesTheEventsInOrderAndLeavesTheButtonSelected) {
     Frame({Engine::InputEvent::TouchDown(0, {900.0f, 900.0f})});
     Frame({Engine::InputEvent::TouchUp(0, {900.0f, 900.0f})});
     EXPECT_EQ(log, (Log{"StateChanged(Normal)", "Deselect"}));
+}
+
+// A label over the button is what the pointer hits; a plain label passes the click on to its button,
+// a label with a link keeps the click for the link.
+TEST_F(ButtonEventsTest, ALabelPassesTheClickToItsButtonUnlessItShowsALink) {
+    ListenTo(*tapped);
+    auto labelObject =
+        Engine::GameObject::Create("label", Engine::Ref<Engine::Transform>(&tapped->GetTransform()));
+    auto labelRect = labelObject->AddComponent<Engine::RectTransform>();
+    labelRect->SetAnchorMin({0.0f, 0.0f});
+    labelRect->SetAnchorMax({1.0f, 1.0f});
+    labelRect->SetSizeDelta({0.0f, 0.0f});
+    auto label = labelObject->AddComponent<Engine::Text>();
+    label->SetText("Play");
+    ASSERT_TRUE(label->RaycastTarget());
+    Frame({Engine::InputEvent::TouchDown(0, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {150.0f, 150.0f})});
+    Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ButtonClick"), 1);
+
+    log.clear();
+    label->SetSupportRichText(true);
+    label->SetText("<a href=rules>Rules</a>");
+    Frame({Engine::InputEvent::TouchDown(0, {150.0f, 150.0f})});
+    Frame({Engine::InputEvent::TouchUp(0, {150.0f, 150.0f})});
+    Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ButtonClick"), 0) << "the link takes the click";
 }
 
 TEST_F(ButtonEventsTest, AReleaseOutsideOrARightClickGivesNoClick) {

@@ -12,6 +12,7 @@
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "runtime/Exception.h"
@@ -72,6 +73,8 @@ WindowHost::WindowHost(const Options& options)
         ApplySleepTimeout();
         PumpEvents();
     });
+    // Sound plays in the window; without a device the sources stay silent and tracked (one warning).
+    AudioSystem::Open();
     _ui = std::make_unique<Engine::Renderer>(_renderer);
     _host.SetRenderStep([this] { Render(); });
     // An immediate capture draws the current frame without showing it.
@@ -84,6 +87,7 @@ WindowHost::WindowHost(const Options& options)
 WindowHost::~WindowHost() {
     // The frame's objects go first: their teardown may still draw or read the screen.
     if (_host.HasBooted()) _host.Shutdown();
+    AudioSystem::Close();
     ScreenCapture::SetFrameSource(nullptr);
     _ui.reset();
     SDL_EnableScreenSaver();

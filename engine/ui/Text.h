@@ -13,6 +13,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/EventTriggerType.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RichText.h"
@@ -24,7 +25,7 @@ namespace Engine {
 
 class Texture2D;
 
-class Text : public Graphic, public ILayoutElement, public IPointerClickHandler {
+class Text : public Graphic, public ILayoutElement, public IPointerClickHandler, public IEventKindFilter {
 public:
     RT_CLASS(Text);
     using LinkListener = System::Action<std::string>;
@@ -96,9 +97,12 @@ public:
     };
     LinkClickedEvent LinkClicked;
 
-    // Whether the text shows a link. A text without one has nothing to do with a click: the event system
-    // should pass the click on to the objects above it (a button's label must not take its button's click).
+    // Whether the text shows a link. A text without one takes no click, so the click goes on to the
+    // objects above it (a button's label must not take its button's click).
     bool HasLinks() const { return Parsed().HasLinks(); }
+    bool TakesEvent(EventTriggerType kind) const override {
+        return kind != EventTriggerType::PointerClick || HasLinks();
+    }
     // The link key at a screen point (pixels, origin bottom-left), if any.
     std::optional<std::string> LinkAt(Vector2 screenPoint) const;
     void OnPointerClick(PointerEventData& eventData) override;
