@@ -79,6 +79,22 @@ TEST_F(RendererTest, ColourTintAndGroupAlphaMultiply) {
     }
 }
 
+TEST_F(RendererTest, ImagesSharingASpriteKeepTheirOwnColourAndBlendInOneFrame) {
+    auto sprite = WholeSprite(Painted(2, 2, [](int, int) { return kWhite; }));
+    Ref<Canvas> canvas = MakeCanvas("canvas");
+    const std::vector<Engine::Color> colours = {
+        {1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 1}, {1, 1, 1, 0.25f}};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        MakeImage("tile", canvas->GetTransform(), {static_cast<float>(i) * 4, 0}, {2, 2}, colours[i])
+            ->SetSprite(sprite);
+    }
+    auto frame = Draw();
+    EXPECT_EQ(frame->GetPixel(0, 0), kRed);
+    EXPECT_TRUE(Near(frame->GetPixel(4, 0), {0, 128, 0, 255})) << frame->GetPixel(4, 0);
+    EXPECT_EQ(frame->GetPixel(8, 0), kBlue);
+    EXPECT_TRUE(Near(frame->GetPixel(12, 0), {64, 64, 64, 255})) << frame->GetPixel(12, 0);
+}
+
 TEST_F(RendererTest, SkipsWhatIsTransparentOffScreenOrClippedAway) {
     Ref<Canvas> canvas = MakeCanvas("canvas");
     MakeImage("shown", canvas->GetTransform(), {0, 0}, {10, 10});
