@@ -7,6 +7,8 @@
 
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Exception.h"
@@ -164,6 +166,27 @@ std::shared_ptr<Tween> Tween::Float(std::function<float()> getter, std::function
 std::shared_ptr<Tween> Tween::Float(const Ref<Object>& target, std::function<float()> getter,
                                     std::function<void(float)> setter, float endValue, float duration) {
     return MakeFloat(target, true, std::move(getter), std::move(setter), endValue, duration);
+}
+
+std::shared_ptr<Tween> Tween::Fade(const Ref<Graphic>& target, float endAlpha, float duration) {
+    if (!target) throw System::ArgumentNullException("target");
+    Graphic* graphic = target.Get();
+    return MakeFloat(
+        target, true, [graphic] { return graphic->Color().a; },
+        [graphic](float alpha) {
+            Engine::Color color = graphic->Color();
+            color.a = alpha;
+            graphic->SetColor(color);
+        },
+        endAlpha, duration);
+}
+
+std::shared_ptr<Tween> Tween::Fade(const Ref<CanvasGroup>& target, float endAlpha, float duration) {
+    if (!target) throw System::ArgumentNullException("target");
+    CanvasGroup* group = target.Get();
+    return MakeFloat(
+        target, true, [group] { return group->Alpha(); }, [group](float alpha) { group->SetAlpha(alpha); },
+        endAlpha, duration);
 }
 
 Tween& Tween::SetEase(Ease ease) {

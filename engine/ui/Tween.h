@@ -22,6 +22,8 @@
 
 namespace Engine {
 
+class CanvasGroup;
+class Graphic;
 class Object;
 class RectTransform;
 class Sequence;
@@ -60,6 +62,10 @@ public:
     // component's own float (a graphic's or canvas group's alpha) are written on this.
     static std::shared_ptr<Tween> Float(const Ref<Object>& target, std::function<float()> getter,
                                         std::function<void(float)> setter, float endValue, float duration);
+
+    // The alpha of a graphic's colour, or of a canvas group.
+    static std::shared_ptr<Tween> Fade(const Ref<Graphic>& target, float endAlpha, float duration);
+    static std::shared_ptr<Tween> Fade(const Ref<CanvasGroup>& target, float endAlpha, float duration);
 
     // Setters return the tween for chaining; they act on a tween that has not finished.
     Tween& SetEase(Ease ease);

@@ -15,6 +15,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TweenManager.h"
 #include "runtime/Exception.h"
@@ -302,6 +304,27 @@ TEST_F(TweenTest, RectAndScaleTweensMoveTheirOwnComponents) {
     EXPECT_EQ(rect->AnchoredPosition().y, 0.0f);
     EXPECT_EQ(rect->SizeDelta().x, 50.0f);
     EXPECT_EQ(rect->SizeDelta().y, 0.0f);
+}
+
+class Swatch : public Graphic {
+public:
+    Swatch() = default;
+};
+
+TEST_F(TweenTest, FadesMoveTheAlphaOfAGraphicOrAGroupAndDieWithIt) {
+    Ref<Graphic> graphic = GameObject::Create("graphic")->AddComponent<Swatch>();
+    graphic->SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+    auto group = GameObject::Create("group")->AddComponent<CanvasGroup>();
+    Tween::Fade(graphic, 0.0f, 1.0f)->SetEase(Ease::Linear);
+    Tween::Fade(group, 0.5f, 1.0f)->SetEase(Ease::Linear);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(graphic->Color().a, 0.75f);
+    EXPECT_FLOAT_EQ(graphic->Color().r, 0.2f) << "only the alpha moves";
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.875f);
+    Object::DestroyImmediate(&graphic->GetGameObject());
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.75f);
+    EXPECT_THROW(Tween::Fade(Ref<Graphic>(), 1.0f, 1.0f), System::ArgumentNullException);
 }
 
 TEST_F(TweenTest, DestroyedTargetKillsTheTweenWithoutCallbacks) {

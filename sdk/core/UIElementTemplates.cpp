@@ -1,8 +1,11 @@
-// The bare templates that ResourceData names for the SDK canvas and its overlays: full-stretch rect
-// objects; the overlays that admin mode shows start inactive, the admin panel active.
+// The templates that ResourceData names for the SDK canvas and its overlays: the canvas is an overlay
+// above the game's (sorting order 100) scaled from a 1080x1920 reference by width, with a raycaster; the
+// overlays are full-stretch rect objects, the ones admin mode shows inactive, the admin panel active.
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -29,7 +32,15 @@ Engine::Template<GameObject> Overlay(const char* name, bool active) {
 const bool registered = [] {
     Engine::Templates::Register(Engine::Template<GameObject>("OstrelCanvas", [](GameObject& root) {
         Stretch(root);
-        root.AddComponent<Engine::Canvas>();
+        Ref<Engine::Canvas> canvas = root.AddComponent<Engine::Canvas>();
+        canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+        canvas->SetSortingOrder(100);
+        Ref<Engine::CanvasScaler> scaler = root.AddComponent<Engine::CanvasScaler>();
+        scaler->SetUiScaleMode(Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler->SetReferenceResolution({1080.0f, 1920.0f});
+        scaler->SetScreenMatch(Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+        scaler->SetMatchWidthOrHeight(0.0f);
+        root.AddComponent<Engine::GraphicRaycaster>();
         return Ref<GameObject>(&root);
     }));
     Engine::Templates::Register(Overlay("OstrelLoadingBlocker", false));

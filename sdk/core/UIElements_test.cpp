@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "runtime/Exception.h"
 #include "sdk/core/ResourceData.h"
 
@@ -49,7 +50,14 @@ TEST_F(UIElementsTest, OneKeptCanvasServesEveryOverlay) {
     ASSERT_TRUE(blocker);
     Engine::Ref<Engine::Transform> canvas = UIElements::CanvasTransform();
     ASSERT_TRUE(canvas);
-    EXPECT_TRUE(canvas->GetGameObject().GetComponent<Engine::Canvas>());
+    Engine::Ref<Engine::Canvas> overlayCanvas = canvas->GetGameObject().GetComponent<Engine::Canvas>();
+    ASSERT_TRUE(overlayCanvas);
+    // Above the game's canvas, hit by the pointer, and 1 unit per pixel on the 1080-wide reference.
+    EXPECT_EQ(overlayCanvas->SortingOrder(), 100);
+    EXPECT_TRUE(canvas->GetGameObject().GetComponent<Engine::GraphicRaycaster>());
+    Engine::Canvas::SetScreenSize({540.0f, 960.0f});
+    EXPECT_FLOAT_EQ(overlayCanvas->ScaleFactor(), 0.5f);
+    Engine::Canvas::SetScreenSize({1080.0f, 1920.0f});
     for (const auto& overlay : {blocker, UIElements::AdminPanelButton(), UIElements::AdminPanel(),
                                 UIElements::ScreenShotButton(), UIElements::HeaderArea()}) {
         EXPECT_EQ(overlay->GetTransform().Parent(), canvas.Get());
