@@ -16,13 +16,18 @@
 #include <vector>
 
 #include "runtime/DateTime.h"
+#include "runtime/TypeRegistration.h"
 #include "sdks/analytics/FetchStatus.h"
 #include "sdks/analytics/RemoteConfigSettings.h"
 
 namespace Sdks::Analytics {
 
+// Registered as "Sdks.Analytics.RemoteConfig" (module "Sdks.Analytics"): the system looks the name up to
+// learn that the stand-in is linked.
 class RemoteConfig {
 public:
+    RT_CLASS(RemoteConfig);
+
     RemoteConfig() = delete;
 
     using Values = std::vector<std::pair<std::string, std::string>>;
