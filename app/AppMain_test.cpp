@@ -120,7 +120,8 @@ TEST_F(AppMainTest, RemoteConfigNamesTheSourceAndTheUsageSaysItMustListEveryKey)
     EXPECT_EQ(Sdks::Analytics::RemoteConfig::Source(), std::nullopt);
     const std::string usage = UsageText();
     EXPECT_NE(usage.find("--remote-config PATH|URL"), std::string::npos);
-    EXPECT_NE(usage.find("must list every key the app needs"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("It must list every key"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("reads \"\", not its default"), std::string::npos) << usage;
     EXPECT_EQ(RunApp({"--help"}), 0);
 }
 
