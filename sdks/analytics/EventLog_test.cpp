@@ -124,6 +124,22 @@ TEST_F(EventLogTest, UnwritableFolderWarnsOnceAndNeverThrows) {
     EXPECT_EQ(records[0].name, "kept");
 }
 
+TEST_F(EventLogTest, LinesFollowTheDataFolderWhenItChanges) {
+    EventLog::LogEvent("first");
+    const std::filesystem::path firstFolder = _folder;
+    _folder = _folder.string() + "_moved";
+    Engine::Application::SetDataFolder(_folder.string());
+    EventLog::LogEvent("second");
+    const std::vector<Record> moved = RecordReader::Events();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].name, "second");
+    const std::vector<Record> original =
+        RecordReader::Read((firstFolder / "analytics" / "events.jsonl").string());
+    ASSERT_EQ(original.size(), 1u);
+    EXPECT_EQ(original[0].name, "first");
+    std::filesystem::remove_all(firstFolder);
+}
+
 TEST_F(EventLogTest, ReaderNamesTheLineThatIsNotARecord) {
     WriteFile(AnalyticsPath("events.jsonl"),
               "{\"time\":\"t\",\"kind\":\"event\",\"params\":[]}\n{\"time\":1}\n");

@@ -3,24 +3,37 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Application.h"
 #include "engine/Console.h"
 #include "sdks/analytics/AnalyticsFolder.h"
 
 namespace Sdks::Analytics::Internal {
 
 void JsonLinesFile::Append(std::string_view line) {
-    std::string path;
-    try {
-        path = AnalyticsFolder::File(_fileName);
-    } catch (const std::exception& error) {
-        Warn(error.what());
-        return;
+    // The data folder may change between calls (tests, a host's --data-dir): the open file is used only
+    // while it is still the one the folder names.
+    if (_file) {
+        bool current = false;
+        try {
+            current = Engine::Application::DataFolder() == _openFolder;
+        } catch (const std::exception&) {
+        }
+        if (!current) Close();
     }
-    // The data folder may change between calls (tests, a host's --data-dir).
-    if (_file && path != _openPath) Close();
-    if (!_file && !Open(path)) return;
+    if (!_file) {
+        try {
+            std::string folder = Engine::Application::DataFolder();
+            if (!Open(AnalyticsFolder::File(_fileName))) return;
+            _openFolder = std::move(folder);
+        } catch (const std::exception& error) {
+            Warn(error.what());
+            return;
+        }
+    }
     const std::uint64_t lineBytes = line.size() + 1;
     if (_size > 0 && _size + lineBytes > kRotationBytes) {
+        std::string folder = _openFolder;
+        const std::string path = _openPath;
         Close();
         std::error_code error;
         std::filesystem::rename(path, path + ".1", error);
@@ -29,10 +42,11 @@ void JsonLinesFile::Append(std::string_view line) {
             return;
         }
         if (!Open(path)) return;
+        _openFolder = std::move(folder);
     }
     if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() || std::fputc('\n', _file) == EOF ||
         std::fflush(_file) != 0) {
-        Warn("could not write " + path);
+        Warn("could not write " + _openPath);
         Close();  // the size is unknown now; reopening measures it again
         return;
     }
@@ -44,6 +58,7 @@ void JsonLinesFile::Close() {
     if (_file) std::fclose(_file);
     _file = nullptr;
     _openPath.clear();
+    _openFolder.clear();
     _size = 0;
 }
 

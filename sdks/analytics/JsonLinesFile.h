@@ -29,6 +29,7 @@ private:
 
     std::string _fileName;
     std::string _openPath;
+    std::string _openFolder;  // the data folder _openPath lies in
     std::FILE* _file = nullptr;
     std::uint64_t _size = 0;
     bool _warned = false;

@@ -7,6 +7,7 @@
 namespace Sdks::Analytics {
 
 struct RemoteConfigSettings {
+    // 0: no time-out.
     std::int64_t fetchTimeoutMilliseconds = 60000;
     // 0: every fetch reads the source.
     std::int64_t minimumFetchIntervalMilliseconds = 0;
