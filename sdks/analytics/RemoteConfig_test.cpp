@@ -149,6 +149,18 @@ TEST_F(RemoteConfigTest, LatencyIsChosenAndWithoutSourceTheFetchFails) {
     EXPECT_THROW(TestControl::SetLatency(-1.0), System::ArgumentOutOfRangeException);
 }
 
+TEST_F(RemoteConfigTest, ARestartDropsCompletionsStillPending) {
+    RemoteConfig::SetSource(SourceFile(R"({"a":"1"})"));
+    Fetch();
+    EXPECT_EQ(TestControl::PendingCompletions(), 1);
+    TestControl::Reset();
+    EXPECT_EQ(TestControl::PendingCompletions(), 0);
+    Frames(30);
+    EXPECT_FALSE(_result);
+    EXPECT_TRUE(RemoteConfig::AllValues().empty());
+    EXPECT_EQ(RemoteConfig::LastFetchStatus(), FetchStatus::NoFetchYet);
+}
+
 TEST_F(RemoteConfigTest, FailingFetchTimeReadThrows) {
     EXPECT_EQ(RemoteConfig::LastFetchTime(), System::DateTime::UnixEpoch);
     TestControl::SetFetchTimeReadFails(true);
