@@ -1,5 +1,5 @@
 // The fixture of the stand-in's tests: a fresh data folder, a booted headless host on the manual clock
-// that advances web requests each frame, a pinned date clock and a console capture. Tests only.
+// (which advances web requests each frame), a pinned date clock and a console capture. Tests only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,7 +38,6 @@ protected:
         Engine::Application::SetDataFolder(_folder.string());
         TestControl::Reset();
         Engine::SceneManager::RegisterScene("Empty", [] {});
-        _host.AddFrameHook([] { Engine::WebRequest::AdvanceAll(); });
         _host.Boot();
     }
     void TearDown() override {
