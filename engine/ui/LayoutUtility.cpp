@@ -116,7 +116,7 @@ void LayoutUtility::SetInsetFromParentEdge(RectTransform& rect, Edge edge, float
 }
 
 void LayoutUtility::SetSizeWithCurrentAnchors(RectTransform& rect, int axis, float size) {
-    const auto* parent = dynamic_cast<const RectTransform*>(rect.Parent());
+    const RectTransform* parent = rect.Parent() != nullptr ? rect.Parent()->AsRectTransform() : nullptr;
     Vector2 parentSize = parent != nullptr ? parent->Rect().Size() : Vector2{};
     Vector2 anchorMin = rect.AnchorMin();
     Vector2 anchorMax = rect.AnchorMax();
