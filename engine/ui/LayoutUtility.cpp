@@ -47,10 +47,10 @@ struct Merge {
 template <class Visit>
 void ForEachElement(const RectTransform& rect, Visit&& visit) {
     for (const auto& component : rect.GetGameObject().Components()) {
-        const LayoutComponentInfo info = LayoutComponentInfo::Of(*component);
+        const LayoutComponentInfo& info = LayoutComponentInfo::Of(*component);
         if (!info.element || !component->IsAlive()) continue;
         if (info.behaviour && !static_cast<const Behaviour&>(*component).IsActiveAndEnabled()) continue;
-        visit(*dynamic_cast<const ILayoutElement*>(component.get()));
+        visit(*info.ElementOf(*component));
     }
 }
 
