@@ -6,9 +6,12 @@
 
 #include "engine/Behaviour.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/ILayoutSelfController.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -31,6 +34,9 @@ LayoutComponentInfo Describe(const Component& component) {
     info.canvas = dynamic_cast<const Canvas*>(&component) != nullptr;
     info.rect = dynamic_cast<const RectTransform*>(&component) != nullptr;
     info.behaviour = dynamic_cast<const Behaviour*>(&component) != nullptr;
+    info.graphic = dynamic_cast<const Graphic*>(&component) != nullptr;
+    info.canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr;
+    info.rectMask = dynamic_cast<const RectMask*>(&component) != nullptr;
     return info;
 }
 

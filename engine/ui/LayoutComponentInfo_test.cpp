@@ -9,6 +9,8 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/ILayoutSelfController.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -61,6 +64,9 @@ TEST_F(LayoutComponentInfoTest, FactsAndInterfacesMatchDynamicCasts) {
         Ref<GameObject> other = GameObject::Create("other " + std::to_string(copy));
         components.emplace_back(other->AddComponent<Text>());
         components.emplace_back(other->AddComponent<GridLayoutGroup>());
+        components.emplace_back(other->AddComponent<CanvasGroup>());
+        components.emplace_back(other->AddComponent<RectMask>());
+        components.emplace_back(other->AddComponent<Canvas>());
     }
     for (const Ref<Component>& component : components) {
         const std::string name = typeid(*component).name();
@@ -74,6 +80,9 @@ TEST_F(LayoutComponentInfoTest, FactsAndInterfacesMatchDynamicCasts) {
             << name;
         EXPECT_EQ(info.rect, dynamic_cast<RectTransform*>(component.Get()) != nullptr) << name;
         EXPECT_EQ(info.behaviour, dynamic_cast<Behaviour*>(component.Get()) != nullptr) << name;
+        EXPECT_EQ(info.graphic, dynamic_cast<Graphic*>(component.Get()) != nullptr) << name;
+        EXPECT_EQ(info.canvasGroup, dynamic_cast<CanvasGroup*>(component.Get()) != nullptr) << name;
+        EXPECT_EQ(info.rectMask, dynamic_cast<RectMask*>(component.Get()) != nullptr) << name;
         if (element != nullptr) {
             EXPECT_EQ(info.ElementOf(*component), element) << name;
         }
