@@ -8,8 +8,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -21,6 +24,7 @@
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
 #include "engine/input/InputEvent.h"
@@ -84,9 +88,52 @@ Ref<RectTransform> Stretch(Transform& parent, const char* name) {
     return Rect(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
 }
 
-Ref<Image> AddImage(RectTransform& rect, Color color) {
+// A rounded rectangle of `radius` pixels, anti-aliased, white; sliced with borders of the radius.
+std::shared_ptr<Sprite> RoundedSprite(int size, int radius) {
+    auto texture = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float cx = std::clamp(x + 0.5f, float(radius), float(size - radius));
+            const float cy = std::clamp(y + 0.5f, float(radius), float(size - radius));
+            const float distance = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+            texture->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(coverage * 255)});
+        }
+    }
+    const float r = static_cast<float>(radius);
+    return std::make_shared<Sprite>("rounded", texture, Engine::Rect{0, 0, float(size), float(size)},
+                                    Vector4{r, r, r, r}, 300.0f);
+}
+
+std::shared_ptr<Sprite> Gradient() {
+    auto texture = std::make_shared<Texture2D>(9, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            texture->SetPixel(
+                x, y,
+                {static_cast<std::uint8_t>(30 + y * 2), 15, static_cast<std::uint8_t>(69 + y * 4), 255});
+        }
+    }
+    return std::make_shared<Sprite>("gradient", texture, Engine::Rect{0, 0, 9, 16});
+}
+
+// The screen's pictures, like the game's placeholder sprites: sliced rounded cards, pills and circles.
+struct Sprites {
+    std::shared_ptr<Sprite> card = RoundedSprite(96, 36);
+    std::shared_ptr<Sprite> pill = RoundedSprite(72, 36);
+    std::shared_ptr<Sprite> circle = RoundedSprite(60, 30);
+    std::shared_ptr<Sprite> background = Gradient();
+};
+
+// No sprite: a flat colour rectangle.
+Ref<Image> AddImage(RectTransform& rect, Color color, const std::shared_ptr<Sprite>& sprite = nullptr,
+                    ImageType type = ImageType::Sliced) {
     Ref<Image> image = rect.GetGameObject().AddComponent<Image>();
     image->SetColor(color);
+    if (sprite != nullptr) {
+        image->SetSprite(sprite);
+        image->SetType(type);
+    }
     return image;
 }
 
@@ -140,12 +187,14 @@ Screenful BuildScreen() {
     canvasObject->AddComponent<GraphicRaycaster>();
     Transform& root = canvasObject->GetTransform();
 
-    AddImage(*Stretch(root, "Background"), {0.12f, 0.06f, 0.27f, 1})->SetRaycastTarget(false);
+    const Sprites sprites;
+    AddImage(*Stretch(root, "Background"), Color::White(), sprites.background, ImageType::Simple)
+        ->SetRaycastTarget(false);
 
     // Header: a bar across the top with a title and a coin count.
     Ref<RectTransform> header = Rect(root, "Header", {0, 1}, {1, 1}, {0, 0}, {0, 64});
     header->SetPivot({0.5f, 1});
-    AddImage(*header, Color::White());
+    AddImage(*header, Color::White(), sprites.card);
     AddText(*TopLeft(*header, "Title", {16, -12}, {200, 40}), "Daily Puzzle", 22, kInk);
     AddText(*TopLeft(*header, "Coins", {260, -18}, {100, 28}), "1 250", 16, kAccent, TextAnchor::MiddleRight);
 
@@ -173,20 +222,22 @@ Screenful BuildScreen() {
     std::vector<Ref<RectTransform>> buttons;
     for (int i = 0; i < kRows; ++i) {
         Ref<RectTransform> row = Rect(*content, "Row", {0, 1}, {0, 1}, {0, 0}, {0, 0});
-        AddImage(*row, Color::White());
+        AddImage(*row, Color::White(), sprites.card);
         row->GetGameObject().AddComponent<LayoutElement>()->SetPreferredHeight(60);
-        AddImage(*TopLeft(*row, "Icon", {10, -10}, {40, 40}), kAccent)->SetRaycastTarget(false);
+        AddImage(*TopLeft(*row, "Icon", {10, -10}, {40, 40}), kAccent, sprites.circle)
+            ->SetRaycastTarget(false);
         AddText(*TopLeft(*row, "Name", {60, -8}, {180, 24}), "Player " + std::to_string(i + 1), 15, kInk);
         AddText(*TopLeft(*row, "Score", {60, -32}, {180, 20}), std::to_string(1000 + i * 37) + " points", 12,
                 {0.4f, 0.4f, 0.5f, 1});
         Ref<RectTransform> button = Rect(*row, "Play", {1, 0.5f}, {1, 0.5f}, {-50, 0}, {84, 36});
-        Ref<Image> buttonImage = AddImage(*button, kAccent);
+        Ref<Image> buttonImage = AddImage(*button, kAccent, sprites.pill);
         Ref<UiButton> widget = button->GetGameObject().AddComponent<UiButton>();
         widget->SetTargetGraphic(buttonImage.Get());
         widget->OnClick().AddListener(System::Action<>([] { ++g_clicks; }));
         AddText(*Stretch(*button, "Label"), "Play", 14, Color::White(), TextAnchor::MiddleCenter);
         buttons.push_back(button);
-        AddImage(*Rect(*row, "Badge", {0, 1}, {0, 1}, {42, -14}, {14, 14}), {1, 0.78f, 0.24f, 1})
+        AddImage(*Rect(*row, "Badge", {0, 1}, {0, 1}, {42, -14}, {14, 14}), {1, 0.78f, 0.24f, 1},
+                 sprites.circle, ImageType::Simple)
             ->SetRaycastTarget(false);
         Ref<RectTransform> divider = Rect(*row, "Divider", {0, 0}, {1, 0}, {0, 0}, {-20, 1});
         divider->SetPivot({0.5f, 0});
@@ -202,15 +253,16 @@ Screenful BuildScreen() {
     grid->SetConstraintCount(4);
     for (int i = 0; i < 16; ++i) {
         Ref<RectTransform> tile = Rect(*board, "Tile", {0, 1}, {0, 1}, {0, 0}, {68, 68});
-        AddImage(*tile, {1, 0.78f, 0.24f, 1});
+        AddImage(*tile, {1, 0.78f, 0.24f, 1}, sprites.card);
         const std::string letter(1, static_cast<char>('A' + i));
         AddText(*Stretch(*tile, "Letter"), letter, 30, kInk, TextAnchor::MiddleCenter);
     }
 
     // A toast card anchored at the top centre.
     Ref<RectTransform> toast = Rect(root, "Toast", {0.5f, 1}, {0.5f, 1}, {0, -90}, {300, 70});
-    AddImage(*toast, Color::White())->SetRaycastTarget(false);
-    AddImage(*TopLeft(*toast, "Icon", {10, -10}, {50, 50}), {0.24f, 0.55f, 1, 1})->SetRaycastTarget(false);
+    AddImage(*toast, Color::White(), sprites.card)->SetRaycastTarget(false);
+    AddImage(*TopLeft(*toast, "Icon", {10, -10}, {50, 50}), {0.24f, 0.55f, 1, 1}, sprites.circle)
+        ->SetRaycastTarget(false);
     AddText(*TopLeft(*toast, "Header", {70, -8}, {220, 26}), "Achievement unlocked", 15, kInk);
     AddText(*TopLeft(*toast, "Description", {70, -36}, {220, 24}), "Find ten words in one round", 12, kInk);
 

@@ -243,6 +243,7 @@ void VisitGraphics(const GameObject& object, const Parts& parts, const Canvas& c
             visitInfo.clip = frame.clip;
             visitInfo.groupAlpha = frame.alpha;
             visitInfo.blocksRaycasts = frame.blocksRaycasts;
+            visitInfo.lossyScale = frame.scale;
         }
         visitInfo.graphic = graphic;
         visit(visitInfo);
