@@ -52,7 +52,8 @@ TEST_F(ExecuteEventsTest, HandlerPartsMatchDynamicCasts) {
         components.emplace_back(object->AddComponent<DownAndClick>());
     }
     for (const Ref<Component>& component : components) {
-        const std::string name = typeid(*component).name();
+        const Component* raw = component.Get();
+        const std::string name = typeid(*raw).name();
         EXPECT_EQ(ExecuteEvents::HandlerPart<IPointerClickHandler>(*component),
                   dynamic_cast<IPointerClickHandler*>(component.Get()))
             << name;

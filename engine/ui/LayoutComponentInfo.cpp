@@ -7,6 +7,7 @@
 #include "engine/Behaviour.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/ILayoutSelfController.h"
@@ -37,6 +38,7 @@ LayoutComponentInfo Describe(const Component& component) {
     info.graphic = dynamic_cast<const Graphic*>(&component) != nullptr;
     info.canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr;
     info.rectMask = dynamic_cast<const RectMask*>(&component) != nullptr;
+    info.canvasScaler = dynamic_cast<const CanvasScaler*>(&component) != nullptr;
     return info;
 }
 

@@ -22,6 +22,7 @@ struct LayoutComponentInfo {
     bool graphic = false;
     bool canvasGroup = false;
     bool rectMask = false;
+    bool canvasScaler = false;
     // Where the interfaces lie from the Component part of an object of this type. Fixed per most-derived
     // type (a virtual base moves only between different most-derived types), so a cast is an addition.
     std::ptrdiff_t elementOffset = 0;

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -67,9 +68,11 @@ TEST_F(LayoutComponentInfoTest, FactsAndInterfacesMatchDynamicCasts) {
         components.emplace_back(other->AddComponent<CanvasGroup>());
         components.emplace_back(other->AddComponent<RectMask>());
         components.emplace_back(other->AddComponent<Canvas>());
+        components.emplace_back(other->AddComponent<CanvasScaler>());
     }
     for (const Ref<Component>& component : components) {
-        const std::string name = typeid(*component).name();
+        const Component* raw = component.Get();
+        const std::string name = typeid(*raw).name();
         const LayoutComponentInfo& info = LayoutComponentInfo::Of(*component);
         EXPECT_EQ(&info, &LayoutComponentInfo::Of(*component)) << name;
         auto* element = dynamic_cast<ILayoutElement*>(component.Get());
@@ -83,6 +86,7 @@ TEST_F(LayoutComponentInfoTest, FactsAndInterfacesMatchDynamicCasts) {
         EXPECT_EQ(info.graphic, dynamic_cast<Graphic*>(component.Get()) != nullptr) << name;
         EXPECT_EQ(info.canvasGroup, dynamic_cast<CanvasGroup*>(component.Get()) != nullptr) << name;
         EXPECT_EQ(info.rectMask, dynamic_cast<RectMask*>(component.Get()) != nullptr) << name;
+        EXPECT_EQ(info.canvasScaler, dynamic_cast<CanvasScaler*>(component.Get()) != nullptr) << name;
         if (element != nullptr) {
             EXPECT_EQ(info.ElementOf(*component), element) << name;
         }

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/TypeBuilder.h"
 
@@ -173,8 +174,12 @@ const Canvas& Canvas::RootCanvas() const {
 
 float Canvas::ScaleFactor() const {
     const Canvas& root = RootCanvas();
-    if (Ref<CanvasScaler> scaler = root.GetGameObject().GetComponent<CanvasScaler>();
-        scaler && scaler->IsEnabled()) {
+    // Every rect read and text draw under the canvas comes here: the scaler is found by the remembered
+    // component facts rather than a cast per component.
+    for (const auto& component : root.GetGameObject().Components()) {
+        if (!LayoutComponentInfo::Of(*component).canvasScaler) continue;
+        const auto* scaler = static_cast<const CanvasScaler*>(component.get());
+        if (!scaler->IsAlive() || !scaler->IsEnabled()) break;
         return scaler->ScaleFactorFor(ScreenSize());
     }
     return root._scaleFactor;
