@@ -12,6 +12,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+struct LayoutComponentInfo;
 
 class Component : public Object {
 public:
@@ -33,12 +34,15 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend struct LayoutComponentInfo;
     bool IsFindable() const override;
 
     GameObject* _gameObject = nullptr;
     bool _destroying = false;
     // Order of addition across the engine, for the deterministic update order.
     std::uint64_t _sequence = 0;
+    // The layout's facts about this component's type, found on first use; a type never changes.
+    mutable const LayoutComponentInfo* _layoutInfo = nullptr;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 #include "runtime/TypeBuilder.h"
@@ -49,6 +50,7 @@ Component* GameObject::Attach(std::shared_ptr<Component> component) {
     added->SetName(Name());
     added->_sequence = World::_nextComponentSequence++;
     _components.push_back(std::move(component));
+    if (_canvas == nullptr) _canvas = dynamic_cast<Canvas*>(added);
     if (auto* behaviour = dynamic_cast<Behaviour*>(added)) {
         World::AddBehaviour(*behaviour);
         if (_activeInHierarchy) {
@@ -60,6 +62,21 @@ Component* GameObject::Attach(std::shared_ptr<Component> component) {
         }
     }
     return added;
+}
+
+Canvas* GameObject::CanvasComponent() const {
+    return _canvas != nullptr && _canvas->IsAlive() ? _canvas : nullptr;
+}
+
+void GameObject::ComponentRemoved(const Component& component) {
+    if (&component != _canvas) return;
+    _canvas = nullptr;
+    for (const auto& owned : _components) {
+        if (auto* canvas = dynamic_cast<Canvas*>(owned.get())) {
+            _canvas = canvas;
+            return;
+        }
+    }
 }
 
 Transform* GameObject::ReplaceTransform(std::shared_ptr<Transform> transform) {

@@ -20,6 +20,8 @@ class TypeInfo;
 
 namespace Engine {
 
+class Canvas;
+
 class GameObject final : public Object {
 public:
     RT_CLASS(GameObject);
@@ -89,6 +91,9 @@ public:
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
+    // What GetComponent<Canvas>() finds (null once that canvas is destroyed), kept as components are added
+    // and removed: every rect read asks it of each level up to its canvas, so it costs no cast.
+    Canvas* CanvasComponent() const;
 
 private:
     friend class World;
@@ -99,9 +104,13 @@ private:
 
     Component* Attach(std::shared_ptr<Component> component);
     Transform* ReplaceTransform(std::shared_ptr<Transform> transform);
+    // After `component` left the component list.
+    void ComponentRemoved(const Component& component);
 
     std::vector<std::shared_ptr<Component>> _components;
     Transform* _transform = nullptr;
+    // The first Canvas among the components, alive or not (see CanvasComponent).
+    Canvas* _canvas = nullptr;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroying = false;

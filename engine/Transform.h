@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+class RectTransform;
+
 class Transform : public Component {
 public:
     RT_CLASS(Transform);
@@ -32,6 +34,11 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+    // This transform as a RectTransform, or null: UI code asks it of every level of a parent chain, so it
+    // is a stored pointer rather than a cast.
+    RectTransform* AsRectTransform() { return _rect; }
+    const RectTransform* AsRectTransform() const { return _rect; }
+
     Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 position) { _localPosition = position; }
     Vector3 LocalScale() const { return _localScale; }
@@ -45,6 +52,8 @@ protected:
     virtual void OnParentChanged() {}
     // The transform became its object's transform.
     virtual void OnAttached() {}
+    // Set once by the RectTransform constructor; a transform's type never changes.
+    RectTransform* _rect = nullptr;
 
 private:
     Transform* _parent = nullptr;

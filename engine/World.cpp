@@ -195,6 +195,7 @@ void World::DestroyComponent(Component& component) {
     if (found != components.end()) {
         std::shared_ptr<Component> owned = std::move(*found);
         components.erase(found);
+        component.GetGameObject().ComponentRemoved(component);
         Bury(std::move(owned));
     }
 }
@@ -328,8 +329,9 @@ void World::RunLayout() {
         ~Done() { --_layoutDepth; }
     } done;
     std::vector<Ref<RectTransform>> changed;
+    const std::uint64_t sweep = RectTransform::NextSweep();
     for (RectTransform* rect : _rects) {
-        if (rect->IsAlive() && rect->TakeSizeChange()) changed.emplace_back(rect);
+        if (rect->IsAlive() && rect->TakeSizeChange(sweep)) changed.emplace_back(rect);
     }
     for (const Ref<RectTransform>& rect : changed) {
         if (!rect || !rect->GetGameObject().IsActiveInHierarchy()) continue;

@@ -14,7 +14,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 namespace {
@@ -95,8 +94,7 @@ void Renderer::Visit(const GraphicVisit& visit) {
     state.screenRect = visit.screenRect;
     state.color = color;
     // Pixels per canvas unit of this graphic; its canvas's factor when the transforms give none usable.
-    float pixelScale = 0.0f;
-    if (const RectTransform* rect = graphic->GetRectTransform()) pixelScale = rect->LossyScale().x;
+    float pixelScale = visit.lossyScale.x;
     if (!(std::isfinite(pixelScale) && pixelScale > 0.0f)) {
         pixelScale = visit.canvas != nullptr ? visit.canvas->ScaleFactor() : 1.0f;
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/render/TextureCache.h"
+
 namespace Engine {
 
 std::size_t ResampleCache::KeyHash::operator()(const Key& key) const noexcept {
@@ -24,7 +26,17 @@ ResampleCache::ResampleCache(SDL_Renderer* sdl, std::size_t capacityBytes)
     : _sdl(sdl), _capacity(capacityBytes) {}
 
 ResampleCache::~ResampleCache() {
-    for (Entry& entry : _order) SDL_DestroyTexture(entry.picture.sdl);
+    for (Entry& entry : _order) {
+        SDL_DestroyTexture(entry.picture.sdl);
+        if (entry.picture.plain != nullptr) SDL_DestroyTexture(entry.picture.plain);
+    }
+}
+
+void ResampleCache::DropPlain(Entry& entry) {
+    if (entry.picture.plain == nullptr) return;
+    SDL_DestroyTexture(entry.picture.plain);
+    entry.picture.plain = nullptr;
+    _bytes -= entry.bytes;
 }
 
 ResampleCache::Picture ResampleCache::Find(const Key& key) {
@@ -56,7 +68,13 @@ ResampleCache::Picture ResampleCache::Insert(const Key& key, std::span<const Col
     _order.push_front(Entry{key, picture, bytes});
     _index.emplace(key, _order.begin());
     _bytes += bytes;
-    return picture;
+    if (picture.opaque && _bytes + bytes <= _capacity) {
+        Entry& entry = _order.front();
+        entry.picture.plain =
+            TextureCache::MakePlainTexture(_sdl, pixels.data(), key.width, key.height, _plainPixels);
+        if (entry.picture.plain != nullptr) _bytes += bytes;
+    }
+    return _order.front().picture;
 }
 
 void ResampleCache::SetCapacityBytes(std::size_t bytes) {
@@ -65,8 +83,11 @@ void ResampleCache::SetCapacityBytes(std::size_t bytes) {
 }
 
 void ResampleCache::EvictTo(std::size_t bytes) {
+    // Plain copies are only a speed-up: they all go, oldest first, before any picture does.
+    for (auto entry = _order.rbegin(); entry != _order.rend() && _bytes > bytes; ++entry) DropPlain(*entry);
     while (_bytes > bytes && !_order.empty()) {
         Entry& oldest = _order.back();
+        DropPlain(oldest);
         SDL_DestroyTexture(oldest.picture.sdl);
         _bytes -= oldest.bytes;
         _index.erase(oldest.key);

@@ -7,6 +7,7 @@
 #include <list>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Texture2D.h"
 
@@ -39,9 +40,12 @@ public:
     ResampleCache& operator=(const ResampleCache&) = delete;
 
     // A cached picture: its texture, and whether every pixel of it is opaque.
+    // An opaque picture may also have `plain`, the same pixels in the surface's format, for untinted
+    // straight copies; it only uses room no picture needs and goes first when room is wanted.
     struct Picture {
         SDL_Texture* sdl = nullptr;
         bool opaque = false;
+        SDL_Texture* plain = nullptr;
     };
 
     // The cached picture, now the most recently used; an empty one when absent.
@@ -63,6 +67,7 @@ private:
         Picture picture;
         std::size_t bytes = 0;
     };
+    void DropPlain(Entry& entry);
     void EvictTo(std::size_t bytes);
 
     SDL_Renderer* _sdl;
@@ -71,6 +76,7 @@ private:
     // Most recently used first.
     std::list<Entry> _order;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _index;
+    std::vector<std::uint32_t> _plainPixels;
 };
 
 }  // namespace Engine

@@ -96,8 +96,12 @@ void SdlDrawContext::FillRect(const Engine::Rect& screenRect, Engine::Color colo
 }
 
 void SdlDrawContext::Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target,
-                          Engine::Color color, bool opaqueSource) {
+                          Engine::Color color, bool opaqueSource, SDL_Texture* plain) {
     const std::uint8_t alpha = Channel(color.a);
+    if (plain != nullptr && alpha == 255 && Channel(color.r) == 255 && Channel(color.g) == 255 &&
+        Channel(color.b) == 255) {
+        texture = plain;
+    }
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, alpha);
     SDL_SetTextureBlendMode(texture, opaqueSource && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -146,7 +150,7 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
                            wholeSource.height};
     }
     if (whole && wholeSource.width == target->width && wholeSource.height == target->height) {
-        Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource);
+        Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource, uploaded->plain);
         ++_stats.copies;
         return;
     }
@@ -154,7 +158,7 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
     const ResampleCache::Key key{texture.Identity(), texture.ApplyCount(), x0, y0, x1 - x0, y1 - y0,
                                  target->width,      target->height};
     if (const ResampleCache::Picture cached = _resampled.Find(key); cached.sdl != nullptr) {
-        Copy(cached.sdl, nullptr, *target, color, cached.opaque);
+        Copy(cached.sdl, nullptr, *target, color, cached.opaque, cached.plain);
         ++_stats.copies;
         return;
     }
@@ -168,7 +172,7 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
         ++_stats.resamples;
         if (const ResampleCache::Picture made = _resampled.Insert(key, _resampleBuffer);
             made.sdl != nullptr) {
-            Copy(made.sdl, nullptr, *target, color, made.opaque);
+            Copy(made.sdl, nullptr, *target, color, made.opaque, made.plain);
             ++_stats.copies;
             return;
         }

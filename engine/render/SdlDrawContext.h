@@ -67,8 +67,10 @@ public:
 
 private:
     // An opaque source under an opaque colour replaces the pixels below instead of blending.
+    // `plain`, given for 1:1 copies of wholly opaque pictures, is the same pixels in the surface's format:
+    // copied from where the colour is opaque white, no pixel needs converting or blending.
     void Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target, Engine::Color color,
-              bool opaqueSource);
+              bool opaqueSource, SDL_Texture* plain = nullptr);
 
     SDL_Renderer* _sdl;
     TextureCache _textures;

@@ -28,8 +28,38 @@ bool TextureCache::Uploaded::IsOpaque(int x0, int y0, int x1, int y1) const {
 
 TextureCache::TextureCache(SDL_Renderer* sdl) : _sdl(sdl) {}
 
+namespace {
+
+void Release(TextureCache::Uploaded& uploaded) {
+    if (uploaded.sdl != nullptr) SDL_DestroyTexture(uploaded.sdl);
+    if (uploaded.plain != nullptr) SDL_DestroyTexture(uploaded.plain);
+    uploaded.sdl = nullptr;
+    uploaded.plain = nullptr;
+}
+
+}  // namespace
+
+SDL_Texture* TextureCache::MakePlainTexture(SDL_Renderer* sdl, const Color32* rowsFromTop, int width,
+                                            int height, std::vector<std::uint32_t>& buffer) {
+    buffer.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const Color32 pixel = rowsFromTop[i];
+        buffer[i] = (std::uint32_t{pixel.a} << 24) | (std::uint32_t{pixel.r} << 16) |
+                    (std::uint32_t{pixel.g} << 8) | std::uint32_t{pixel.b};
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, buffer.data(), width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return texture;
+}
+
 TextureCache::~TextureCache() {
-    for (auto& [identity, entry] : _entries) SDL_DestroyTexture(entry.uploaded.sdl);
+    for (auto& [identity, entry] : _entries) Release(entry.uploaded);
 }
 
 bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
@@ -38,6 +68,7 @@ bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
     const int height = texture.Height();
     if (uploaded.sdl == nullptr || uploaded.width != width || uploaded.height != height) {
         if (uploaded.sdl != nullptr) SDL_DestroyTexture(uploaded.sdl);
+        uploaded.sdl = nullptr;
         // RGBA32 is the byte order R, G, B, A in memory (ABGR8888 on little-endian machines): Color32's
         // layout. Not the surface's own ARGB8888: SDL's fast copy between equal formats rounds alpha
         // (opaque over opaque gives 253), while this pair takes its exact blender.
@@ -61,6 +92,10 @@ bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
 
     uploaded._allOpaque =
         std::all_of(pixels.begin(), pixels.end(), [](Color32 pixel) { return pixel.a == 255; });
+    if (uploaded.plain != nullptr) SDL_DestroyTexture(uploaded.plain);
+    // Without it the texture still draws, through the converting copy.
+    uploaded.plain =
+        uploaded._allOpaque ? MakePlainTexture(_sdl, _flipped.data(), width, height, _plainPixels) : nullptr;
     uploaded._translucent.clear();
     if (!uploaded._allOpaque && pixels.size() <= kMaxTablePixels) {
         const std::size_t stride = rowLength + 1;
@@ -93,7 +128,7 @@ const TextureCache::Uploaded* TextureCache::Get(const Texture2D& texture, std::i
                 _reportedFailure = true;
                 Console::Error(std::string("The renderer could not upload a texture: ") + SDL_GetError());
             }
-            if (entry.uploaded.sdl != nullptr) SDL_DestroyTexture(entry.uploaded.sdl);
+            Release(entry.uploaded);
             _entries.erase(at);
             return nullptr;
         }
@@ -104,7 +139,7 @@ const TextureCache::Uploaded* TextureCache::Get(const Texture2D& texture, std::i
 void TextureCache::Trim(std::int64_t pass, std::int64_t keepPasses) {
     for (auto at = _entries.begin(); at != _entries.end();) {
         if (at->second.lastPass < pass - keepPasses) {
-            SDL_DestroyTexture(at->second.uploaded.sdl);
+            Release(at->second.uploaded);
             at = _entries.erase(at);
         } else {
             ++at;

@@ -19,6 +19,10 @@ public:
     // A texture as uploaded.
     struct Uploaded {
         SDL_Texture* sdl = nullptr;
+        // For a texture whose every pixel is opaque, the same pixels in the surface's own format (blend
+        // mode NONE): an untinted opaque 1:1 copy from it is a straight copy of rows rather than a
+        // conversion per pixel. Null otherwise.
+        SDL_Texture* plain = nullptr;
         int width = 0;
         int height = 0;
         // Whether every pixel in [x0, x1) x [y0, y1) (texture pixels, rows from the bottom, inside the
@@ -43,6 +47,11 @@ public:
     // `pass`. Null for a compressed texture or when SDL refuses (logged once). Valid until the next Get
     // or Trim.
     const Uploaded* Get(const Texture2D& texture, std::int64_t pass);
+
+    // An ARGB8888 texture (the surface's format, blend mode NONE) of `width` x `height` opaque pixels
+    // given rows from the top; null when SDL refuses. `buffer` is scratch space kept between calls.
+    static SDL_Texture* MakePlainTexture(SDL_Renderer* sdl, const Color32* rowsFromTop, int width, int height,
+                                         std::vector<std::uint32_t>& buffer);
     // Destroys the textures no pass since `pass - keepPasses` used.
     void Trim(std::int64_t pass, std::int64_t keepPasses);
 
@@ -62,6 +71,7 @@ private:
     std::unordered_map<std::uint64_t, Entry> _entries;
     // Rows flipped to the screen's top-down order before upload.
     std::vector<Color32> _flipped;
+    std::vector<std::uint32_t> _plainPixels;
     int _uploads = 0;
     bool _reportedFailure = false;
 };

@@ -1,6 +1,8 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "runtime/TypeBuilder.h"
 
 namespace Engine {
@@ -38,7 +40,11 @@ CanvasGroup::Combined CanvasGroup::Of(const GameObject& object) {
     Combined combined;
     for (const Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
         bool stop = false;
-        for (const Ref<CanvasGroup>& group : at->GetGameObject().GetComponents<CanvasGroup>()) {
+        // Selectables ask this on every pointer event: known component types are told apart without casts
+        // or a list of handles per level.
+        for (const auto& component : at->GetGameObject().Components()) {
+            if (!LayoutComponentInfo::Of(*component).canvasGroup || !component->IsAlive()) continue;
+            const auto* group = static_cast<const CanvasGroup*>(component.get());
             if (!group->IsEnabled()) continue;
             combined.alpha *= group->_alpha;
             combined.interactable = combined.interactable && group->_interactable;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/Console.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SortingLayer.h"
@@ -41,8 +41,8 @@ void WarnOnce(const GameObject& object) {
                      "' has a rect that is not finite or too large; it is neither drawn nor hit.");
 }
 
-// What a component is to the walk, found once per component type: a dynamic_cast per component and
-// frame would cost more than the whole rest of the walk.
+// What a component is to the walk, from the facts its type's first object worked out: a dynamic_cast per
+// component and frame would cost more than the whole rest of the walk.
 enum Kind : std::uint8_t {
     kGraphic = 1,
     kCanvas = 2,
@@ -52,24 +52,10 @@ enum Kind : std::uint8_t {
 };
 
 std::uint8_t KindOf(const Component& component) {
-    struct Known {
-        const std::type_info* type;
-        std::uint8_t kind;
-    };
-    // A UI holds a dozen component types or so: a short list searched in order beats hashing.
-    static std::vector<Known> known;
-    const std::type_info* type = &typeid(component);
-    for (const Known& entry : known) {
-        if (entry.type == type) return entry.kind;
-    }
-    std::uint8_t kind = 0;
-    if (dynamic_cast<const Graphic*>(&component) != nullptr) kind |= kGraphic;
-    if (dynamic_cast<const Canvas*>(&component) != nullptr) kind |= kCanvas;
-    if (dynamic_cast<const CanvasGroup*>(&component) != nullptr) kind |= kGroup;
-    if (dynamic_cast<const RectMask*>(&component) != nullptr) kind |= kMask;
-    if (dynamic_cast<const RectTransform*>(&component) != nullptr) kind |= kRectTransform;
-    known.push_back(Known{type, kind});
-    return kind;
+    const LayoutComponentInfo& info = LayoutComponentInfo::Of(component);
+    return static_cast<std::uint8_t>((info.graphic ? kGraphic : 0) | (info.canvas ? kCanvas : 0) |
+                                     (info.canvasGroup ? kGroup : 0) | (info.rectMask ? kMask : 0) |
+                                     (info.rect ? kRectTransform : 0));
 }
 
 // Every one of these derives from Component without virtual bases, so once the kind is known the cast is
@@ -83,11 +69,7 @@ const T* As(const Component* component, Kind kind) {
     return (KindOf(*component) & kind) != 0 ? static_cast<const T*>(component) : nullptr;
 }
 
-const RectTransform* RectOf(const Transform& transform) {
-    // Nearly every UI transform is exactly a RectTransform: one type comparison, not a lookup.
-    if (typeid(transform) == typeid(RectTransform)) return static_cast<const RectTransform*>(&transform);
-    return As<RectTransform>(&transform, kRectTransform);
-}
+const RectTransform* RectOf(const Transform& transform) { return transform.AsRectTransform(); }
 
 // The components after the transform (always the first): only they can be graphics, groups, masks or
 // canvases, and skipping it saves a cast per test.
@@ -261,6 +243,7 @@ void VisitGraphics(const GameObject& object, const Parts& parts, const Canvas& c
             visitInfo.clip = frame.clip;
             visitInfo.groupAlpha = frame.alpha;
             visitInfo.blocksRaycasts = frame.blocksRaycasts;
+            visitInfo.lossyScale = frame.scale;
         }
         visitInfo.graphic = graphic;
         visit(visitInfo);

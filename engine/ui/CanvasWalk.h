@@ -8,6 +8,7 @@
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
@@ -26,6 +27,9 @@ struct GraphicVisit {
     // The canvas groups above it, combined.
     float groupAlpha = 1.0f;
     bool blocksRaycasts = true;
+    // Screen pixels per local unit of the graphic's transform: what its RectTransform's LossyScale()
+    // reports, carried down the walk instead of looked up the parent chain per graphic.
+    Vector3 lossyScale{1.0f, 1.0f, 1.0f};
 };
 
 class CanvasWalk {

@@ -2,13 +2,14 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Console.h"
+#include "engine/ui/LayoutComponentInfo.h"
 
 namespace Engine {
 
 bool ExecuteEvents::TakesEventsNow(const Component& component) {
     if (!component.IsAlive() || !component.GetGameObject().IsActiveInHierarchy()) return false;
-    const auto* behaviour = dynamic_cast<const Behaviour*>(&component);
-    return behaviour == nullptr || behaviour->IsEnabled();
+    if (!LayoutComponentInfo::Of(component).behaviour) return true;
+    return static_cast<const Behaviour&>(component).IsEnabled();
 }
 
 void ExecuteEvents::ReportFailure(std::exception_ptr error) noexcept {

@@ -6,8 +6,10 @@
 //     ExecuteEvents::ExecuteHierarchy(hit, data, &IPointerClickHandler::OnPointerClick);
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -95,11 +97,34 @@ public:
     // filtering handler such as EventTrigger, with an entry for the kind), else null.
     template <class Handler>
     static Handler* AsHandler(Component& component) {
-        auto* handler = dynamic_cast<Handler*>(&component);
+        auto* handler = HandlerPart<Handler>(component);
         if (handler == nullptr || !TakesEventsNow(component)) return nullptr;
         if (const auto* filter = dynamic_cast<const IEventKindFilter*>(&component)) {
             if (!filter->TakesEvent(EventKindOf<Handler>::value)) return nullptr;
         }
+        return handler;
+    }
+
+    // dynamic_cast<Handler*>, found once per component type: dispatch asks it of every component up the
+    // hierarchy per event kind. Where the handler part lies in an object is fixed by its most-derived type
+    // (a virtual base moves only between different most-derived types), so later asks add an offset.
+    template <class Handler>
+    static Handler* HandlerPart(Component& component) {
+        struct Known {
+            const std::type_info* type;
+            bool handles;
+            std::ptrdiff_t offset;
+        };
+        static std::vector<Known> known;
+        const std::type_info* type = &typeid(component);
+        char* base = reinterpret_cast<char*>(&component);
+        for (const Known& entry : known) {
+            if (entry.type != type) continue;
+            return entry.handles ? reinterpret_cast<Handler*>(base + entry.offset) : nullptr;
+        }
+        auto* handler = dynamic_cast<Handler*>(&component);
+        const std::ptrdiff_t offset = handler != nullptr ? reinterpret_cast<char*>(handler) - base : 0;
+        known.push_back(Known{type, handler != nullptr, offset});
         return handler;
     }
 

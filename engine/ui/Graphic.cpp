@@ -44,7 +44,7 @@ void Graphic::OnDisable() {
     if (_fade.running) SetTintColor(_fade.to);
 }
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const { return GetTransform().AsRectTransform(); }
 
 void Graphic::Draw(DrawContext& context, const DrawState& state) const {
     if (state.color.a > 0.0f) context.FillRect(state.screenRect, state.color);

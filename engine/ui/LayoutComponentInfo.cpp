@@ -1,45 +1,74 @@
 #include "engine/ui/LayoutComponentInfo.h"
 
+#include <deque>
 #include <typeinfo>
 #include <utility>
-#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/ILayoutSelfController.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
+namespace {
 
-LayoutComponentInfo LayoutComponentInfo::Of(const Component& component) {
+std::ptrdiff_t OffsetOf(const void* part, const Component& component) {
+    return static_cast<const char*>(part) - reinterpret_cast<const char*>(&component);
+}
+
+LayoutComponentInfo Describe(const Component& component) {
+    LayoutComponentInfo info;
+    const auto* element = dynamic_cast<const ILayoutElement*>(&component);
+    const auto* controller = dynamic_cast<const ILayoutController*>(&component);
+    info.element = element != nullptr;
+    info.controller = controller != nullptr;
+    if (element != nullptr) info.elementOffset = OffsetOf(element, component);
+    if (controller != nullptr) info.controllerOffset = OffsetOf(controller, component);
+    info.selfController = dynamic_cast<const ILayoutSelfController*>(&component) != nullptr;
+    info.layoutElement = dynamic_cast<const LayoutElement*>(&component) != nullptr;
+    info.canvas = dynamic_cast<const Canvas*>(&component) != nullptr;
+    info.rect = dynamic_cast<const RectTransform*>(&component) != nullptr;
+    info.behaviour = dynamic_cast<const Behaviour*>(&component) != nullptr;
+    info.graphic = dynamic_cast<const Graphic*>(&component) != nullptr;
+    info.canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr;
+    info.rectMask = dynamic_cast<const RectMask*>(&component) != nullptr;
+    info.canvasScaler = dynamic_cast<const CanvasScaler*>(&component) != nullptr;
+    return info;
+}
+
+}  // namespace
+
+const LayoutComponentInfo& LayoutComponentInfo::Of(const Component& component) {
+    if (component._layoutInfo != nullptr) return *component._layoutInfo;
     // Keyed by the type_info's address: a type seen through two copies of its type_info just gets two
-    // equal entries. A program has a few dozen component types, so a flat list searched by pointer beats
-    // hashing; the most recent hit is tried first, as objects repeat the same few types.
-    static std::vector<std::pair<const std::type_info*, LayoutComponentInfo>> cache;
-    static std::size_t last = 0;
+    // equal entries. A deque keeps the entries where they are as it grows, so components may point at them.
+    static std::deque<std::pair<const std::type_info*, LayoutComponentInfo>> cache;
     const std::type_info* type = &typeid(component);
-    if (last < cache.size() && cache[last].first == type) return cache[last].second;
-    for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i].first == type) {
-            last = i;
-            return cache[i].second;
+    for (const auto& entry : cache) {
+        if (entry.first == type) {
+            component._layoutInfo = &entry.second;
+            return entry.second;
         }
     }
-    {
-        LayoutComponentInfo info;
-        info.element = dynamic_cast<const ILayoutElement*>(&component) != nullptr;
-        info.controller = dynamic_cast<const ILayoutController*>(&component) != nullptr;
-        info.selfController = dynamic_cast<const ILayoutSelfController*>(&component) != nullptr;
-        info.layoutElement = dynamic_cast<const LayoutElement*>(&component) != nullptr;
-        info.canvas = dynamic_cast<const Canvas*>(&component) != nullptr;
-        info.rect = dynamic_cast<const RectTransform*>(&component) != nullptr;
-        info.behaviour = dynamic_cast<const Behaviour*>(&component) != nullptr;
-        cache.emplace_back(type, info);
-    }
-    last = cache.size() - 1;
-    return cache[last].second;
+    cache.emplace_back(type, Describe(component));
+    component._layoutInfo = &cache.back().second;
+    return cache.back().second;
+}
+
+ILayoutElement* LayoutComponentInfo::ElementOf(const Component& component) const {
+    auto* base = const_cast<char*>(reinterpret_cast<const char*>(&component));
+    return reinterpret_cast<ILayoutElement*>(base + elementOffset);
+}
+
+ILayoutController* LayoutComponentInfo::ControllerOf(const Component& component) const {
+    auto* base = const_cast<char*>(reinterpret_cast<const char*>(&component));
+    return reinterpret_cast<ILayoutController*>(base + controllerOffset);
 }
 
 }  // namespace Engine

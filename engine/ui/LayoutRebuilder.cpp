@@ -68,22 +68,22 @@ void CollectObject(GameObject& object, bool underCanvas, Work& work, bool& isUnd
     // Self controllers first: a fitter sizes the object before its group lays out inside it.
     for (int round = 0; round < 2; ++round) {
         for (const auto& owned : object.Components()) {
-            const LayoutComponentInfo flags = LayoutComponentInfo::Of(*owned);
+            const LayoutComponentInfo& flags = LayoutComponentInfo::Of(*owned);
             if (!flags.controller || flags.selfController != (round == 0)) continue;
             ControllerEntry entry{};
             entry.component = owned.get();
             entry.behaviour = flags.behaviour ? static_cast<const Behaviour*>(owned.get()) : nullptr;
-            entry.controller = dynamic_cast<ILayoutController*>(owned.get());
+            entry.controller = flags.ControllerOf(*owned);
             work.controllers.push_back(entry);
         }
     }
     for (const auto& owned : object.Components()) {
-        const LayoutComponentInfo flags = LayoutComponentInfo::Of(*owned);
+        const LayoutComponentInfo& flags = LayoutComponentInfo::Of(*owned);
         if (!flags.element) continue;
         ElementEntry entry{};
         entry.component = owned.get();
         entry.behaviour = flags.behaviour ? static_cast<const Behaviour*>(owned.get()) : nullptr;
-        entry.element = dynamic_cast<ILayoutElement*>(owned.get());
+        entry.element = flags.ElementOf(*owned);
         work.elements.push_back(entry);
     }
 }

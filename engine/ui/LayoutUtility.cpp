@@ -47,10 +47,10 @@ struct Merge {
 template <class Visit>
 void ForEachElement(const RectTransform& rect, Visit&& visit) {
     for (const auto& component : rect.GetGameObject().Components()) {
-        const LayoutComponentInfo info = LayoutComponentInfo::Of(*component);
+        const LayoutComponentInfo& info = LayoutComponentInfo::Of(*component);
         if (!info.element || !component->IsAlive()) continue;
         if (info.behaviour && !static_cast<const Behaviour&>(*component).IsActiveAndEnabled()) continue;
-        visit(*dynamic_cast<const ILayoutElement*>(component.get()));
+        visit(*info.ElementOf(*component));
     }
 }
 
@@ -116,7 +116,7 @@ void LayoutUtility::SetInsetFromParentEdge(RectTransform& rect, Edge edge, float
 }
 
 void LayoutUtility::SetSizeWithCurrentAnchors(RectTransform& rect, int axis, float size) {
-    const auto* parent = dynamic_cast<const RectTransform*>(rect.Parent());
+    const RectTransform* parent = rect.Parent() != nullptr ? rect.Parent()->AsRectTransform() : nullptr;
     Vector2 parentSize = parent != nullptr ? parent->Rect().Size() : Vector2{};
     Vector2 anchorMin = rect.AnchorMin();
     Vector2 anchorMax = rect.AnchorMax();

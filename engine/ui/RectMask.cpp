@@ -12,7 +12,7 @@ RT_DEFINE_TYPE(RectMask, "Engine.RectMask", "Engine") { type.Base<Behaviour>(); 
 std::optional<Engine::Rect> RectMask::ClipOf(const GameObject& object) {
     std::optional<Engine::Rect> clip;
     for (const Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
-        const auto* rect = dynamic_cast<const RectTransform*>(at);
+        const RectTransform* rect = at->AsRectTransform();
         if (rect == nullptr) continue;
         const Ref<RectMask> mask = at->GetGameObject().GetComponent<RectMask>();
         if (!mask || !mask->IsEnabled()) continue;

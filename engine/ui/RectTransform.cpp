@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/LayoutComponentInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/TypeBuilder.h"
 
@@ -21,28 +22,41 @@ Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x,
 
 }  // namespace
 
-RectTransform::RectTransform() = default;
+RectTransform::RectTransform() { _rect = this; }
 
 void RectTransform::OnAttached() { World::RegisterRect(*this); }
 
 bool RectTransform::IsRootCanvas() const {
-    Ref<Canvas> canvas = GetGameObject().GetComponent<Canvas>();
-    return canvas && canvas->IsRootCanvas();
+    const Canvas* canvas = GetGameObject().CanvasComponent();
+    return canvas != nullptr && canvas->IsRootCanvas();
+}
+
+template <class ParentSize>
+Vector2 RectTransform::SizeWith(const ParentSize& parentSize) const {
+    const Transform* parentTransform = Parent();
+    const RectTransform* parent = parentTransform != nullptr ? parentTransform->AsRectTransform() : nullptr;
+    const Canvas* canvas = GetGameObject().CanvasComponent();
+    if (canvas != nullptr && canvas->IsRootCanvas()) return Canvas::ScreenSize() / canvas->ScaleFactor();
+    if (parent == nullptr) return _sizeDelta;
+    const Vector2 parentExtent = parentSize(*parent);
+    return Vector2{parentExtent.x * (_anchorMax.x - _anchorMin.x) + _sizeDelta.x,
+                   parentExtent.y * (_anchorMax.y - _anchorMin.y) + _sizeDelta.y};
+}
+
+Vector2 RectTransform::CurrentSize() const {
+    return SizeWith([](const RectTransform& parent) { return parent.CurrentSize(); });
+}
+
+Vector2 RectTransform::SweepSize(std::uint64_t sweep) const {
+    if (_sweep != sweep) {
+        _sweepSize = SizeWith([sweep](const RectTransform& parent) { return parent.SweepSize(sweep); });
+        _sweep = sweep;
+    }
+    return _sweepSize;
 }
 
 Engine::Rect RectTransform::Rect() const {
-    Vector2 size;
-    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
-    Ref<Canvas> canvas = GetGameObject().GetComponent<Canvas>();
-    if (canvas && canvas->IsRootCanvas()) {
-        size = Canvas::ScreenSize() / canvas->ScaleFactor();
-    } else if (parent != nullptr) {
-        const Engine::Rect parentRect = parent->Rect();
-        size.x = parentRect.width * (_anchorMax.x - _anchorMin.x) + _sizeDelta.x;
-        size.y = parentRect.height * (_anchorMax.y - _anchorMin.y) + _sizeDelta.y;
-    } else {
-        size = _sizeDelta;
-    }
+    const Vector2 size = CurrentSize();
     return Engine::Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
@@ -73,7 +87,7 @@ Vector2 RectTransform::LocalPivot(const Engine::Rect& parentRect) const {
 
 RectTransform::Placement RectTransform::PlacementOf(const Transform* transform) {
     if (transform == nullptr) return Placement{};
-    if (const auto* rect = dynamic_cast<const RectTransform*>(transform)) return rect->OwnPlacement();
+    if (const RectTransform* rect = transform->AsRectTransform()) return rect->OwnPlacement();
     // A plain transform: its local position is in its parent's units.
     const Placement parent = PlacementOf(transform->Parent());
     const Vector3 local = transform->LocalPosition();
@@ -83,12 +97,13 @@ RectTransform::Placement RectTransform::PlacementOf(const Transform* transform) 
 }
 
 RectTransform::Placement RectTransform::OwnPlacement() const {
-    if (Ref<Canvas> canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+    if (const Canvas* canvas = GetGameObject().CanvasComponent();
+        canvas != nullptr && canvas->IsRootCanvas()) {
         const Vector2 screen = Canvas::ScreenSize();
         const float factor = canvas->ScaleFactor();
         return Placement{Vector2::Scale(_pivot, screen), Vector3{factor, factor, 1.0f}};
     }
-    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const RectTransform* parent = Parent() != nullptr ? Parent()->AsRectTransform() : nullptr;
     const Placement frame = PlacementOf(Parent());
     const Vector2 local = LocalPivot(parent != nullptr ? parent->Rect() : Engine::Rect{});
     return Placement{
@@ -103,7 +118,7 @@ Vector3 RectTransform::Position() const {
 
 void RectTransform::SetPosition(Vector3 position) {
     if (IsRootCanvas()) return;
-    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const RectTransform* parent = Parent() != nullptr ? Parent()->AsRectTransform() : nullptr;
     const Placement frame = PlacementOf(Parent());
     const Vector2 reference =
         LocalPivot(parent != nullptr ? parent->Rect() : Engine::Rect{}) - _anchoredPosition;
@@ -129,9 +144,8 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
             at(rect.XMax(), rect.YMin())};
 }
 
-bool RectTransform::TakeSizeChange() {
-    const Engine::Rect rect = Rect();
-    const Vector2 size{rect.width, rect.height};
+bool RectTransform::TakeSizeChange(std::uint64_t sweep) {
+    const Vector2 size = SweepSize(sweep);
     if (!_registered) {
         // The first layout after creation only records the size.
         _registered = true;
@@ -145,7 +159,7 @@ bool RectTransform::TakeSizeChange() {
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* at = GetTransform().Parent(); at != nullptr; at = at->Parent()) {
-        if (at->GetGameObject().GetComponent<Canvas>()) return false;
+        if (at->GetGameObject().CanvasComponent() != nullptr) return false;
     }
     return true;
 }
@@ -153,15 +167,19 @@ bool Canvas::IsRootCanvas() const {
 const Canvas& Canvas::RootCanvas() const {
     const Canvas* root = this;
     for (const Transform* at = GetTransform().Parent(); at != nullptr; at = at->Parent()) {
-        if (Ref<Canvas> canvas = at->GetGameObject().GetComponent<Canvas>()) root = canvas.Get();
+        if (const Canvas* canvas = at->GetGameObject().CanvasComponent()) root = canvas;
     }
     return *root;
 }
 
 float Canvas::ScaleFactor() const {
     const Canvas& root = RootCanvas();
-    if (Ref<CanvasScaler> scaler = root.GetGameObject().GetComponent<CanvasScaler>();
-        scaler && scaler->IsEnabled()) {
+    // Every rect read and text draw under the canvas comes here: the scaler is found by the remembered
+    // component facts rather than a cast per component.
+    for (const auto& component : root.GetGameObject().Components()) {
+        if (!LayoutComponentInfo::Of(*component).canvasScaler) continue;
+        const auto* scaler = static_cast<const CanvasScaler*>(component.get());
+        if (!scaler->IsAlive() || !scaler->IsEnabled()) break;
         return scaler->ScaleFactorFor(ScreenSize());
     }
     return root._scaleFactor;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/Transform.h"
 #include "engine/math/Rect.h"
@@ -59,8 +60,16 @@ public:
 private:
     friend class World;
     void OnAttached() override;
-    // True once per change of the rect's size since the last call.
-    bool TakeSizeChange();
+    // True once per change of the rect's size since the last call. Every rect of one sweep passes the
+    // same new `sweep` number, so each parent's size is worked out once per sweep rather than once per
+    // rect below it; nothing may move a rect between the calls of one sweep.
+    bool TakeSizeChange(std::uint64_t sweep);
+    static std::uint64_t NextSweep() { return ++_lastSweep; }
+    // The size of Rect(); from the parent's size as given by `parentSize(parent)`.
+    template <class ParentSize>
+    Vector2 SizeWith(const ParentSize& parentSize) const;
+    Vector2 CurrentSize() const;
+    Vector2 SweepSize(std::uint64_t sweep) const;
     // The pivot's place in the parent's local space, and the parent's rect (zero size under a parent
     // without a rect).
     Vector2 LocalPivot(const Engine::Rect& parentRect) const;
@@ -82,6 +91,9 @@ private:
     Vector2 _sizeDelta{100.0f, 100.0f};
     Vector2 _lastSize{-1.0f, -1.0f};
     bool _registered = false;
+    mutable std::uint64_t _sweep = 0;
+    mutable Vector2 _sweepSize;
+    static inline std::uint64_t _lastSweep = 0;
 };
 
 }  // namespace Engine

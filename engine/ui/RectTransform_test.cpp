@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -251,6 +252,74 @@ TEST_F(RectTransformTest, NestedCanvasUsesItsRootsScale) {
     EXPECT_EQ(canvas->Rect().Size(), (Vector2{360, 640}));
     EXPECT_EQ(nested->Rect().Size(), (Vector2{50, 50}));
     EXPECT_EQ(nested->LossyScale(), (Vector3{3, 3, 1}));
+}
+
+// A canvas added to or destroyed on an object changes what its rect and the rects below it read at once.
+TEST_F(RectTransformTest, RectsFollowCanvasesAddedAndDestroyed) {
+    auto canvas = MakeCanvas(1000, 2000, 2.0f);
+    auto panel = MakeChild(canvas, "panel");
+    panel->SetAnchorMin({0, 0});
+    panel->SetAnchorMax({1, 1});
+    panel->SetSizeDelta({-100, 0});
+    EXPECT_EQ(panel->Rect().Size(), (Vector2{400, 1000}));
+
+    // Without its canvas the root is a plain rect of its size delta (100 x 100).
+    Object::DestroyImmediate(canvas->GetGameObject().GetComponent<Canvas>());
+    EXPECT_EQ(canvas->Rect().Size(), (Vector2{100, 100}));
+    EXPECT_EQ(panel->Rect().Size(), (Vector2{0, 100}));
+    EXPECT_EQ(panel->LossyScale(), (Vector3{1, 1, 1}));
+
+    // A canvas on the panel makes it a root canvas while its parent has none, and nested once it has.
+    auto panelCanvas = panel->GetGameObject().AddComponent<Canvas>();
+    panelCanvas->SetScaleFactor(4.0f);
+    EXPECT_TRUE(panelCanvas->IsRootCanvas());
+    EXPECT_EQ(panel->Rect().Size(), (Vector2{250, 500}));
+    canvas->GetGameObject().AddComponent<Canvas>()->SetScaleFactor(2.0f);
+    EXPECT_FALSE(panelCanvas->IsRootCanvas());
+    EXPECT_EQ(panel->Rect().Size(), (Vector2{400, 1000}));
+    EXPECT_EQ(panelCanvas->ScaleFactor(), 2.0f);
+}
+
+class SizeNoter : public Behaviour {
+public:
+    int changes = 0;
+    void OnRectSizeChanged() override { ++changes; }
+};
+
+// The layout phase reports a size change once, to every rect below a parent whose size changed, whatever
+// the depth; a phase with nothing changed reports nothing.
+TEST_F(RectTransformTest, LayoutPhaseReportsEachSizeChangeOnceAtEveryDepth) {
+    auto canvas = MakeCanvas(1000, 2000);
+    std::vector<Ref<RectTransform>> chain{canvas};
+    std::vector<Ref<SizeNoter>> noters;
+    for (int depth = 0; depth < 4; ++depth) {
+        auto rect = MakeChild(chain.back(), "level" + std::to_string(depth));
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({-10, -10});
+        noters.push_back(rect->GetGameObject().AddComponent<SizeNoter>());
+        chain.push_back(rect);
+    }
+    // A fixed-size sibling, which no parent change reaches.
+    auto fixed = MakeChild(canvas, "fixed");
+    auto fixedNoter = fixed->GetGameObject().AddComponent<SizeNoter>();
+    World::RunLayout();  // records the first sizes
+    const auto counts = [&] {
+        std::vector<int> out;
+        for (const auto& noter : noters) out.push_back(noter->changes);
+        out.push_back(fixedNoter->changes);
+        return out;
+    };
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 0}));
+    chain[2]->SetSizeDelta({-50, -10});
+    World::RunLayout();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(chain[4]->Rect().Size(), (Vector2{1000 - 10 - 50 - 10 - 10, 2000 - 40}));
+    World::RunLayout();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1, 1, 0}));
+    Screen::SetResolution(800, 2000);
+    World::RunLayout();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 2, 2, 0}));
 }
 
 TEST_F(RectTransformTest, RefusesScreenSizesThatCannotBePixels) {

@@ -193,7 +193,7 @@ float Text::RasterScale() const {
     // One walk to the topmost canvas: the root decides the scale of every canvas below it.
     const Canvas* root = nullptr;
     for (const Transform* at = &GetTransform(); at != nullptr; at = at->Parent()) {
-        if (Ref<Canvas> canvas = at->GetGameObject().GetComponent<Canvas>()) root = canvas.Get();
+        if (const Canvas* canvas = at->GetGameObject().CanvasComponent()) root = canvas;
     }
     const float scale = root != nullptr ? root->ScaleFactor() : 1.0f;
     return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;

@@ -1,0 +1,57 @@
+#include "engine/render/ResampleCache.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/HeadlessSurface.h"
+
+namespace Engine {
+namespace {
+
+std::vector<Color32> Pixels(int count, std::uint8_t alpha) {
+    return std::vector<Color32>(static_cast<std::size_t>(count), Color32{10, 20, 30, alpha});
+}
+
+ResampleCache::Key KeyOf(std::uint64_t identity, int side) {
+    ResampleCache::Key key;
+    key.identity = identity;
+    key.width = side;
+    key.height = side;
+    return key;
+}
+
+// Opaque pictures get a plain copy only in room no picture needs: the pictures kept are the same as
+// without plain copies, and the bytes held never pass the bound.
+TEST(ResampleCacheTest, PlainCopiesUseOnlySpareRoom) {
+    HeadlessSurface surface(8, 8);
+    constexpr std::size_t kPicture = 10 * 10 * 4;
+    ResampleCache cache(surface.SdlRenderer(), 2 * kPicture + 10);
+
+    const ResampleCache::Picture first = cache.Insert(KeyOf(1, 10), Pixels(100, 255));
+    ASSERT_NE(first.sdl, nullptr);
+    EXPECT_TRUE(first.opaque);
+    EXPECT_NE(first.plain, nullptr);
+    EXPECT_EQ(cache.Bytes(), 2 * kPicture);
+
+    // A second picture takes the room of the first one's plain copy, not the first picture.
+    const ResampleCache::Picture second = cache.Insert(KeyOf(2, 10), Pixels(100, 255));
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_EQ(cache.Find(KeyOf(1, 10)).plain, nullptr);
+    EXPECT_NE(cache.Find(KeyOf(1, 10)).sdl, nullptr);
+    EXPECT_EQ(second.plain, nullptr);
+    EXPECT_LE(cache.Bytes(), cache.CapacityBytes());
+
+    // A translucent picture never has one; a smaller bound drops plain copies before pictures.
+    ResampleCache other(surface.SdlRenderer(), 4 * kPicture);
+    EXPECT_EQ(other.Insert(KeyOf(3, 10), Pixels(100, 200)).plain, nullptr);
+    EXPECT_NE(other.Insert(KeyOf(4, 10), Pixels(100, 255)).plain, nullptr);
+    EXPECT_EQ(other.Bytes(), 3 * kPicture);
+    other.SetCapacityBytes(2 * kPicture);
+    EXPECT_EQ(other.Count(), 2u);
+    EXPECT_EQ(other.Find(KeyOf(4, 10)).plain, nullptr);
+    EXPECT_EQ(other.Bytes(), 2 * kPicture);
+}
+
+}  // namespace
+}  // namespace Engine
