@@ -168,15 +168,19 @@ char* ShortestOf(char* out, T value, char exponentChar, bool pointInExponent) no
     if (std::isinf(value)) return Copy(out, value < 0 ? "-Infinity" : "Infinity");
     if (value == 0) return Copy(out, std::signbit(value) ? "-0" : "0");
 
-    // Digits, then '0's: the layout below copies fixed-size blocks and stops where the text ends.
-    char digits[32];
-    std::memset(digits, '0', sizeof digits);
+    // Digits, then '0's: the layout below copies fixed-size blocks and stops where the text ends. A
+    // double's digits are laid out right-aligned in the first twenty places and start inside them.
+    char padded[56];
+    std::memset(padded + 20, '0', 36);
+    char* digits = padded + 20;
     int count = 0;
     int exponent = 0;  // of the first digit
     if constexpr (std::is_same_v<T, double>) {
         if (std::signbit(value)) *out++ = '-';
         const ShortestDecimal shortest = ShortestDigits(value);
-        count = static_cast<int>(WriteDigits(digits, shortest.digits) - digits);
+        WriteTwentyDigits(padded, shortest.digits);
+        count = DecimalLength(shortest.digits);
+        digits = padded + 20 - count;
         exponent = shortest.exponent + count - 1;
     } else {
         // "[-]d[.ddd]e(+|-)xx[x]"

@@ -50,19 +50,24 @@ inline int DecimalLength(std::uint64_t value) noexcept {
     return guess + (value >= kPowers[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
 }
 
+// Exactly twenty digits of value, leading zeros included.
+inline void WriteTwentyDigits(char* out, std::uint64_t value) noexcept {
+    constexpr std::uint64_t kEight = 100000000;
+    constexpr std::uint64_t kSixteen = kEight * kEight;
+    const std::uint64_t rest = value % kSixteen;
+    const auto top = static_cast<std::uint32_t>(value / kSixteen);  // below 1845
+    std::memcpy(out, kDigitPairs + (top / 100) * 2, 2);
+    std::memcpy(out + 2, kDigitPairs + (top % 100) * 2, 2);
+    WriteEightDigits(out + 4, static_cast<std::uint32_t>(rest / kEight));
+    WriteEightDigits(out + 12, static_cast<std::uint32_t>(rest % kEight));
+}
+
 // The digits of value without leading zeros (at most 20); returns the end. Writes exactly 20 bytes at
 // out, '0's after the digits: all twenty are laid out without branches on the length, which random
 // numbers would mispredict, and one fixed-size copy keeps the significant ones.
 inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
-    constexpr std::uint64_t kEight = 100000000;
-    constexpr std::uint64_t kSixteen = kEight * kEight;
     char padded[40];
-    const std::uint64_t rest = value % kSixteen;
-    const auto top = static_cast<std::uint32_t>(value / kSixteen);  // below 1845
-    std::memcpy(padded, kDigitPairs + (top / 100) * 2, 2);
-    std::memcpy(padded + 2, kDigitPairs + (top % 100) * 2, 2);
-    WriteEightDigits(padded + 4, static_cast<std::uint32_t>(rest / kEight));
-    WriteEightDigits(padded + 12, static_cast<std::uint32_t>(rest % kEight));
+    WriteTwentyDigits(padded, value);
     std::memset(padded + 20, '0', 20);
     const int length = DecimalLength(value);
     std::memcpy(out, padded + 20 - length, 20);

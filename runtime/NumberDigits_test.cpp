@@ -37,5 +37,18 @@ TEST(NumberDigits, MatchesTheStandardTextAtEveryLengthBoundaryAndAtRandom) {
     for (const std::uint64_t value : values) ASSERT_EQ(Written(value), Standard(value)) << value;
 }
 
+TEST(NumberDigits, EightDigitBlocksKeepEveryDigitInPlace) {
+    // A stride that moves every digit through all ten values, plus each block's edges.
+    std::vector<std::uint32_t> values = {0, 9, 10, 99, 100, 9999, 10000, 99999999};
+    for (std::uint32_t value = 0; value < 100000000; value += 997) values.push_back(value);
+    for (const std::uint32_t value : values) {
+        char text[8];
+        WriteEightDigits(text, value);
+        std::string standard = Standard(value);
+        standard.insert(0, 8 - standard.size(), '0');
+        ASSERT_EQ(std::string(text, 8), standard) << value;
+    }
+}
+
 }  // namespace
 }  // namespace System::Number::detail

@@ -1,8 +1,10 @@
 #include "sdk/data/OstrelJsonSafeParser.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -57,6 +59,27 @@ std::size_t MultiByteSpaceLength(const char* p, const char* end) noexcept {
         default:
             return 0;
     }
+}
+
+// The first byte in [p, end) that is a quote or a backslash, or end. Eight bytes at a time while eight
+// remain, then byte by byte: never reads past end.
+const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t quotes = word ^ (ones * '"');
+            const std::uint64_t slashes = word ^ (ones * '\\');
+            // The lowest flagged byte is exact (a borrow only runs toward higher bytes).
+            const std::uint64_t found = (((quotes - ones) & ~quotes) | ((slashes - ones) & ~slashes)) & highs;
+            if (found != 0) return p + (std::countr_zero(found) >> 3);
+            p += 8;
+        }
+    }
+    while (p < end && *p != '"' && *p != '\\') ++p;
+    return p;
 }
 
 int HexDigit(char c) noexcept {
@@ -237,15 +260,21 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
             return JsonObject();
         }
         if (token == Token::CurlyClose) break;
-        // Whatever character stands here opens the key, as a quote would.
-        std::string key = ParseString();
-        if (NextToken() != Token::Colon) {
-            --_depth;
-            return JsonObject();
+        while (true) {
+            // Whatever character stands here opens the key, as a quote would.
+            std::string key = ParseString();
+            // Compact text has its colon right after the key; the tokenizer reads anything else.
+            if (!(_cursor < _end && *_cursor == ':') && NextToken() != Token::Colon) {
+                --_depth;
+                return JsonObject();
+            }
+            ++_cursor;
+            JsonObject value = ParseByToken(NextToken());
+            _pendingMembers.emplace_back(std::move(key), std::move(value));
+            // A comma straight before the next key's quote: what the tokenizer would find, read in place.
+            if (_end - _cursor < 2 || _cursor[0] != ',' || _cursor[1] != '"') break;
+            ++_cursor;
         }
-        ++_cursor;
-        JsonObject value = ParseByToken(NextToken());
-        _pendingMembers.emplace_back(std::move(key), std::move(value));
     }
     --_depth;
     auto members =
@@ -278,6 +307,8 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
         if (token == Token::SquaredClose) break;
         JsonObject item = ParseByToken(token);
         _pendingItems.push_back(std::move(item));
+        // The usual separator, consumed here as the tokenizer would.
+        if (_cursor < _end && *_cursor == ',') ++_cursor;
     }
     --_depth;
     const auto begin = _pendingItems.begin() + static_cast<std::ptrdiff_t>(first);
@@ -300,7 +331,7 @@ std::string OstrelJson::SafeParser::ParseString() {
     }
     while (_cursor < _end) {
         const char* const runStart = _cursor;
-        while (_cursor < _end && *_cursor != '"' && *_cursor != '\\') ++_cursor;
+        _cursor = FindQuoteOrBackslash(_cursor, _end);
         text.append(runStart, static_cast<std::size_t>(_cursor - runStart));
         if (_cursor == _end) break;
         if (*_cursor++ == '"') break;

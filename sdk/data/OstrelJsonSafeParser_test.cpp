@@ -110,6 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The key reader takes whatever character stands first as the opening quote.
         ParseCase{R"({:a":1})", "{a=int:1}"}, ParseCase{"[] trailing junk", "[]"}, ParseCase{"1 2", "int:1"},
         ParseCase{"{}", "{}"},
+        // Compact separators are read in place; spaced ones, missing colons and stray commas go through
+        // the tokenizer with the same results.
+        ParseCase{R"({"a":1,"b":{"c":[1,2,[]]},"d":"x"})", "{a=int:1,b={c=[int:1,int:2,[]]},d=text:x}"},
+        ParseCase{R"({"a":1,"b" :2 , "c":3})", "{a=int:1,b=int:2,c=int:3}"},
+        ParseCase{R"({"a":1,"b"})", "none"}, ParseCase{R"({"a":1,"b")", std::nullopt},
+        ParseCase{R"({"a":1,")", std::nullopt}, ParseCase{"[1,:]", "none"}, ParseCase{"[1,", std::nullopt},
         // U+00A0 and U+3000 between tokens are skipped like spaces and end a number word.
         ParseCase{"[1\xC2\xA0,\xE3\x80\x80"
                   "2\xC2\xA0]",

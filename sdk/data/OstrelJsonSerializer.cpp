@@ -98,6 +98,19 @@ inline void CopyPlainRun(char*& write, std::string_view text, std::size_t& posit
         out += 8;
         at += 8;
     }
+    // Fewer than eight bytes left: when the run began at least eight bytes before the end, the last
+    // eight bytes are checked and copied as one word that overlaps what was just copied, instead of
+    // a loop whose length varies with every text.
+    if (at < size && size - position >= 8 && size - at < 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + size - 8, sizeof word);
+        if (!HasSpecialByte(word)) {
+            std::memcpy(out - (8 - (size - at)), &word, sizeof word);
+            write = out + (size - at);
+            position = size;
+            return;
+        }
+    }
     while (at < size && IsPlain(static_cast<unsigned char>(data[at]))) *out++ = data[at++];
     write = out;
     position = at;

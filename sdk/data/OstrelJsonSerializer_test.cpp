@@ -191,17 +191,21 @@ TEST(OstrelJsonSerializer, EveryCodePointWritesAsItsUtf16Units) {
 
 TEST(OstrelJsonSerializer, EverySpecialByteIsFoundAtEveryPlaceInALongRun) {
     // Plain runs are scanned several bytes at a time; each byte value at each offset of a run longer
-    // than one step must still come out as the one-byte text escapes it to, in both writers.
+    // than one step must still come out as the one-byte text escapes it to, in both writers. The lengths
+    // put the byte in, before and after a last partial step of every size.
     for (int byte = 0; byte < 256; ++byte) {
         const std::string alone = Quoted(std::string(1, static_cast<char>(byte)));
         const std::string_view escaped = std::string_view(alone).substr(1, alone.size() - 2);
-        for (std::size_t offset = 0; offset < 19; ++offset) {
-            std::string text(19, 'x');
-            text[offset] = static_cast<char>(byte);
-            const std::string expected =
-                "\"" + std::string(offset, 'x') + std::string(escaped) + std::string(18 - offset, 'x') + "\"";
-            ASSERT_EQ(Quoted(text), expected) << "byte " << byte << " at " << offset;
-            ASSERT_EQ(Serializer::Execute(JsonObject(text)), expected) << "byte " << byte << " at " << offset;
+        for (const std::size_t length : {1, 2, 7, 8, 9, 12, 15, 16, 17, 19, 23}) {
+            for (std::size_t offset = 0; offset < length; ++offset) {
+                std::string text(length, 'x');
+                text[offset] = static_cast<char>(byte);
+                const std::string expected = "\"" + std::string(offset, 'x') + std::string(escaped) +
+                                             std::string(length - 1 - offset, 'x') + "\"";
+                ASSERT_EQ(Quoted(text), expected) << "byte " << byte << " at " << offset << " of " << length;
+                ASSERT_EQ(Serializer::Execute(JsonObject(text)), expected)
+                    << "byte " << byte << " at " << offset << " of " << length;
+            }
         }
     }
 }
