@@ -297,8 +297,12 @@ void BaseRemoteConfigManager::SaveLastFetchedValues(std::string_view text) {
 void BaseRemoteConfigManager::LoadConditions() {
     _Conditions.Clear();
     const std::optional<std::string> text = Engine::Resources::LoadText(CONDITIONS_ASSET);
-    if (!text.has_value()) return;
-    const std::string_view trimmed = System::Text::TrimWhiteSpaceView(*text);
+    if (text.has_value()) LoadConditionsText(*text);
+}
+
+void BaseRemoteConfigManager::LoadConditionsText(std::string_view text) {
+    _Conditions.Clear();
+    const std::string_view trimmed = System::Text::TrimWhiteSpaceView(text);
     if (trimmed.empty()) return;
     const JsonObject parsed = Tools::OstrelJson::Deserialize(trimmed);
     if (parsed.Kind() != JsonObject::ValueKind::Array) {

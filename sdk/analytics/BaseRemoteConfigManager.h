@@ -113,6 +113,8 @@ public:
 
     // Each throws on a malformed table, leaving that table empty.
     static void LoadConditions();
+    // The conditions from the asset's text: a JSON array of {"name", "expression"} objects.
+    static void LoadConditionsText(std::string_view text);
     static void LoadDefaults();
     static void LoadLastFetchedValues();
 
