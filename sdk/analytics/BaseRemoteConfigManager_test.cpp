@@ -512,10 +512,16 @@ protected:
     void Seconds(float seconds) {
         for (float elapsed = 0; elapsed < seconds - 1e-4f; elapsed += kFrame) _clock.Step(kFrame);
     }
+    // Registered completion first, so the recorded order shows the success chain runs before it.
     void ListenBoth() {
-        RemoteConfigManager::AddFetchListener(
-            System::Action<bool>([this](bool ok) { completed.push_back(ok); }));
-        RemoteConfigManager::AddFetchListener(System::Action<>([this] { ++succeeded; }));
+        RemoteConfigManager::AddFetchListener(System::Action<bool>([this](bool ok) {
+            completed.push_back(ok);
+            order += "completed ";
+        }));
+        RemoteConfigManager::AddFetchListener(System::Action<>([this] {
+            ++succeeded;
+            order += "succeeded ";
+        }));
     }
     std::string Stored() const {
         return Engine::PlayerPrefs::GetString(BaseRemoteConfigManager::LAST_FETCHED_KEY);
@@ -526,6 +532,7 @@ protected:
     std::shared_ptr<FakeRemoteBackend> _fake;
     std::vector<bool> completed;
     int succeeded = 0;
+    std::string order;
 };
 
 TEST_F(RemoteFetchTest, SuccessAtTenSecondsServesBothChainsOnceAndStoresTheValues) {
@@ -539,6 +546,7 @@ TEST_F(RemoteFetchTest, SuccessAtTenSecondsServesBothChainsOnceAndStoresTheValue
     Seconds(1);
     EXPECT_EQ(completed, std::vector<bool>{true});
     EXPECT_EQ(succeeded, 1);
+    EXPECT_EQ(order, "succeeded completed ");
     EXPECT_EQ(Stored(), "a" + kSep + "1\nb" + kSep + "x\ny");
     EXPECT_EQ(RemoteConfigManager::FetchStatus(), std::optional<bool>(true));
     EXPECT_EQ(RemoteConfigManager::LastSuccessfulFetchVersion(), Engine::Application::Version());

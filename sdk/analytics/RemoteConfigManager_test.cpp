@@ -34,10 +34,12 @@ namespace {
 class RemoteConfigManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RemoteConfigManager::ResetForTests();
         Admin::RemoteConfigPanel::ModifiedParametersDict().Clear();
         Core::Log::ResetForTests();
     }
     void TearDown() override {
+        RemoteConfigManager::ResetForTests();
         Admin::RemoteConfigPanel::ModifiedParametersDict().Clear();
         Core::Log::ResetForTests();
     }
