@@ -273,17 +273,19 @@ TEST_F(RemoteConfigTest, GettersConvertTheTextOrGiveTheDefault) {
 
 TEST_F(RemoteConfigTest, JsonGettersReadArraysMapsAndKeyObjects) {
     auto& overrides = Admin::RemoteConfigPanel::ModifiedParametersDict();
-    overrides.Set(std::string("list"), std::string("[1, 2, 3]"));
+    overrides.Set(std::string("list"), std::string(R"(["a", "b", "c"])"));
     overrides.Set(std::string("map"), std::string(R"({"b": 2, "a": 1})"));
     overrides.Set(std::string("active_languages"), std::string(R"(["English", "Turkish"])"));
-    overrides.Set(std::string("broken"), std::string("[1, "));
-    EXPECT_EQ(RemoteConfigManager::GetJsonArray<int>("list"), (std::vector<int>{1, 2, 3}));
+    overrides.Set(std::string("broken"), std::string(R"(["a", )"));
+    // Texts, not ints: g++ 12 with the sanitizers warns falsely on an optional vector of ints.
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(RemoteConfigManager::GetJsonArray<std::string>("list"), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(RemoteConfigManager::GetJsonArray<std::string>("broken"), std::nullopt);
+    EXPECT_EQ(RemoteConfigManager::GetJsonArray<std::string>("broken", Texts{"z"}), Texts{"z"});
     const auto map = RemoteConfigManager::GetJsonDictionary<int>("map");
     ASSERT_TRUE(map.has_value());
     ASSERT_EQ(map->Count(), 2);
     EXPECT_EQ(map->begin()->Key, "b");
-    EXPECT_EQ(RemoteConfigManager::GetJsonArray<int>("broken"), std::nullopt);
-    EXPECT_EQ(RemoteConfigManager::GetJsonArray<int>("broken", std::vector<int>{9}), std::vector<int>{9});
     EXPECT_EQ(RemoteConfigManager::GetJsonArray("list").value_or(std::vector<Tools::JsonObject>{}).size(),
               3u);
     const auto languages = RemoteConfigManager::GetJsonClass<std::vector<Language>>(RC::active_languages);

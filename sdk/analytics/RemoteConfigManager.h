@@ -106,18 +106,18 @@ public:
     template <class T = Tools::JsonObject>
     static std::optional<std::vector<T>> GetJsonArray(
         std::string_view key, std::optional<std::vector<T>> defaultValue = std::nullopt) {
-        return ReadJson<std::vector<T>>(key, std::move(defaultValue), Tools::OstrelJson::BINDING_FLAGS);
+        return ReadJson<std::vector<T>>(key, defaultValue, Tools::OstrelJson::BINDING_FLAGS);
     }
     template <class T = Tools::JsonObject>
     static std::optional<System::Dictionary<std::string, T>> GetJsonDictionary(
         std::string_view key, std::optional<System::Dictionary<std::string, T>> defaultValue = std::nullopt) {
-        return ReadJson<System::Dictionary<std::string, T>>(key, std::move(defaultValue),
+        return ReadJson<System::Dictionary<std::string, T>>(key, defaultValue,
                                                             Tools::OstrelJson::BINDING_FLAGS);
     }
     template <class T>
     static std::optional<T> GetJsonClass(std::string_view key, std::optional<T> defaultValue = std::nullopt,
                                          std::int32_t bindingFlags = Tools::OstrelJson::BINDING_FLAGS) {
-        return ReadJson<T>(key, std::move(defaultValue), bindingFlags);
+        return ReadJson<T>(key, defaultValue, bindingFlags);
     }
     template <class T = Tools::JsonObject>
     static std::optional<std::vector<T>> GetJsonArray(
@@ -165,11 +165,12 @@ private:
                                      std::int32_t flags) {
         try {
             std::optional<std::string> text = GetValue(key);
-            if (!text.has_value()) return defaultValue;
-            return Tools::OstrelJson::Deserialize<T>(*text, flags);
+            if (text.has_value()) return std::optional<T>(Tools::OstrelJson::Deserialize<T>(*text, flags));
         } catch (...) {
-            return defaultValue;
         }
+        // Never copies a disengaged default (g++ 12 under the sanitizers warns falsely on that).
+        if (!defaultValue.has_value()) return std::nullopt;
+        return std::optional<T>(*defaultValue);
     }
 
     static inline std::shared_ptr<Internal::BaseRemoteConfigManager> _Instance;
