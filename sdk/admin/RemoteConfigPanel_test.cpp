@@ -9,6 +9,8 @@
 #include "engine/Console.h"
 #include "engine/PlayerPrefs.h"
 #include "sdk/admin/SuperUser.h"
+#include "sdk/analytics/BaseRemoteConfigManager.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Log.h"
 
 namespace Zorv::Ostrel::Admin {
@@ -16,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Engine::PlayerPrefs;
+using GameData::Internal::BaseRemoteConfigManager;
 
 const std::string kSeparator = "\xE2\x88\xAB";  // U+222B
 
@@ -29,10 +32,12 @@ protected:
         fs::create_directories(_folder);
         PlayerPrefs::Open(_folder.string());
         RemoteConfigPanel::ModifiedParametersDict().Clear();
+        GameData::RemoteConfigManager::ResetForTests();
         Core::Log::ResetForTests();
         Core::Log::SetLogRate(Core::LogLevel::Info);
     }
     void TearDown() override {
+        GameData::RemoteConfigManager::ResetForTests();
         RemoteConfigPanel::ModifiedParametersDict().Clear();
         Core::Log::ResetForTests();
         PlayerPrefs::Close();
@@ -106,12 +111,13 @@ TEST_F(RemoteConfigPanelTest, UnreadableStoredTextAddsNothingAndLogsAnError) {
 }
 
 TEST_F(RemoteConfigPanelTest, OverrideEqualToTheLiveValueIsNotLoaded) {
-    Table().Set("same", "1");
-    Table().Set("changed", "old");
+    PlayerPrefs::SetString(BaseRemoteConfigManager::LAST_FETCHED_KEY,
+                           "same" + kSeparator + "1\nchanged" + kSeparator + "old");
+    BaseRemoteConfigManager::LoadLastFetchedValues();
     SuperUser::SetModifiedRemoteConfigString("same" + kSeparator + "1\nchanged" + kSeparator + "new\nfresh" +
                                              kSeparator + "2");
     RemoteConfigPanel::ParseCustomRemoteConfigParams();
-    EXPECT_EQ(Table().Get("same"), "1");
+    EXPECT_EQ(Table().Find("same"), nullptr);
     EXPECT_EQ(Table().Get("changed"), "new");
     EXPECT_EQ(Table().Get("fresh"), "2");
 }

@@ -13,6 +13,7 @@
 #include "runtime/Sha256.h"
 #include "sdk/admin/RemoteConfigPanel.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/RC.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/CoroutineManager.h"
 #include "sdk/core/DebugConsole.h"
@@ -34,17 +35,16 @@ using Engine::Ref;
 // What "OST.Admin" reads as when absent: never 64 hexadecimal digits, so never a code's digest.
 constexpr std::string_view kNoAdminDigest = "none";
 
-// ---- Remote configuration link: every call admin state makes to remote configuration is here. ----
+// Every call admin state makes to remote configuration goes through this link.
 std::optional<std::string> ReadAdminKeyFromRemoteConfig() {
-    return GameData::RemoteConfigManager::GetStringValue(SuperUser::ADMIN_KEY);
+    return GameData::RemoteConfigManager::GetStringValue(GameData::RC::OST_admin_key);
 }
-// The run's first-fetch listeners arrive with remote configuration's fetch; until then no fetch ever
-// succeeds in a run, so a listener kept here could never be called.
-void AddFetchSucceededListenerToRemoteConfig(const System::Action<>& /*listener*/) {}
+void AddFetchSucceededListenerToRemoteConfig(const System::Action<>& listener) {
+    GameData::RemoteConfigManager::AddFetchListener(listener);
+}
 constexpr SuperUser::RemoteConfigLink kRealLink = {&ReadAdminKeyFromRemoteConfig,
                                                    &AddFetchSucceededListenerToRemoteConfig};
 SuperUser::RemoteConfigLink link = kRealLink;
-// ---- End of the remote configuration link. ----
 
 // The ads facade re-picks every format's controller; a no-op until the ads facade exists.
 void ReloadAdComponents() {}

@@ -17,8 +17,6 @@ namespace Zorv::Ostrel::Admin {
 
 class SuperUser {
 public:
-    // The remote-configuration key of the access code.
-    static constexpr std::string_view ADMIN_KEY = "OST_admin_key";
     // An access code that logs admin devices out for good and turns the gesture off.
     static constexpr std::string_view SWITCH_OFF_CODE = "quietoff";
     // Stored preferences.
@@ -80,8 +78,8 @@ public:
     static inline AdStats BannerStats;
     static inline AdStats RewardedStats;
 
-    // Where admin state meets remote configuration: the read of the access code and the one-shot listener
-    // of the run's first successful fetch. Replaceable by tests.
+    // Where admin state meets remote configuration: the read of the access code ("OST_admin_key") and the
+    // one-shot listener of the run's first successful fetch. Replaceable by tests.
     struct RemoteConfigLink {
         std::optional<std::string> (*readAdminKey)();
         void (*addFetchSucceededListener)(const System::Action<>& listener);

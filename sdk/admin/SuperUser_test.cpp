@@ -22,6 +22,8 @@
 #include "runtime/Sha256.h"
 #include "sdk/admin/RemoteConfigPanel.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/BaseRemoteConfigManager.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/ConnectionListener.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Initializer.h"
@@ -58,6 +60,26 @@ struct FakeRemote {
     }
 };
 
+// A remote-configuration backend whose fetch the test completes.
+class ScriptedBackend final : public GameData::Internal::BaseRemoteConfigManager {
+public:
+    void Init() override {}
+    void Fetch() override {}
+    std::string GetValueInternal(std::string_view key) override {
+        const std::string* value = values.Find(key);
+        return value == nullptr ? std::string() : *value;
+    }
+    std::string SerializeLastFetchedValues() override { return SerializeValues(values); }
+    void PeriodicFetch(bool) override {}
+
+    void FetchSucceeds() {
+        CompleteFetch(FetchOutcome::Success);
+        InvokeCallbacks();
+    }
+
+    ValueMap values;
+};
+
 class SuperUserTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,6 +99,7 @@ protected:
     }
     void TearDown() override {
         _host.Shutdown();
+        GameData::RemoteConfigManager::ResetForTests();
         SuperUser::ResetForTests();
         RemoteConfigPanel::ModifiedParametersDict().Clear();
         Core::Internal::UIElements::ResetForTests();
@@ -405,6 +428,39 @@ TEST_F(SuperUserTest, OverrideLoadedAtSplashIsSeenByTheConnectivityIntervalBefor
     Initializer::SplashInitializeSystems();
     Core::ConnectionListener::Init();
     EXPECT_EQ(Core::ConnectionListener::Params().interval, 17);
+    Core::ConnectionListener::ResetForTests();
+    Core::PeriodicUpdater::ResetForTests();
+    Initializer::ResetForTests();
+    Engine::Application::SetIsDebugBuild(savedDebugBuild);
+}
+
+// Through remote configuration itself: the code comes from the values stored by the previous run, and
+// a rotated code arrives with the first successful fetch.
+TEST_F(SuperUserTest, StoredCodeUnlocksAtSplashAndAFetchedNewCodeLogsOut) {
+    const bool savedDebugBuild = Engine::Application::IsDebugBuild();
+    Engine::Application::SetIsDebugBuild(false);
+    SuperUser::ResetForTests();
+    auto backend = std::make_shared<ScriptedBackend>();
+    GameData::RemoteConfigManager::SetInstanceForTests(backend);
+    PlayerPrefs::SetString(GameData::Internal::BaseRemoteConfigManager::LAST_FETCHED_KEY,
+                           "OST_admin_key" + kSeparator + "c1");
+    StoreAdminDigestOf("c1");
+    SuperUser::SetModifiedRemoteConfigString(std::string(Core::ConnectionListener::REMOTE_CONFIG_KEY) +
+                                             kSeparator + R"({"interval":23})");
+
+    Initializer::SplashInitializeSystems();
+    Core::ConnectionListener::Init();
+    EXPECT_EQ(Core::ConnectionListener::Params().interval, 23);
+    SuperUser::Init();
+    EXPECT_TRUE(SuperUser::IsActive());
+    EXPECT_EQ(AdminActivatedCount(), 1);
+
+    backend->values.Set("OST_admin_key", "c2");
+    backend->FetchSucceeds();
+    EXPECT_EQ(SuperUser::TargetCode(), "c2");
+    EXPECT_FALSE(SuperUser::IsActive());
+    EXPECT_FALSE(IsErased());
+
     Core::ConnectionListener::ResetForTests();
     Core::PeriodicUpdater::ResetForTests();
     Initializer::ResetForTests();

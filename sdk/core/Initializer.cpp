@@ -6,6 +6,7 @@
 #include "runtime/Text.h"
 #include "sdk/admin/SuperUser.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/cloud/UserDataSynchronizer.h"
 #include "sdk/cloud/UserIdentification.h"
 #include "sdk/core/AppPauseTracker.h"
@@ -36,7 +37,7 @@ Initializer::LoaderHoldTerms holdTerms = kRealHoldTerms;
 
 void Initializer::SplashInitializeSystems() {
     IsDebug = Engine::Application::IsDebugBuild();
-    // Try("Zorv.Ostrel.GameData.RemoteConfigManager", "EarlyInit", &RemoteConfigManager::EarlyInit);
+    Try("Zorv.Ostrel.GameData.RemoteConfigManager", "EarlyInit", &GameData::RemoteConfigManager::EarlyInit);
     // Right after the stored and built-in remote values load: the admin overrides must be in place
     // before the early stage's services read their remote settings.
     Try("Zorv.Ostrel.Admin.SuperUser", "EarlyInit", &Admin::SuperUser::EarlyInit);
