@@ -38,7 +38,9 @@ Initializer::LoaderHoldTerms holdTerms = kRealHoldTerms;
 void Initializer::SplashInitializeSystems() {
     IsDebug = Engine::Application::IsDebugBuild();
     Try("Zorv.Ostrel.GameData.RemoteConfigManager", "EarlyInit", &GameData::RemoteConfigManager::EarlyInit);
-    // Zorv.Ostrel.Admin.SuperUser.EarlyInit comes here, right after the remote values are loaded.
+    // Right after the stored and built-in remote values load: the admin overrides must be in place
+    // before the early stage's services read their remote settings.
+    Try("Zorv.Ostrel.Admin.SuperUser", "EarlyInit", &Admin::SuperUser::EarlyInit);
 }
 
 void Initializer::EarlyInitializeSystems() {
@@ -53,6 +55,7 @@ void Initializer::EarlyInitializeSystems() {
     //  6 Zorv.Ostrel.GameData.Analytics.Init
     //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
     //  8 Zorv.Ostrel.Admin.SuperUser.Init
+    Try("Zorv.Ostrel.Admin.SuperUser", "Init", &Admin::SuperUser::Init);
     //  9 UserIdentification.Init
     // 10 Zorv.Ostrel.Tools.Cloud.UserDataSynchronizer.Init
     // 11 Zorv.Ostrel.Privacy.PrivacyManager.Init

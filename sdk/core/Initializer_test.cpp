@@ -1,15 +1,19 @@
 #include "sdk/core/Initializer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/PlayerPrefs.h"
 #include "runtime/Clock.h"
 #include "runtime/Exception.h"
+#include "sdk/admin/SuperUser.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
@@ -24,15 +28,25 @@ using GameData::Analytics;
 class InitializerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The stages' steps read the preference store: never the user's own.
+        _folder = std::filesystem::temp_directory_path() /
+                  ("initializer_test_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        Engine::PlayerPrefs::Open(_folder.string());
         ResetAll();
         Analytics::StartRecordingForTests();
     }
     void TearDown() override {
         ResetAll();
         Engine::Application::SetIsDebugBuild(_savedDebugBuild);
+        Engine::PlayerPrefs::Close();
+        std::filesystem::remove_all(_folder);
     }
     static void ResetAll() {
         Initializer::ResetForTests();
+        Admin::SuperUser::ResetForTests();
         DebugConsole::ResetForTests();
         Analytics::ResetForTests();
         Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
@@ -44,6 +58,7 @@ protected:
     System::ScopedClock _clock{System::DateTime(2024, 5, 6, 14, 3, 7, 250, System::DateTimeKind::Utc)};
     Console::Capture _console;
     bool _savedDebugBuild = Engine::Application::IsDebugBuild();
+    std::filesystem::path _folder;
 };
 
 void ThrowBroken() { throw System::InvalidOperationException("broken"); }
