@@ -31,6 +31,7 @@
 #include "runtime/Number.h"
 #include "sdk/core/Initializer.h"
 #include "sdk/core/LoadTimer.h"
+#include "sdks/analytics/RemoteConfig.h"
 
 namespace App {
 namespace {
@@ -57,6 +58,8 @@ struct Options {
     std::optional<Engine::Screen::Insets> safeArea;
     std::optional<std::string> script;
     std::optional<std::string> screenshotFolder;
+    std::optional<std::string> remoteConfig;
+    bool help = false;
 };
 
 // The headless screen unless --size says otherwise: the reference phone.
@@ -181,6 +184,13 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.script = NextValue(arguments, i);
         } else if (argument == "--screenshot") {
             options.screenshotFolder = NextValue(arguments, i);
+        } else if (argument == "--remote-config") {
+            options.remoteConfig = NextValue(arguments, i);
+            if (options.remoteConfig->empty()) {
+                throw UsageError("--remote-config needs a JSON file's path or an http:// or https:// URL");
+            }
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
         } else {
             throw UsageError("unknown argument: " + argument);
         }
@@ -235,6 +245,7 @@ void ApplySettings(const Options& options) {
         Engine::Screen::SetResolution(width, height);
     }
     if (options.safeArea) Engine::Screen::SetSafeAreaInsets(*options.safeArea);
+    if (options.remoteConfig) Sdks::Analytics::RemoteConfig::SetSource(*options.remoteConfig);
     if (options.fps && !options.headless) Engine::Application::SetTargetFrameRate(*options.fps);
     // The game's first scene; the game fills it in.
     Demo::RegisterDemoScene();
@@ -366,7 +377,14 @@ const char* UsageText() {
     return "usage: app [--headless] [--debug-build] [--self-check] [--frames N | --seconds S]\n"
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
-           "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n";
+           "           [--remote-config PATH|URL]\n"
+           "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n"
+           "       app --help\n"
+           "\n"
+           "  --remote-config PATH|URL  the remote configuration's source: a JSON object in a file or\n"
+           "      at an http:// or https:// URL, one member per key. It must list every key the app\n"
+           "      needs: after a successful fetch, a key the source lacks reads \"\", not its default.\n"
+           "      Without it: <data dir>/analytics/remote_config.json when present.\n";
 }
 
 int RunApp(const std::vector<std::string>& arguments,
@@ -377,6 +395,10 @@ int RunApp(const std::vector<std::string>& arguments,
     } catch (const UsageError& error) {
         std::fprintf(stderr, "%s\n%s", error.Message().c_str(), UsageText());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
     }
     if (options.selfCheck) return RunSelfCheck();
     return Boot(options, configure);

@@ -27,6 +27,8 @@
 #include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
 #include "sdk/core/Initializer.h"
+#include "sdks/analytics/RemoteConfig.h"
+#include "sdks/analytics/TestControl.h"
 
 namespace App {
 namespace {
@@ -43,6 +45,7 @@ protected:
         Engine::Application::SetIsDebugBuild(false);
         Engine::Application::SetTargetFrameRate(-1);
         Engine::Screen::Reset();
+        Sdks::Analytics::TestControl::Reset();
     }
     Engine::Console::Capture _console;
     // The start-up steps write the preference store: keep it out of the user's data folder.
@@ -101,6 +104,25 @@ TEST_F(AppMainTest, BadCommandLinesExitWithTwo) {
                                                                        {"--frames", "2", "--seconds", "1"}}) {
         EXPECT_EQ(RunApp(arguments), 2);
     }
+}
+
+TEST_F(AppMainTest, RemoteConfigNamesTheSourceAndTheUsageSaysItMustListEveryKey) {
+    const std::string source = _dataFolder + "/remote.json";
+    EXPECT_EQ(RunApp({"--headless", "--frames", "1", "--fixed-delta", "0.015625", "--data-dir", _dataFolder,
+                      "--remote-config", source}),
+              0);
+    EXPECT_EQ(Sdks::Analytics::RemoteConfig::Source(), source);
+    Sdks::Analytics::TestControl::Reset();
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--remote-config"}, {"--remote-config", ""}}) {
+        EXPECT_EQ(RunApp(arguments), 2);
+    }
+    EXPECT_EQ(Sdks::Analytics::RemoteConfig::Source(), std::nullopt);
+    const std::string usage = UsageText();
+    EXPECT_NE(usage.find("--remote-config PATH|URL"), std::string::npos);
+    EXPECT_NE(usage.find("It must list every key"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("reads \"\", not its default"), std::string::npos) << usage;
+    EXPECT_EQ(RunApp({"--help"}), 0);
 }
 
 TEST_F(AppMainTest, BadSizesRatesAndSafeAreasAreRefusedWithAMessage) {
