@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
@@ -209,6 +210,16 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view name) {
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
     return LoadCached<AudioClip>(name, ReadAudioClip);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    const std::optional<std::filesystem::path> path = ResourcePath::FindFile(name, "txt");
+    if (!path.has_value()) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
 }
 
 System::Object Resources::LoadRecord(std::string_view name, const System::TypeInfo& type) {

@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,11 @@ public:
     // The clip NAME.wav found the same way; null and one warning per name when refused, missing or
     // not a WAV file the engine plays.
     static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name);
+
+    // The text asset NAME.txt from the first asset root holding it (ResourcePath::FindFile), read as it
+    // is, every call. Nothing when the name is invalid or no root holds the file, or it cannot be read
+    // (no console line: callers decide whether a missing text is an error).
+    static std::optional<std::string> LoadText(std::string_view name);
 
     // The template registered under `name`, or null.
     template <class T>

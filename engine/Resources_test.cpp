@@ -291,5 +291,17 @@ TEST(GeneratedAssetsTest, TheBuildsPlaceholderArtAndSoundsLoad) {
     Resources::UnloadAll();
 }
 
+TEST_F(AssetRootsTest, TextAssetsAreReadAsTheyAreFromTheFirstRootHoldingThem) {
+    WriteText(_base / "generated/Shared.txt", "second");
+    WriteText(_base / "assets/Shared.txt", "first\r\n\xE2\x88\xAB  ");
+    WriteText(_base / "generated/Late.txt", "");
+    EXPECT_EQ(Resources::LoadText("Shared"), std::optional<std::string>("first\r\n\xE2\x88\xAB  "));
+    EXPECT_EQ(Resources::LoadText("Late"), std::optional<std::string>(""));
+    for (const char* absent : {"Missing", "../assets/Shared", "", "Shared.txt"}) {
+        EXPECT_EQ(Resources::LoadText(absent), std::nullopt) << absent;
+    }
+    EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
 }  // namespace
 }  // namespace Engine

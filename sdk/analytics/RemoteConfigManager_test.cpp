@@ -98,7 +98,8 @@ TEST_F(RemoteConfigManagerTest, JsonClassReadsTheOverrideOrGivesTheDefaultNeverT
         overrides.Clear();
         if (c.text.has_value()) overrides.Set(std::string("limits"), *c.text);
         Limits read;
-        ASSERT_NO_THROW(read = RemoteConfigManager::GetJsonClass<Limits>("limits", fallback)) << c.what;
+        ASSERT_NO_THROW(read = RemoteConfigManager::GetJsonClass<Limits>("limits", fallback).value())
+            << c.what;
         EXPECT_EQ(read.count, c.count) << c.what;
         EXPECT_EQ(read.label, c.label) << c.what;
     }

@@ -26,8 +26,8 @@ ConnectionListener::ConnectionParams ConnectionListener::_Params;
 
 void ConnectionListener::Init() {
     // Missing or unreadable text keeps the defaults; the rate is fixed for the run from here on.
-    _Params =
-        GameData::RemoteConfigManager::GetJsonClass<ConnectionParams>(REMOTE_CONFIG_KEY, ConnectionParams());
+    _Params = GameData::RemoteConfigManager::GetJsonClass<ConnectionParams>(REMOTE_CONFIG_KEY)
+                  .value_or(ConnectionParams());
 
     _Reachable = ReadReachability();
     Notify();

@@ -6,6 +6,7 @@
 #include "runtime/Text.h"
 #include "sdk/admin/SuperUser.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/cloud/UserDataSynchronizer.h"
 #include "sdk/cloud/UserIdentification.h"
 #include "sdk/core/AppPauseTracker.h"
@@ -36,7 +37,8 @@ Initializer::LoaderHoldTerms holdTerms = kRealHoldTerms;
 
 void Initializer::SplashInitializeSystems() {
     IsDebug = Engine::Application::IsDebugBuild();
-    // Try("Zorv.Ostrel.GameData.RemoteConfigManager", "EarlyInit", &RemoteConfigManager::EarlyInit);
+    Try("Zorv.Ostrel.GameData.RemoteConfigManager", "EarlyInit", &GameData::RemoteConfigManager::EarlyInit);
+    // Zorv.Ostrel.Admin.SuperUser.EarlyInit comes here, right after the remote values are loaded.
 }
 
 void Initializer::EarlyInitializeSystems() {

@@ -231,8 +231,8 @@ std::string OstrelData::GetAppGroupId() { return "group.com." + PublisherWord() 
 std::string OstrelData::GetCloudContainerId() { return "iCloud.com." + PublisherWord() + ".ostrel"; }
 
 bool OstrelData::GetFirstSessionSkip() {
-    return GameData::RemoteConfigManager::GetJsonClass<InterstitialIntervalConfig>(INTERSTITIAL_INTERVAL_KEY,
-                                                                                   {})
+    return GameData::RemoteConfigManager::GetJsonClass<InterstitialIntervalConfig>(INTERSTITIAL_INTERVAL_KEY)
+        .value_or(InterstitialIntervalConfig{})
         .first_session_skip;
 }
 
