@@ -348,7 +348,6 @@ void Analytics::ResetForTests() {
     _Instance.reset();
     Internal::BaseAnalyticsManager::ResetForTests();
     Internal::EventRate::ResetForTests();
-    Internal::AnalyticsRemoteConfig::ResetForTests();
 }
 
 }  // namespace Zorv::Ostrel::GameData

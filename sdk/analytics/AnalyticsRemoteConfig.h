@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "runtime/Action.h"
-#include "runtime/Chain.h"
 #include "runtime/Dictionary.h"
 #include "sdk/analytics/EventRate.h"
 #include "sdk/analytics/UserPropertyConfig.h"
@@ -25,17 +24,9 @@ public:
     // "OST_user_property_configs"; missing or unreadable gives an empty table.
     static UserPropertyConfigTable ReadUserPropertyConfigs();
 
-    // Calls the listener once, at the first successful fetch of the run; after that status is known it
-    // is never called.
+    // Calls the listener once, at the first successful fetch of the run; added once the first fetch has
+    // ended, it is never called.
     static void AddFirstSuccessfulFetchListener(const System::Action<>& listener);
-
-    // For tests, until fetches exist: raises the one-shot success listeners and forgets them.
-    static void RaiseFirstSuccessfulFetchForTests();
-    static void ResetForTests();
-
-private:
-    static inline System::Chain<System::Action<>> _FirstSuccess;
-    static inline bool _FetchSucceeded = false;
 };
 
 }  // namespace Zorv::Ostrel::GameData::Internal

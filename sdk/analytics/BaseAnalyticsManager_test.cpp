@@ -11,8 +11,8 @@
 #include "engine/PlayerPrefs.h"
 #include "runtime/Exception.h"
 #include "sdk/admin/RemoteConfigPanel.h"
-#include "sdk/analytics/AnalyticsRemoteConfig.h"
 #include "sdk/analytics/EventRate.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/cloud/UserIdentification.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/UserData.h"
@@ -101,7 +101,7 @@ protected:
         Admin::RemoteConfigPanel::ModifiedParametersDict().Clear();
         BaseAnalyticsManager::ResetForTests();
         EventRate::ResetForTests();
-        AnalyticsRemoteConfig::ResetForTests();
+        RemoteConfigManager::ResetForTests();
         UserIdentification::ResetForTests();
         Core::UserData::ResetForTests();
         Core::Log::ResetForTests();

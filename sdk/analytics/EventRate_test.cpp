@@ -6,12 +6,22 @@
 #include <vector>
 
 #include "sdk/admin/RemoteConfigPanel.h"
-#include "sdk/analytics/AnalyticsRemoteConfig.h"
+#include "sdk/analytics/RemoteConfigManager.h"
+#include "sdk/analytics/RemoteConfigManagerPlaceholder.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/UserData.h"
 
 namespace Zorv::Ostrel::GameData::Internal {
 namespace {
+
+// A remote-configuration backend whose fetch the test ends.
+class FetchedByTheTest : public Data::RemoteConfigManagerPlaceholder {
+public:
+    void Succeed() {
+        _FetchStatus = true;
+        InvokeCallbacks();
+    }
+};
 
 class EventRateTest : public ::testing::Test {
 protected:
@@ -20,7 +30,7 @@ protected:
     static void Reset() {
         Admin::RemoteConfigPanel::ModifiedParametersDict().Clear();
         EventRate::ResetForTests();
-        AnalyticsRemoteConfig::ResetForTests();
+        RemoteConfigManager::ResetForTests();
         Core::UserData::ResetForTests();
         Core::Log::ResetForTests();
         Core::Log::SetLogRate(Core::LogLevel::Error);
@@ -112,18 +122,20 @@ TEST_F(EventRateTest, ParameterTableSamplesByTheParameterValue) {
 
 TEST_F(EventRateTest, TablesReloadAtTheFirstSuccessfulFetchOnly) {
     Core::UserData::SetGroupForTests(50);
+    auto remote = std::make_shared<FetchedByTheTest>();
+    RemoteConfigManager::SetInstanceForTests(remote);
     Remote(EventRate::FIREBASE_RATE_KEY, R"({"default":10})");
     EventRate::Init();
     EXPECT_FALSE(EventRate::CheckFirebaseEvent("x", std::nullopt));
 
     Remote(EventRate::FIREBASE_RATE_KEY, R"({"default":100})");
     EXPECT_FALSE(EventRate::CheckFirebaseEvent("x", std::nullopt));
-    AnalyticsRemoteConfig::RaiseFirstSuccessfulFetchForTests();
+    remote->Succeed();
     EXPECT_TRUE(EventRate::CheckFirebaseEvent("x", std::nullopt));
 
     // A later fetch keeps the tables of the first one; an unreadable value keeps the table too.
     Remote(EventRate::FIREBASE_RATE_KEY, R"({"default":0})");
-    AnalyticsRemoteConfig::RaiseFirstSuccessfulFetchForTests();
+    remote->Succeed();
     EXPECT_TRUE(EventRate::CheckFirebaseEvent("x", std::nullopt));
     Remote(EventRate::FIREBASE_RATE_KEY, "{broken");
     EventRate::SetRates();
