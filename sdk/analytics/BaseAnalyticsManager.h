@@ -103,6 +103,10 @@ public:
     }
     static bool HasEventSentListeners(std::string_view name);
 
+    // The SDK will never be ready in this run: the held items are dropped, and so is everything later.
+    static void CloseQueues();
+    static bool QueuesClosed() { return _QueuesClosed; }
+
     // Forgets every static state of the run (queues, properties, listeners, caches).
     static void ResetForTests();
 
@@ -116,9 +120,6 @@ protected:
     static bool QueueEvent(std::string_view name, std::optional<std::span<const EventParam>> parameters);
     static bool QueueUserProperty(std::string_view name, std::string_view value);
     static void HoldUserId(std::string_view id) { _UserId = std::string(id); }
-    // The SDK will never be ready in this run: the held items are dropped, and so is everything later.
-    static void CloseQueues();
-    static bool QueuesClosed() { return _QueuesClosed; }
 
     // Setting a property once the SDK is ready: refused (cleared) without a configuration or a value;
     // "UP_changed_" on a change when asked; stored and saved; given to the SDK when it is a property.

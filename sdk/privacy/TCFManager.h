@@ -19,14 +19,20 @@ public:
         _OnConsentChanged.Remove(listener);
     }
     // True once the platform's notice has been shown on this install; never before the platform exists.
-    static bool HasBeenShownBefore() { return false; }
+    static bool HasBeenShownBefore() { return _ShownBeforeForTests; }
 
     // For tests: raises the consent report as the platform would.
     static void RaiseConsentChangedForTests(TCFVendorConsentStatus ad, TCFVendorConsentStatus analytics);
-    static void ResetForTests() { _OnConsentChanged = {}; }
+    // For tests: as if the notice had (or had not) been shown before.
+    static void SetHasBeenShownBeforeForTests(bool shown) { _ShownBeforeForTests = shown; }
+    static void ResetForTests() {
+        _OnConsentChanged = {};
+        _ShownBeforeForTests = false;
+    }
 
 private:
     static inline System::Chain<ConsentListener> _OnConsentChanged;
+    static inline bool _ShownBeforeForTests = false;
 };
 
 }  // namespace Zorv::Ostrel::Privacy
