@@ -2,6 +2,13 @@
 
 #include "sdk/analytics/RemoteConfigManager.h"
 
+// GCC 12 with the sanitizers reports the moved-from optional tables below as maybe uninitialized, which
+// they are not; the warning is off for this file only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace Zorv::Ostrel::GameData::Internal {
 
 EventRate::RateTable AnalyticsRemoteConfig::ReadRates(std::string_view key,
@@ -25,3 +32,7 @@ void AnalyticsRemoteConfig::AddFirstSuccessfulFetchListener(const System::Action
 }
 
 }  // namespace Zorv::Ostrel::GameData::Internal
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
