@@ -9,6 +9,7 @@
 #include "engine/Console.h"
 #include "runtime/Clock.h"
 #include "runtime/Exception.h"
+#include "runtime/TypeInfo.h"
 #include "sdk/analytics/AnalyticsManagerPlaceholder.h"
 #include "sdk/core/Log.h"
 
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         Core::Log::ResetForTests();
         Analytics::ResetForTests();
+        Analytics::SetInstanceForTests(std::make_unique<AnalyticsManagerPlaceholder>());
     }
     void TearDown() override {
         Core::Log::ResetForTests();
@@ -125,8 +127,16 @@ TEST_F(AnalyticsTest, AFailingBackendNeverReachesTheCaller) {
 
     // Null puts the default backend back.
     Analytics::SetInstanceForTests(nullptr);
-    EXPECT_NE(dynamic_cast<AnalyticsManagerPlaceholder*>(&Analytics::Instance()), nullptr);
     EXPECT_EQ(dynamic_cast<ThrowingBackend*>(&Analytics::Instance()), nullptr);
+}
+
+TEST_F(AnalyticsTest, TheAdapterIsChosenOnlyWhenItAndTheSdkAreInTheBuild) {
+    Analytics::SetInstanceForTests(nullptr);
+    const bool both = System::TypeInfo::GetType(Analytics::ADAPTER_TYPE_NAME) != nullptr &&
+                      System::TypeInfo::GetType(Analytics::SDK_ENTRY_TYPE_NAME) != nullptr;
+    const bool placeholder = dynamic_cast<AnalyticsManagerPlaceholder*>(&Analytics::Instance()) != nullptr;
+    EXPECT_NE(both, placeholder);
+    EXPECT_EQ(&Analytics::Instance(), &Analytics::Instance()) << "chosen once for the run";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "runtime/Text.h"
 #include "sdk/admin/SuperUser.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/EventRate.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/cloud/UserDataSynchronizer.h"
 #include "sdk/cloud/UserIdentification.h"
@@ -52,8 +53,8 @@ void Initializer::EarlyInitializeSystems() {
     Try("Zorv.Ostrel.Core.AppPauseTracker", "Init", &AppPauseTracker::Init);
     Try("Zorv.Ostrel.Core.SessionTracker", "Init", &SessionTracker::Init);
     Try("Zorv.Ostrel.Core.UserData", "Init", &UserData::Init);
-    //  6 Zorv.Ostrel.GameData.Analytics.Init
-    //  7 Zorv.Ostrel.GameData.Internal.EventRate.Init
+    Try("Zorv.Ostrel.GameData.Analytics", "Init", &GameData::Analytics::Init);
+    Try("Zorv.Ostrel.GameData.Internal.EventRate", "Init", &GameData::Internal::EventRate::Init);
     //  8 Zorv.Ostrel.Admin.SuperUser.Init
     Try("Zorv.Ostrel.Admin.SuperUser", "Init", &Admin::SuperUser::Init);
     //  9 UserIdentification.Init

@@ -53,6 +53,7 @@ public:
 
     // For tests: the state of a fresh run (the store is left alone).
     static void ResetForTests();
+    static void SetGroupForTests(std::int32_t group) { _GroupValue = group; }
 
 private:
     static void ReportScreenResolution();
