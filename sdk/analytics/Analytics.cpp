@@ -116,7 +116,7 @@ std::unique_ptr<Internal::BaseAnalyticsManager> Analytics::CreateBackend() {
 }
 
 Internal::BaseAnalyticsManager& Analytics::Instance() {
-    if (_Instance == nullptr) _Instance = CreateBackend();
+    if (_Instance == nullptr) SetInstance(CreateBackend());
     return *_Instance;
 }
 
@@ -326,13 +326,18 @@ void Analytics::LogUserMadeProgressEvent(std::int32_t progress) {
     Guarded([&] { Instance().LogUserMadeProgressEvent(progress); });
 }
 
+void Analytics::SetInstance(std::unique_ptr<Internal::BaseAnalyticsManager> instance) {
+    std::unique_ptr<Internal::BaseAnalyticsManager> old(_Instance);
+    _Instance = instance.release();
+}
+
 void Analytics::SetInstanceForTests(std::unique_ptr<Internal::BaseAnalyticsManager> instance) {
-    _Instance = std::move(instance);
+    SetInstance(std::move(instance));
 }
 
 void Analytics::StartRecordingForTests() {
     Recorded() = Recording();
-    _Instance = std::make_unique<RecordingAnalyticsManager>();
+    SetInstance(std::make_unique<RecordingAnalyticsManager>());
 }
 
 const std::vector<Analytics::RecordedEvent>& Analytics::RecordedEvents() { return Recorded().events; }
@@ -345,7 +350,7 @@ const std::vector<std::exception_ptr>& Analytics::RecordedExceptions() { return 
 
 void Analytics::ResetForTests() {
     Recorded() = Recording();
-    _Instance.reset();
+    SetInstance(nullptr);
     Internal::BaseAnalyticsManager::ResetForTests();
     Internal::EventRate::ResetForTests();
 }

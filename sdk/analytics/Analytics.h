@@ -138,7 +138,10 @@ private:
     static std::unique_ptr<Internal::BaseAnalyticsManager> CreateBackend();
     static void LogImpressionCount(Monetization::AdType type);
 
-    static inline std::unique_ptr<Internal::BaseAnalyticsManager> _Instance;
+    // Owned, and never destroyed at exit: the backend detaches from other facades' listener chains when
+    // destroyed, and at exit those may already be gone. Tests replace it through SetInstance.
+    static inline Internal::BaseAnalyticsManager* _Instance = nullptr;
+    static void SetInstance(std::unique_ptr<Internal::BaseAnalyticsManager> instance);
 };
 
 }  // namespace Zorv::Ostrel::GameData
