@@ -150,6 +150,26 @@ TEST_F(LevelGenProgramTest, VerifyFindsAMissingWordByReSolving) {
     EXPECT_EQ(Run({"--verify", (root_ / "out").string()}), 1);
 }
 
+TEST_F(LevelGenProgramTest, AFailingLanguageWritesNothing) {
+    AddLanguage("en", 0, "abcde");
+    AddLanguage("bb", 1, "fghij");
+    ASSERT_EQ(Run({"--all"}), 0) << err_.str();
+    std::string manifest = Read("manifest.json");
+    std::string en = Read("en.json");
+
+    AddLanguage("en", 0, "abcde", 99);                // would change en.json
+    std::ofstream(root_ / "dict" / "bb") << "abc\n";  // too poor for 200 boards
+    EXPECT_EQ(Run({"--all"}), 1);
+    EXPECT_NE(err_.str().find("levelgen: only 0 boards"), std::string::npos) << err_.str();
+    EXPECT_EQ(Read("en.json"), en);
+    EXPECT_EQ(Read("manifest.json"), manifest);
+
+    fs::remove(root_ / "dict" / "bb");
+    EXPECT_EQ(Run({"--all"}), 1);
+    EXPECT_NE(err_.str().find("cannot read"), std::string::npos) << err_.str();
+    EXPECT_EQ(Read("en.json"), en);
+}
+
 TEST(LanguageBuild, PackageVersionFromDpkgStatus) {
     const std::string status =
         "Package: a\nStatus: ok\nVersion: 1\n\nPackage: wamerican\nVersion: 2020.12.07-2\n";
