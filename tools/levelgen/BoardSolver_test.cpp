@@ -47,6 +47,38 @@ TEST(BoardSolver, TinyDictionaryThroughTheWholeFilter) {
     EXPECT_EQ(Solved(list, config.alphabet, U"ABCDEFGHIJKLMNOP"), expected);
 }
 
+// Letters made by upper-casing and folding land on the board's cells like any other.
+TEST(BoardSolver, FoldedAndLocaleLettersOnTheBoard) {
+    struct Case {
+        LanguageConfig config;
+        const char* lines;
+        std::u32string board;
+        std::set<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {Testing::Config("de", "de_DE", "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ", "", "UTF-8", "keepCapitalised"),
+         "Fuß\nFuss\nFüße\nsuß\n",
+         U"FUSSÜEAAAAAAAAAA",
+         {"FUSS"}},  // SUSS would need an S on each side of the U
+        {Testing::Config("tr", "tr_TR", "ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"),
+         "iki\nıkı\n",
+         U"İKİAAAAAAAAAAAAA",
+         {"İKİ"}},
+        {Testing::Config("fr", "fr_FR", Testing::kLatin, ",\"fold\":{\"É\":\"E\"}"),
+         "été\nêtre\n",
+         U"ETEAAAAAAAAAAAAA",
+         {"ETE"}},
+        {Testing::Config("uk", "uk_UA", "АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ"),
+         "мій\nмиі\n",
+         U"МІЙААААААААААААА",
+         {"МІЙ"}},
+    };
+    for (const Case& c : cases) {
+        WordList list = WordList::Build(c.lines, c.config);
+        EXPECT_EQ(Solved(list, c.config.alphabet, c.board), c.words) << c.config.code;
+    }
+}
+
 TEST(BoardSolver, RepeatedLettersFindEachWordOnce) {
     Alphabet alphabet(U"AB");
     WordList list = WordList::FromUpperCase({U"AAA", U"AAAA", U"ABA", U"BBBBBBBBBB"}, alphabet);
