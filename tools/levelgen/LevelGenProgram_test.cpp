@@ -146,6 +146,13 @@ TEST_F(LevelGenProgramTest, VerifyFindsAMissingWordByReSolving) {
     EXPECT_EQ(Run({"--verify", (root_ / "out").string()}), 0) << err_.str();
     EXPECT_NE(out_.str().find("not re-solved: en differs from the manifest's SHA-256"), std::string::npos);
 
+    auto manifest = nlohmann::ordered_json::parse(Read("manifest.json"));
+    manifest["languages"][0]["code"] = "../en";
+    manifest["languages"][0]["file"] = "../en.json";
+    std::ofstream(root_ / "out" / "manifest.json") << manifest.dump();
+    EXPECT_EQ(Run({"--verify", (root_ / "out").string()}), 1);
+    EXPECT_NE(err_.str().find("is not a plain name"), std::string::npos) << err_.str();
+
     fs::remove(root_ / "out" / "manifest.json");
     EXPECT_EQ(Run({"--verify", (root_ / "out").string()}), 1);
 }
