@@ -96,6 +96,11 @@ int LevelGenProgram::Main(int argc, const char* const* argv, std::ostream& out, 
 
     try {
         std::vector<LanguageConfig> configs = LanguageConfig::LoadAll(languagesDir);
+        if (configs.empty()) {
+            // An empty manifest would drop every language the game knows.
+            err << "no language configs in " << languagesDir.string() << "\n";
+            return 1;
+        }
         for (const std::string& code : codes) {
             bool known = false;
             for (const LanguageConfig& config : configs) known = known || config.code == code;

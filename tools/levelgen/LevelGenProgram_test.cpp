@@ -76,6 +76,8 @@ TEST_F(LevelGenProgramTest, CommandLineErrors) {
     EXPECT_EQ(Run({"--bogus"}), 2);
     EXPECT_EQ(Run({"--lang"}), 2);
     EXPECT_EQ(Run({"--all", "--verify", "x"}), 2);
+    EXPECT_EQ(Run({"--all"}), 1);  // no configs: nothing is written
+    EXPECT_FALSE(fs::exists(root_ / "out"));
     AddLanguage("aa", 0, "abcde");
     EXPECT_EQ(Run({"--lang", "zz"}), 2);
     EXPECT_NE(err_.str().find("no config for \"zz\""), std::string::npos);
