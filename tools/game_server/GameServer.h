@@ -59,7 +59,7 @@ struct AccessLogEntry {
     double durationSeconds = 0;
     std::string maskedTarget;
 
-    std::string Text() const;  // "info.php en 200 0.002s /en/info.php?&udid=***&nudid=***"
+    std::string Text() const;  // "info.php en 200 2ms /en/info.php?&udid=***&nudid=***"
 };
 
 // A player created directly in the store, as if it had played before.
@@ -138,7 +138,8 @@ public:
 
     // The program: game_server [--port N] [--db FILE] [--levels DIR] [--lookahead S] [--legacy FILE]
     // [--fault OP:KIND[:N]]... [--fault-rate P --fault-seed S] [--help]. Serves until `stopRequested`
-    // returns true (checked a few times a second); returns 0, or 2 for a bad command line.
+    // returns true (checked a few times a second); returns 0, 2 for a bad command line, 1 when it cannot
+    // start (levels, store or port).
     static int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                     const std::function<bool()>& stopRequested);
 
