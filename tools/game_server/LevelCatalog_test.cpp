@@ -10,7 +10,8 @@ namespace StandIn {
 namespace {
 
 const std::string kManifest = R"({"languages": [{"member": "English", "code": "en", "file": "en.json"}]})";
-const std::string kList = R"([{"gameID": "1", "board": "ABCDEFGHIJKLMNOP", "words": ["ABC"], "timeRemaining": 120.0}])";
+const std::string kList =
+    R"([{"gameID": "1", "board": "ABCDEFGHIJKLMNOP", "words": ["ABC"], "timeRemaining": 120.0}])";
 
 TEST(LevelCatalogTest, ReadsTheShippedFixture) {
     LevelCatalog catalog = LevelCatalog::Load("tools/game_server/testdata/levels");
@@ -32,10 +33,10 @@ TEST(LevelCatalogTest, ClassicMaximumCountsThreeToTenLetters) {
     const Case cases[] = {
         {{"ABC", "BCD", "ABCDE"}, 9},  // 1 + 1 + 7
         {{}, 0},
-        {{"AB", "ABCDEFGHIJK"}, 0},     // outside 3..10
-        {{"ABCDEFGHIJ"}, 57},           // 7 * 8 + 1
-        {{"ÄPFEL"}, 7},                  // code points, not bytes
-        {{"\xFF\xFE\xFD"}, 0},           // not UTF-8
+        {{"AB", "ABCDEFGHIJK"}, 0},  // outside 3..10
+        {{"ABCDEFGHIJ"}, 57},        // 7 * 8 + 1
+        {{"ÄPFEL"}, 7},              // code points, not bytes
+        {{"\xFF\xFE\xFD"}, 0},       // not UTF-8
     };
     for (const Case& c : cases) EXPECT_EQ(LevelCatalog::ClassicMaximum(c.words), c.maximum);
 }
@@ -61,7 +62,8 @@ TEST(LevelCatalogTest, RefusesBrokenManifestsAndLists) {
         {kManifest, "[7]", "en.json: entry 0: not an object"},
         {kManifest, R"([{"board": "ABC", "words": []}])", "en.json: entry 0: the board is not 16 letters"},
         {kManifest, R"([{"board": "ABCDEFGHIJKLMNOP"}])", "en.json: entry 0: no word array"},
-        {kManifest, R"([{"board": "ABCDEFGHIJKLMNOP", "words": [1]}])", "en.json: entry 0: a word is not text"},
+        {kManifest, R"([{"board": "ABCDEFGHIJKLMNOP", "words": [1]}])",
+         "en.json: entry 0: a word is not text"},
         {R"({"languages": [{"member": "A", "code": "en", "file": "en.json"},
                            {"member": "B", "code": "en", "file": "en.json"}]})",
          kList, "manifest.json: code repeated: en"},
