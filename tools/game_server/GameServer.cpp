@@ -195,11 +195,19 @@ struct GameServer::State {
             std::make_unique<GameService>(*store, *levels, options.lookaheadSeconds, std::random_device{}());
     }
 
+    // The records a long run keeps: the oldest tenth goes when they reach the cap.
+    static constexpr std::size_t kMaxRecords = 100000;
+    template <typename T>
+    static void Keep(std::vector<T>& records, T record) {
+        if (records.size() >= kMaxRecords) records.erase(records.begin(), records.begin() + kMaxRecords / 10);
+        records.push_back(std::move(record));
+    }
+
     void Log(AccessLogEntry entry) {
         std::function<void(const std::string&)> copy;
         {
             std::lock_guard lock(mutex);
-            log.push_back(entry);
+            Keep(log, entry);
             copy = sink;
         }
         if (!copy) return;
@@ -256,7 +264,7 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
     double arrival = Now();
     {
         std::lock_guard lock(mutex);
-        arrivals.push_back({operation, language, arrival});
+        Keep(arrivals, RequestArrival{operation, language, arrival});
     }
 
     std::optional<FaultRule> fault = faults.Next(operation);

@@ -116,7 +116,8 @@ public:
     int HeldCount() const;                                      // requests held right now
     int ActiveCount() const;  // requests being answered right now, held ones included
 
-    // Requests that named a known operation, in arrival order, with their server times.
+    // Requests that named a known operation, in arrival order, with their server times. This record and
+    // the access log keep the latest 100,000 entries.
     std::vector<RequestArrival> Arrivals() const;
     std::vector<double> ArrivalTimes(std::string_view operation) const;
     int RequestCount(std::string_view operation) const;

@@ -74,6 +74,15 @@ TEST_F(GameServerTest, ServesTheRoundOnAFreeLoopbackPort) {
     EXPECT_EQ(Json::parse(Get(WithIds("/en/info.php?"))->body)["gameID"], "14986801");
 }
 
+TEST_F(GameServerTest, RestartsWithItsStore) {
+    ASSERT_EQ(Get(WithIds("/en/udidsave.php?nick=Kept"))->status, 200);
+    server->Stop();
+    server->Stop();
+    EXPECT_FALSE(server->Running());
+    server->Start();
+    EXPECT_EQ(Json::parse(Get(WithIds("/en/getProfile.php?"))->body)["nick"], "Kept");
+}
+
 TEST_F(GameServerTest, HttpErrorsCarryStatusAndText) {
     server->Seed(SeedPlayer{"en", "owner", "", 0, 1000, 0});
     std::string publicId = server->PublicId("en", "owner");

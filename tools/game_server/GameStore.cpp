@@ -355,8 +355,9 @@ std::vector<PeriodScore> GameStore::PeriodScores(const std::string& language, in
 }
 
 void GameStore::AddLegacy(const std::string& language, const std::string& nick, const std::string& udid) {
+    // A nickname loaded again (the program restarted with the same file) keeps its claim.
     Statement s(impl_->db,
-                "INSERT OR REPLACE INTO legacy (language, nick, udid, claimed) VALUES (?, ?, ?, 0)");
+                "INSERT OR IGNORE INTO legacy (language, nick, udid, claimed) VALUES (?, ?, ?, 0)");
     s.Bind({language, nick, udid}).Run();
 }
 

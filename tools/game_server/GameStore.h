@@ -96,6 +96,7 @@ public:
     std::vector<PeriodScore> PeriodScores(const std::string& language, int gameMode, double from,
                                           double until);
 
+    // Adds an old-app nickname; one already known keeps its id and whether it was claimed.
     void AddLegacy(const std::string& language, const std::string& nick, const std::string& udid);
     // The old id for an unclaimed nickname, which is then claimed; nullopt otherwise.
     std::optional<std::string> ClaimLegacy(const std::string& language, const std::string& nick);

@@ -99,6 +99,16 @@ TEST(GameStoreTest, NicksAndSubmissionsAreUnique) {
     EXPECT_THROW(store.AddSubmission("en", row), std::runtime_error);
 }
 
+TEST(GameStoreTest, OldNicknamesAreClaimedOnceEvenWhenLoadedAgain) {
+    GameStore store(":memory:");
+    store.AddLegacy("en", "Old", "id-1");
+    EXPECT_FALSE(store.ClaimLegacy("de", "Old"));
+    EXPECT_EQ(store.ClaimLegacy("en", "Old"), "id-1");
+    EXPECT_FALSE(store.ClaimLegacy("en", "Old"));
+    store.AddLegacy("en", "Old", "id-2");
+    EXPECT_FALSE(store.ClaimLegacy("en", "Old"));
+}
+
 TEST(GameStoreTest, TransactionsRollBackUnlessCommitted) {
     GameStore store(":memory:");
     {

@@ -25,6 +25,17 @@ TEST(LevelCatalogTest, ReadsTheShippedFixture) {
     EXPECT_EQ(catalog.Find("fr"), nullptr);
 }
 
+TEST(LevelCatalogTest, ReadsTheCommittedLevelLists) {
+    LevelCatalog catalog = LevelCatalog::Load("assets/levels");
+    ASSERT_NE(catalog.Find("en"), nullptr);
+    EXPECT_EQ(catalog.Find("en")->member, "English");
+    for (const LanguageLevels& language : catalog.Languages()) {
+        SCOPED_TRACE(language.code);
+        EXPECT_FALSE(language.levels.empty());
+        for (const Level& level : language.levels) EXPECT_GT(level.classicMaximum, 0);
+    }
+}
+
 TEST(LevelCatalogTest, ClassicMaximumCountsThreeToTenLetters) {
     struct Case {
         std::vector<std::string> words;
