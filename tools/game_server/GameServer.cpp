@@ -478,6 +478,8 @@ void GameServer::LoadLegacyFile(const std::string& path) {
 }
 
 void GameServer::Seed(const SeedPlayer& player) {
+    // Answers are JSON, which cannot carry text that is not UTF-8.
+    if (!RequestParser::DecodeUtf8(player.nick)) throw std::invalid_argument("seed: the nick is not UTF-8");
     State& s = *state_;
     s.EnsureOpen();
     double now = s.Now();

@@ -128,6 +128,7 @@ public:
     // A JSON file [{"language", "nick", "udid"}, ...]; throws std::runtime_error when unreadable.
     void LoadLegacyFile(const std::string& path);
 
+    // Throws std::invalid_argument for a nick that is not UTF-8, std::runtime_error for a nick taken.
     void Seed(const SeedPlayer& player);
     void Seed(const SeedSubmission& submission);
     // The public id of a player, or "" when unknown (what others see in result rows).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -337,6 +338,9 @@ TEST_F(GameServerTest, SeedDataRoundTripsVerbatim) {
     EXPECT_EQ(profile["xp"], 350);
     EXPECT_EQ(profile["rating"], "1012.50");
     EXPECT_EQ(profile["avatar"], 4);
+
+    EXPECT_THROW(server->Seed(SeedPlayer{"en", "other", "\xC3", 0, 1000, 0}), std::invalid_argument);
+    EXPECT_THROW(server->Seed(SeedPlayer{"en", "other", nick, 0, 1000, 0}), std::runtime_error);
 
     SeedSubmission submission;
     submission.udid = "seeded";

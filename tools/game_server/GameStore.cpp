@@ -229,6 +229,7 @@ PlayerRow GameStore::CreatePlayer(const std::string& language, const std::string
     Statement rename(impl_->db, "UPDATE players SET nick = ? WHERE id = ?");
     rename.Bind({chosen, id});
     if (!rename.Run()) {
+        if (!nick.empty()) throw std::runtime_error("game store: nick taken: " + nick);
         // Someone holds the default already (seeded); the row number keeps the fallback unique.
         Statement fallback(impl_->db, "UPDATE players SET nick = ? WHERE id = ?");
         fallback.Bind({"PLAYER" + std::to_string(id) + "-" + std::to_string(id), id});

@@ -1,6 +1,7 @@
 #include "tools/game_server/LevelCatalog.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
