@@ -382,8 +382,14 @@ void GameServer::Start() {
         s.server.reset();
         throw std::runtime_error("game_server: cannot listen on 127.0.0.1:" + std::to_string(requested));
     }
-    s.thread = std::thread([&s] { s.server->listen_after_bind(); });
-    while (!s.server->is_running()) std::this_thread::yield();
+    // Stop must not come before the loop runs (it would not end it), nor may this wait outlive a loop that
+    // already ended.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    s.thread = std::thread([&s, ended] {
+        s.server->listen_after_bind();
+        *ended = true;
+    });
+    while (!s.server->is_running() && !*ended) std::this_thread::yield();
 }
 
 void GameServer::Stop() {
