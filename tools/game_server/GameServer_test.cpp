@@ -199,6 +199,61 @@ TEST_F(GameServerTest, EachFaultKindDamagesTheAnswerAsNamed) {
     EXPECT_GE(server->AccessLog().back().durationSeconds, 0.02);
 }
 
+TEST_F(GameServerTest, EveryOperationMeetsEveryAnswerFault) {
+    now = kMonday + 100;
+    const std::string operations[] = {
+        "/en/info.php?",
+        "/en/stat.php?",
+        "/en/getProfile.php?",
+        "/en/submit.php?gameid=14986800&xp=1&classicscore=1&totalwords=0&longestword=&longestwordtime=0"
+        "&levelcheck=1&gamemode=1&cds=&tid=",
+        "/en/resultv2.php?gameid=14986800&gamemode=1",
+        "/en/high.php?gamemode=0&timeframe=0",
+        "/en/setRating.php?per=0.5",
+        "/en/setAvatar.php?avatar=2",
+        "/en/udidsave.php?nick=Sweep",
+        "/en/getudid.php?nick=Nobody",
+        "/en/syncAchievements.php?ach=1&stats=2",
+    };
+    for (const std::string& target : operations) {
+        SCOPED_TRACE(target);
+        std::string operation = target.substr(4, target.find('?') - 4);
+        bool text = operation == "stat.php" || operation == "syncAchievements.php";
+
+        server->AddFault(*FaultRule::Parse(operation + ":500:1"));
+        EXPECT_EQ(Get(WithIds(target))->status, 500);
+        server->AddFault(*FaultRule::Parse(operation + ":malformed:1"));
+        auto malformed = Get(WithIds(target));
+        EXPECT_EQ(malformed->status, 200);
+        EXPECT_EQ(malformed->get_header_value("Content-Type"), text ? "text/plain" : "text/html");
+        EXPECT_TRUE(Json::parse(malformed->body, nullptr, false).is_discarded());
+
+        // The operation runs once, under the first answer fault that lets it.
+        server->AddFault(*FaultRule::Parse(operation + ":truncated:1"));
+        auto truncated = Get(WithIds(target));
+        EXPECT_EQ(truncated->status, 200);
+        auto whole = Get(WithIds(target));
+        if (operation == "submit.php") {
+            EXPECT_EQ(whole->body, "error: gameid: already submitted");
+            continue;
+        }
+        ASSERT_EQ(whole->status, 200) << whole->body;
+        if (operation != "setRating.php") {  // the first call changed the rating, the second reports none
+            EXPECT_EQ(truncated->body, whole->body.substr(0, whole->body.size() / 2));
+        }
+        server->AddFault(*FaultRule::Parse(operation + ":short:1"));
+        EXPECT_FALSE(Get(WithIds(target)));
+        if (!text) {
+            server->AddFault(*FaultRule::Parse(operation + ":malformed=types:1"));
+            Json mistyped = Json::parse(Get(WithIds(target))->body, nullptr, false);
+            ASSERT_TRUE(mistyped.is_object());
+            Json reference = Json::parse(whole->body);
+            for (const auto& [key, value] : reference.items())
+                EXPECT_NE(mistyped[key].type(), value.type()) << key;
+        }
+    }
+}
+
 TEST_F(GameServerTest, FaultsBeforeTheOperationChangeNothing) {
     // A 500 or a proxy page means the operation never ran; a damaged answer means it ran.
     now = kMonday + 100;
