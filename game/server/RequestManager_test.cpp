@@ -64,7 +64,7 @@ Engine::Template<T> PopupTemplate(const std::string& name) {
     });
 }
 
-class RequestManagerTest : public RequestFixture {
+class RequestManagerTest : public LoopbackRequestFixture {
 protected:
     std::shared_ptr<ProbeRequest> NewRequest() {
         auto request = std::make_shared<ProbeRequest>();
