@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,11 +121,17 @@ TEST_F(GameServerFixtureTest, HeldAnswersArriveWhenReleased) {
 TEST_F(GameServerFixtureTest, EveryFaultEndsTheRequestAndReleasesTheOverlay) {
     struct Case {
         const char* fault;
-        bool answered;
+        // None: the request type's ParseData decides (members of the wrong type read leniently).
+        std::optional<bool> answered;
     };
     const Case cases[] = {
-        {"info.php:500", false},       {"info.php:truncated", false}, {"info.php:short", false},
-        {"info.php:malformed", false}, {"info.php:hold", false},      {"info.php:slow=0.2", true},
+        {"info.php:500", false},
+        {"info.php:truncated", false},
+        {"info.php:short", false},
+        {"info.php:malformed", false},
+        {"info.php:hold", false},
+        {"info.php:slow=0.2", true},
+        {"info.php:malformed=types", std::nullopt},
     };
     Engine::Application::SetIsDebugBuild(false);
     for (const Case& c : cases) {
@@ -137,7 +144,9 @@ TEST_F(GameServerFixtureTest, EveryFaultEndsTheRequestAndReleasesTheOverlay) {
         request->Request({});
         while (!request->HasEnded() && Now() - start < 15) Step();
         EXPECT_TRUE(request->HasEnded()) << c.fault;
-        EXPECT_EQ(_answers.size(), c.answered ? 1u : 0u) << c.fault;
+        if (c.answered) {
+            EXPECT_EQ(_answers.size(), *c.answered ? 1u : 0u) << c.fault;
+        }
         EXPECT_FALSE(OverlayShown()) << c.fault;
         ReleaseHeld();
         StepUntil(Now() + 0.1);
