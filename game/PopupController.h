@@ -14,6 +14,8 @@
 #include "engine/Ref.h"
 #include "engine/Template.h"
 #include "engine/ui/AnimationCurve.h"
+#include "game/LanguageSelectionPopup.h"
+#include "game/MenuView.h"
 #include "game/Popup.h"
 #include "game/PopupOf.h"
 #include "runtime/Exception.h"
@@ -84,6 +86,13 @@ public:
         return false;
     }
 
+    // The screens' openers, each OpenPopup with the screen's template.
+    Engine::Ref<LanguageSelectionPopup> OpenLanguageSelection() {
+        return OpenPopup(_languageSelectionTemplate);
+    }
+    // ArgumentException while no menu template is set.
+    Engine::Ref<MenuView> OpenMenu() { return OpenPopup(_menuTemplate); }
+
     // Sources are identity keys only, never read. The first source shows the overlay; adding a source
     // again changes nothing (one removal releases it).
     void OpenLoading(const void* source);
@@ -108,6 +117,14 @@ public:
     void SetLogoRectTransform(Engine::Ref<Engine::RectTransform> rect) {
         _logoRectTransform = std::move(rect);
     }
+    const Engine::Template<LanguageSelectionPopup>& LanguageSelectionTemplate() const {
+        return _languageSelectionTemplate;
+    }
+    void SetLanguageSelectionTemplate(Engine::Template<LanguageSelectionPopup> value) {
+        _languageSelectionTemplate = std::move(value);
+    }
+    const Engine::Template<MenuView>& MenuTemplate() const { return _menuTemplate; }
+    void SetMenuTemplate(Engine::Template<MenuView> value) { _menuTemplate = std::move(value); }
     const Engine::Ref<Engine::GameObject>& Loading() const { return _loading; }
     void SetLoading(Engine::Ref<Engine::GameObject> loading) { _loading = std::move(loading); }
 
@@ -139,6 +156,9 @@ private:
     Engine::Ref<Engine::Image> _logo;
     Engine::Ref<Engine::RectTransform> _logoRectTransform;
     Engine::Ref<Engine::GameObject> _loading;
+    // The shipped screen unless a scene sets another; the menu has none until its screen exists.
+    Engine::Template<LanguageSelectionPopup> _languageSelectionTemplate = LanguageSelectionPopup::Template();
+    Engine::Template<MenuView> _menuTemplate;
     Engine::AnimationCurve _animationCurve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     std::vector<Engine::Ref<Popup>> _popupStack;
     std::unordered_set<const void*> _loaderSources;
