@@ -328,7 +328,9 @@ TEST_F(ShippedLanguagesTest, TheCatalogueListsFourteenLanguagesWithUniqueCodes) 
         ASSERT_EQ(info->Flags().size(), flags) << codes[i];
         for (size_t f = 0; f < flags; ++f) {
             EXPECT_EQ(info->Flags()[f].name, "flags/" + codes[i] + "_" + std::to_string(f));
+            EXPECT_TRUE(Engine::Resources::LoadSprite(info->Flags()[f].name)) << info->Flags()[f].name;
         }
+        EXPECT_TRUE(Engine::Resources::LoadSprite(info->Logo().name)) << info->Logo().name;
         flagCount += static_cast<int>(flags);
     }
     EXPECT_EQ(flagCount, 15);

@@ -14,8 +14,9 @@ namespace {
 
 using Engine::Ref;
 
-// The glow reaches this far past the flag on every side.
-constexpr float kGlowReach = 7.0f;
+// The glow reaches this far past the flag on every side (the sprite is drawn so: 28 pixels around 192 by
+// 128).
+constexpr float kGlowReach = 13.5f;
 
 Engine::Template<LanguageSelectionFlag> MakeTemplate() {
     return Engine::Template<LanguageSelectionFlag>("LanguageSelectionFlag", [](Engine::GameObject& root) {

@@ -168,10 +168,8 @@ void LanguageSelectionPopup::SetTempLanguage(Language language, std::int32_t fla
     if (Ref<LanguageSelectionFlag> flag = FlagAt(info, flagIndex)) flag->EnableGlow(true);
 
     const Ref<PopupController> controller = PopupController::Instance();
-    if (controller && controller->Logo() && info->Logo().IsSet()) {
-        if (std::shared_ptr<Engine::Sprite> logo = Engine::Resources::LoadSprite(info->Logo().name))
-            controller->Logo()->SetSprite(std::move(logo));
-    }
+    if (controller && info->Logo().IsSet())
+        controller->ShowLogo(Engine::Resources::LoadSprite(info->Logo().name));
 }
 
 void LanguageSelectionPopup::SubmitLanguageInfo() {

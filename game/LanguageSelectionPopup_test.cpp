@@ -23,6 +23,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Button.h"
@@ -391,6 +392,79 @@ TEST_F(LanguageSelectionPopupTest, WithoutAMenuTemplateSubmitStoresAndSaysWhy) {
     EXPECT_EQ(PlayerPrefsManager::GetLanguage(), Language::English);
     EXPECT_EQ(_console.ErrorLines().size(), 1u);
     EXPECT_EQ(_controller->PopupStack().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped catalogue on the game scene, drawn headless into a PNG beside the test program
+// (screenshots/language_selection.png) for a person to look at.
+TEST(LanguageSelectionScreenshot, TheShippedScreenShowsFifteenFlags) {
+    const fs::path data =
+        fs::temp_directory_path() / ("language_selection_shot_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    Engine::PlayerPrefs::Open(data.string());
+    Engine::ResourcePath::SetAssetsFolder(kShippedAssets);
+    Engine::Resources::UnloadAll();
+    Theme::SetCurrentForTests(nullptr);
+    Zorv::Ostrel::Core::Log::SetLogRate(Zorv::Ostrel::Core::LogLevel::Error);
+    RemoteConfigManager::ResetForTests();
+    RemoteConfigPanel::ModifiedParametersDict().Clear();
+    RemoteConfigManager::EarlyInit();
+    LanguageInfoBank::ResetForTests();
+    Engine::Application::SetSystemLanguage(SystemLanguage::German);
+    Engine::World::Reset();
+    Engine::Time::Reset();
+    Toast::ResetForTests();
+    Engine::Screen::SetResolution(750, 1334);
+    Engine::Console::Capture console;
+    GameScene::Register();
+    Engine::ManualClock clock{kStep};
+    {
+        Engine::HeadlessHost host(clock);
+        host.Boot();
+        clock.Step(kStep);
+        Ref<LanguageSelectionPopup> popup = PopupController::Instance()->OpenLanguageSelection();
+        for (int i = 0; i < 40; ++i) clock.Step(kStep);
+        ASSERT_TRUE(popup);
+        int flags = 0;
+        for (const auto& entry : popup->LanguageFlags()) {
+            for (const Ref<LanguageSelectionFlag>& flag : entry.Value) {
+                EXPECT_TRUE(flag->FlagImage()->GetSprite()) << entry.Key->Code();
+                EXPECT_TRUE(flag->GetButton()->Interactable()) << entry.Key->Code();
+                ++flags;
+            }
+        }
+        EXPECT_EQ(flags, 15);
+        EXPECT_EQ(popup->TempSelectedLanguage(), Language::German);
+        EXPECT_EQ(PopupController::Instance()->Logo()->GetSprite(),
+                  Engine::Resources::LoadSprite("logos/de"));
+
+        const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+        fs::create_directories(folder);
+        const fs::path shot = folder / "language_selection.png";
+        fs::remove(shot);
+        Engine::ScreenCapture::CaptureScreenshot(shot.string());
+        clock.Step(kStep);
+        EXPECT_TRUE(fs::exists(shot)) << shot;
+        EXPECT_TRUE(console.ErrorLines().empty());
+        EXPECT_TRUE(console.WarningLines().empty()) << console.WarningLines().front();
+        host.Shutdown();
+    }
+    Engine::World::Reset();
+    Engine::Time::Reset();
+    Toast::ResetForTests();
+    LanguageInfoBank::ResetForTests();
+    RemoteConfigManager::ResetForTests();
+    Zorv::Ostrel::Core::Log::ResetForTests();
+    Theme::SetCurrentForTests(nullptr);
+    Engine::Resources::UnloadAll();
+    Engine::ResourcePath::SetAssetsFolder({});
+    Engine::Application::SetSystemLanguage(std::nullopt);
+    Engine::PlayerPrefs::Close();
+    fs::remove_all(data);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 
 namespace Engine {
 class Image;
+class Sprite;
 class RectTransform;
 class Routine;
 }  // namespace Engine
@@ -112,6 +114,9 @@ public:
         _popupContainer = std::move(container);
     }
     const Engine::Ref<Engine::Image>& Logo() const { return _logo; }
+    // Shows a language's logo art: the sprite in its own colours, keeping its shape, with the logo's
+    // placeholder children (the scene's title text) hidden. A null sprite or no logo changes nothing.
+    void ShowLogo(std::shared_ptr<Engine::Sprite> sprite);
     void SetLogo(Engine::Ref<Engine::Image> logo) { _logo = std::move(logo); }
     const Engine::Ref<Engine::RectTransform>& LogoRectTransform() const { return _logoRectTransform; }
     void SetLogoRectTransform(Engine::Ref<Engine::RectTransform> rect) {
