@@ -87,7 +87,7 @@ TEST_F(LanguageInfoBankTest, TheCatalogueKeepsTheAssetsOrderAndRecords) {
     ASSERT_TRUE(bank);
     EXPECT_EQ(bank->GetLanguages(),
               (std::vector<Language>{Language::Turkish, Language::English, Language::German}));
-    const std::shared_ptr<LanguageInfo>& english = bank->GetLanguageInfo(Language::English);
+    const std::shared_ptr<LanguageInfo> english = bank->GetLanguageInfo(Language::English);
     ASSERT_TRUE(english);
     EXPECT_EQ(english->Code(), "en");
     ASSERT_EQ(english->Flags().size(), 2u);
@@ -229,7 +229,7 @@ TEST_F(LanguageInfoBankTest, ASeededRandomLevelReachesEveryBoard) {
         {"gameID": "3", "board": "IIIIJJJJKKKKLLLL", "words": ["IJK"], "timeRemaining": 120.0}])");
     const Engine::Random::State saved = Engine::Random::GetState();
     Engine::Random::InitState(1234);
-    const std::shared_ptr<LanguageInfo>& english =
+    const std::shared_ptr<LanguageInfo> english =
         LanguageInfoBank::Instance()->GetLanguageInfo(Language::English);
     std::set<std::string> seen;
     for (int draw = 0; draw < 100; ++draw) {
@@ -253,7 +253,7 @@ TEST_F(LanguageInfoBankTest, ABrokenLevelListGivesTheSampleBoardWithOneError) {
                                                 std::string("null"),
                                                 std::string("[null]"),
                                                 std::string("7")};
-    const std::shared_ptr<LanguageInfo>& german =
+    const std::shared_ptr<LanguageInfo> german =
         LanguageInfoBank::Instance()->GetLanguageInfo(Language::German);
     for (const std::optional<std::string>& list : lists) {
         fs::remove(_assets / "levels" / "de.json");
@@ -320,7 +320,7 @@ TEST_F(ShippedLanguagesTest, TheCatalogueListsFourteenLanguagesWithUniqueCodes) 
     ASSERT_EQ(bank->GetLanguages(), expected);
     int flagCount = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(expected[i]);
+        const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(expected[i]);
         EXPECT_EQ(info->Code(), codes[i]);
         EXPECT_EQ(info->Logo().name, "logos/" + codes[i]);
         EXPECT_EQ(info->LevelData().name, "levels/" + codes[i]);
@@ -380,7 +380,7 @@ TEST_F(ShippedLanguagesTest, EveryLevelListHasTwoHundredPlayableBoards) {
     }
     Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
     for (Language language : bank->GetLanguages()) {
-        const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(language);
+        const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(language);
         SCOPED_TRACE(info->Code());
         ASSERT_TRUE(alphabets.ContainsKey(info->Code()));
         const std::u32string& alphabet = alphabets.Get(info->Code());

@@ -100,7 +100,7 @@ void LanguageSelectionPopup::CreateFlags() {
     if (!bank || _languageFlagTemplate.IsEmpty()) return;
     Engine::Transform* parent = _flagArea ? &_flagArea->GetTransform() : &GetTransform();
     for (const Language language : bank->GetLanguages()) {
-        const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(language);
+        const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(language);
         const bool active = bank->LanguageActive(language);
         FlagList flags;
         for (std::size_t i = 0; i < info->Flags().size(); ++i) {
@@ -159,7 +159,7 @@ void LanguageSelectionPopup::SetTempLanguage(Language language, std::int32_t fla
                 FlagAt(_tempSelectedLanguageInfo, _tempSelectedLanguageIndex))
             previous->EnableGlow(false);
     }
-    const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(language);
+    const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(language);
     // A stored index from another catalogue (or a corrupt one) has no button: the first flag stands in.
     if (flagIndex < 0 || static_cast<std::size_t>(flagIndex) >= info->Flags().size()) flagIndex = 0;
     _tempSelectedLanguage = language;

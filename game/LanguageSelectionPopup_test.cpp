@@ -172,7 +172,7 @@ public:
     }
     static std::vector<Ref<LanguageSelectionFlag>> FlagsOf(const LanguageSelectionPopup& popup,
                                                            Language language) {
-        const auto& info = LanguageInfoBank::Instance()->GetLanguageInfo(language);
+        const auto info = LanguageInfoBank::Instance()->GetLanguageInfo(language);
         const LanguageSelectionPopup::FlagList* flags = popup.LanguageFlags().Find(info);
         return flags == nullptr ? std::vector<Ref<LanguageSelectionFlag>>{} : *flags;
     }
