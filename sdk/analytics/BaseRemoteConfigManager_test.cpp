@@ -730,7 +730,9 @@ TEST_F(RemoteFetchTest, LoaderSequenceOnAFreshDataFolderFallsBackToTheShippedDef
     for (const auto& key : {RC::active_languages, RC::online_languages}) {
         const auto languages = RemoteConfigManager::GetJsonClass<std::vector<Language>>(key);
         ASSERT_TRUE(languages.has_value());
-        EXPECT_EQ(*languages, std::vector<Language>{Language::English});
+        // The shipped list: every language with boards, English first.
+        ASSERT_EQ(languages->size(), 14u);
+        EXPECT_EQ(languages->front(), Language::English);
     }
 }
 
