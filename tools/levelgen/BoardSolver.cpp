@@ -7,7 +7,7 @@ namespace {
 
 struct NeighbourTable {
     std::array<std::vector<int>, 16> cells;
-    std::array<std::array<std::int8_t, 9>, 16> packed{};  // -1 terminated, for the hot loop
+    std::array<std::uint32_t, 16> masks{};  // the same cells as bits, for the hot loop
 
     NeighbourTable() {
         for (int cell = 0; cell < 16; ++cell) {
@@ -21,8 +21,7 @@ struct NeighbourTable {
                     cells[cell].push_back(r * 4 + c);
                 }
             }
-            packed[cell].fill(-1);
-            std::copy(cells[cell].begin(), cells[cell].end(), packed[cell].begin());
+            for (int neighbour : cells[cell]) masks[cell] |= 1u << neighbour;
         }
     }
 };
@@ -34,7 +33,7 @@ const NeighbourTable& Table() {
 
 }  // namespace
 
-BoardSolver::BoardSolver(const Trie& trie) : trie_(trie) {
+BoardSolver::BoardSolver(const Trie& trie) : trie_(trie), nodes_(trie.Nodes().data()) {
     std::uint32_t words = 0;
     for (const Trie::Node& node : trie.Nodes()) {
         if (node.word != Trie::kNoWord) words = std::max(words, node.word + 1);
@@ -45,15 +44,16 @@ BoardSolver::BoardSolver(const Trie& trie) : trie_(trie) {
 const std::vector<int>& BoardSolver::Neighbours(int cell) { return Table().cells[cell]; }
 
 const std::vector<std::uint32_t>& BoardSolver::Solve(const Board& board) {
-    board_ = board;
+    for (int cell = 0; cell < 16; ++cell)
+        cellBits_[cell] = board[cell] < 64 ? std::uint64_t{1} << board[cell] : 0;
     found_.clear();
     if (++stamp_ == 0) {  // wrapped: forget every old stamp
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 1;
     }
     for (int cell = 0; cell < 16; ++cell) {
-        if (board_[cell] >= 64) continue;
-        std::uint32_t node = trie_.Child(0, board_[cell]);
+        if (board[cell] >= 64) continue;
+        std::uint32_t node = trie_.Child(0, board[cell]);
         if (node != 0) Search(cell, node, 1u << cell);
     }
     std::sort(found_.begin(), found_.end());
@@ -61,19 +61,22 @@ const std::vector<std::uint32_t>& BoardSolver::Solve(const Board& board) {
 }
 
 void BoardSolver::Search(int cell, std::uint32_t node, std::uint32_t used) {
-    const Trie::Node& here = trie_.Nodes()[node];
+    const Trie::Node& here = nodes_[node];
     if (here.word != Trie::kNoWord && seen_[here.word] != stamp_) {
         seen_[here.word] = stamp_;
         found_.push_back(here.word);
     }
-    if (here.letters == 0) return;
-    for (std::int8_t next : Table().packed[cell]) {
-        if (next < 0) break;
-        if (used & (1u << next)) continue;
-        std::uint8_t letter = board_[next];
-        if (letter >= 64) continue;
-        std::uint32_t child = trie_.Child(node, letter);
-        if (child != 0) Search(next, child, used | (1u << next));
+    const std::uint64_t letters = here.letters;
+    if (letters == 0) return;
+    std::uint32_t candidates = Table().masks[cell] & ~used;
+    while (candidates != 0) {
+        int next = __builtin_ctz(candidates);
+        candidates &= candidates - 1;
+        std::uint64_t bit = cellBits_[next];
+        if (!(letters & bit)) continue;
+        std::uint32_t child =
+            here.firstChild + static_cast<std::uint32_t>(__builtin_popcountll(letters & (bit - 1)));
+        Search(next, child, used | (1u << next));
     }
 }
 

@@ -28,7 +28,8 @@ private:
     void Search(int cell, std::uint32_t node, std::uint32_t used);
 
     const Trie& trie_;
-    Board board_{};
+    const Trie::Node* nodes_;
+    std::array<std::uint64_t, 16> cellBits_{};  // per cell: its letter's bit in a node's mask (0: none)
     std::uint32_t stamp_ = 0;
     std::vector<std::uint32_t> seen_;  // per word: the stamp of the last board that found it
     std::vector<std::uint32_t> found_;

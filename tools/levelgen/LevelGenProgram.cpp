@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/levelgen/LanguageBuild.h"
@@ -95,6 +96,11 @@ int LevelGenProgram::Main(int argc, const char* const* argv, std::ostream& out, 
 
     try {
         std::vector<LanguageConfig> configs = LanguageConfig::LoadAll(languagesDir);
+        if (configs.empty()) {
+            // An empty manifest would drop every language the game knows.
+            err << "no language configs in " << languagesDir.string() << "\n";
+            return 1;
+        }
         for (const std::string& code : codes) {
             bool known = false;
             for (const LanguageConfig& config : configs) known = known || config.code == code;
@@ -117,7 +123,9 @@ int LevelGenProgram::Main(int argc, const char* const* argv, std::ostream& out, 
                 previous = nullptr;
             }
         }
-        std::filesystem::create_directories(outDir);
+        // Everything is made before anything is written, so a language that fails leaves the folder as
+        // it was rather than new lists under an old manifest.
+        std::vector<std::pair<std::string, std::string>> files;
         nlohmann::ordered_json languages = nlohmann::ordered_json::array();
         for (const LanguageConfig& config : configs) {
             if (all || codes.count(config.code)) {
@@ -125,7 +133,7 @@ int LevelGenProgram::Main(int argc, const char* const* argv, std::ostream& out, 
                     << "\n";
                 LanguageBuild build = LanguageBuild::Make(
                     config, dictionaryDir, LanguageBuild::PackageVersion(status, config.package));
-                WriteFile(outDir / (config.code + ".json"), build.levelText);
+                files.emplace_back(config.code + ".json", std::move(build.levelText));
                 out << config.code << ": " << build.manifestEntry["counts"]["words"] << " words, "
                     << build.manifestEntry["counts"]["boardsDrawn"] << " boards drawn\n";
                 languages.push_back(build.manifestEntry);
@@ -139,7 +147,9 @@ int LevelGenProgram::Main(int argc, const char* const* argv, std::ostream& out, 
         }
         nlohmann::ordered_json manifest;
         manifest["languages"] = languages;
-        WriteFile(outDir / "manifest.json", manifest.dump(2) + "\n");
+        files.emplace_back("manifest.json", manifest.dump(2) + "\n");
+        std::filesystem::create_directories(outDir);
+        for (const auto& [name, bytes] : files) WriteFile(outDir / name, bytes);
     } catch (const std::exception& error) {
         err << "levelgen: " << error.what() << "\n";
         return 1;

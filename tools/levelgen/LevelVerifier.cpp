@@ -1,5 +1,6 @@
 #include "tools/levelgen/LevelVerifier.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -160,6 +161,13 @@ bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
         std::string code = entry["code"].get<std::string>();
         std::string file = entry["file"].get<std::string>();
         if (!codes.insert(code).second) problems.push_back("manifest: code \"" + code + "\" appears twice");
+        bool plain = !code.empty() && code.size() <= 64 && std::all_of(code.begin(), code.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+        if (!plain) {
+            problems.push_back("manifest: code \"" + code + "\" is not a plain name");
+            continue;
+        }
         if (file != code + ".json") {
             problems.push_back(code + ": file is not \"" + code + ".json\"");
             continue;
