@@ -14,7 +14,20 @@ RT_DEFINE_TYPE(LanguageInfoBank, "LanguageInfoBank", "Game") {
 namespace {
 
 using Zorv::Ostrel::GameData::RemoteConfigManager;
-constexpr std::int32_t kBindingFlags = Zorv::Ostrel::Tools::OstrelJson::BINDING_FLAGS;
+using Zorv::Ostrel::Tools::OstrelJson;
+
+// What RemoteConfigManager::GetJsonClass<LanguageSet>(key) gives with no default, read in its two steps:
+// g++ 12 with the sanitizers warns falsely on the getter's copy of a disengaged optional set.
+std::optional<LanguageInfoBank::LanguageSet> ReadSet(std::string_view key) {
+    try {
+        const std::optional<std::string> text = RemoteConfigManager::GetValue(key);
+        if (text.has_value()) {
+            return OstrelJson::Deserialize<LanguageInfoBank::LanguageSet>(*text, OstrelJson::BINDING_FLAGS);
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -22,10 +35,8 @@ Engine::Ref<LanguageInfoBank> LanguageInfoBank::Instance() {
     if (_Instance) return _Instance;
     if (!_SetsRead) {
         _SetsRead = true;
-        _ActiveLanguages =
-            RemoteConfigManager::GetJsonClass<LanguageSet>(ACTIVE_LANGUAGES_KEY, std::nullopt, kBindingFlags);
-        _OnlineLanguages =
-            RemoteConfigManager::GetJsonClass<LanguageSet>(ONLINE_LANGUAGES_KEY, std::nullopt, kBindingFlags);
+        _ActiveLanguages = ReadSet(ACTIVE_LANGUAGES_KEY);
+        _OnlineLanguages = ReadSet(ONLINE_LANGUAGES_KEY);
     }
     _Instance = Engine::Resources::LoadDataObjectOrDefaults<LanguageInfoBank>(RESOURCE_NAME);
     return _Instance;
