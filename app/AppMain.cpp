@@ -32,6 +32,7 @@
 #include "sdk/core/Initializer.h"
 #include "sdk/core/LoadTimer.h"
 #include "sdks/analytics/RemoteConfig.h"
+#include "sdks/android/SimulatedDevice.h"
 
 namespace App {
 namespace {
@@ -59,6 +60,8 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> screenshotFolder;
     std::optional<std::string> remoteConfig;
+    // Runs as the simulated Android device.
+    bool android = false;
     bool help = false;
 };
 
@@ -189,6 +192,8 @@ Options Parse(const std::vector<std::string>& arguments) {
             if (options.remoteConfig->empty()) {
                 throw UsageError("--remote-config needs a JSON file's path or an http:// or https:// URL");
             }
+        } else if (argument == "--android") {
+            options.android = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -247,6 +252,10 @@ void ApplySettings(const Options& options) {
     if (options.safeArea) Engine::Screen::SetSafeAreaInsets(*options.safeArea);
     if (options.remoteConfig) Sdks::Analytics::RemoteConfig::SetSource(*options.remoteConfig);
     if (options.fps && !options.headless) Engine::Application::SetTargetFrameRate(*options.fps);
+    if (options.android) {
+        Engine::Application::SetPlatform(Engine::Platform::Android);
+        Sdks::Android::SimulatedDevice::Install();
+    }
     // The game's first scene; the game fills it in.
     Demo::RegisterDemoScene();
 }
@@ -377,14 +386,16 @@ const char* UsageText() {
     return "usage: app [--headless] [--debug-build] [--self-check] [--frames N | --seconds S]\n"
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
-           "           [--remote-config PATH|URL]\n"
+           "           [--remote-config PATH|URL] [--android]\n"
            "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n"
            "       app --help\n"
            "\n"
            "  --remote-config PATH|URL  the remote configuration's source: a JSON object in a file or\n"
            "      at an http:// or https:// URL, one member per key. It must list every key the app\n"
            "      needs: after a successful fetch, a key the source lacks reads \"\", not its default.\n"
-           "      Without it: <data dir>/analytics/remote_config.json when present.\n";
+           "      Without it: <data dir>/analytics/remote_config.json when present.\n"
+           "  --android  run as the simulated Android device: the platform is Android and the device's\n"
+           "      Java classes answer the bridge (SDK_INT 34; preferences under <data dir>/android/).\n";
 }
 
 int RunApp(const std::vector<std::string>& arguments,

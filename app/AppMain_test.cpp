@@ -21,6 +21,9 @@
 #include "engine/Texture2D.h"
 #include "engine/World.h"
 #include "engine/host/ScenePath.h"
+#include "engine/java/AndroidJavaClass.h"
+#include "engine/java/AndroidJavaException.h"
+#include "engine/java/JavaClassRegistry.h"
 #include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +34,7 @@
 #include "sdk/core/Initializer.h"
 #include "sdks/analytics/RemoteConfig.h"
 #include "sdks/analytics/TestControl.h"
+#include "sdks/android/SimulatedDevice.h"
 
 namespace App {
 namespace {
@@ -125,6 +129,43 @@ TEST_F(AppMainTest, RemoteConfigNamesTheSourceAndTheUsageSaysItMustListEveryKey)
     EXPECT_NE(usage.find("It must list every key"), std::string::npos) << usage;
     EXPECT_NE(usage.find("reads \"\", not its default"), std::string::npos) << usage;
     EXPECT_EQ(RunApp({"--help"}), 0);
+}
+
+TEST_F(AppMainTest, AndroidRunsTheProgramAsTheSimulatedDevice) {
+    struct Seen {
+        Engine::Platform platform = Engine::Platform::Editor;
+        std::string sdkInt;
+    };
+    auto run = [this](bool android) {
+        Seen seen;
+        std::vector<std::string> arguments{"--headless", "--frames",   "1",        "--fixed-delta",
+                                           "0.015625",   "--data-dir", _dataFolder};
+        if (android) arguments.push_back("--android");
+        const int code = RunApp(arguments, [&seen](Engine::HeadlessHost& host) {
+            host.AddEntryPoint(Engine::LoadStage::AfterFirstSceneLoad, "probe", [&seen] {
+                seen.platform = Engine::Application::Platform();
+                try {
+                    seen.sdkInt = std::to_string(Engine::AndroidJavaClass("android.os.Build$VERSION")
+                                                     .GetStatic<std::int32_t>("SDK_INT"));
+                } catch (const Engine::AndroidJavaException& error) {
+                    seen.sdkInt = error.Message();
+                }
+            });
+        });
+        EXPECT_EQ(code, 0);
+        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+        Engine::World::Reset();
+        return seen;
+    };
+    const Seen desktop = run(false);
+    EXPECT_EQ(desktop.platform, Engine::Platform::DesktopPlayer);
+    EXPECT_EQ(desktop.sdkInt, "java.lang.ClassNotFoundException: android.os.Build$VERSION");
+    const Seen device = run(true);
+    Sdks::Android::SimulatedDevice::Uninstall();
+    Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
+    EXPECT_EQ(device.platform, Engine::Platform::Android);
+    EXPECT_EQ(device.sdkInt, "34");
+    EXPECT_NE(std::string(UsageText()).find("--android"), std::string::npos);
 }
 
 TEST_F(AppMainTest, ARunWithARemoteSourceFetchesAndStoresItsValues) {
