@@ -1,0 +1,112 @@
+#include "game/server/ServerAnswer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/server/UserAchievementsData.h"
+#include "runtime/Exception.h"
+
+namespace {
+
+struct PlayerCountCase {
+    std::string text;
+    std::optional<std::int32_t> count;  // none: the text is refused
+};
+
+TEST(ServerAnswerTest, PlayerCountIsTheTrimmedTextAsAnInt32) {
+    const std::vector<PlayerCountCase> cases = {
+        {" 57 ", 57},
+        {"57", 57},
+        {"\r\n12\n", 12},
+        {"0", 0},
+        {"-3", -3},
+        {"2147483647", 2147483647},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"5 7", std::nullopt},
+        {"57.0", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"1,000", std::nullopt},
+        {"<html>57</html>", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.count) {
+            EXPECT_EQ(*c.count, ServerAnswer::ReadPlayerCount(c.text)) << '"' << c.text << '"';
+        } else {
+            EXPECT_THROW(ServerAnswer::ReadPlayerCount(c.text), System::Exception) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(ServerAnswerTest, AnOverflowingCountIsAnOverflowNotAFormatError) {
+    EXPECT_THROW(ServerAnswer::ReadPlayerCount("99999999999"), System::OverflowException);
+    EXPECT_THROW(ServerAnswer::ReadPlayerCount("abc"), System::FormatException);
+}
+
+struct SyncCase {
+    std::string text;
+    bool ok;
+    std::vector<std::int32_t> achievements;
+    std::vector<std::int32_t> stats;
+};
+
+TEST(ServerAnswerTest, SyncTextSplitsIntoAchievementsAndStatistics) {
+    const std::vector<SyncCase> cases = {
+        {"1|0|3,0|2", true, {1, 0, 3}, {0, 2}},
+        {"4|5", true, {4, 5}, {}},
+        {"4|5,", false, {}, {}},  // the empty second part holds one empty item
+        {"7,8,not|read", true, {7}, {8}},
+        {"2147483647,0", true, {2147483647}, {0}},
+        {"", false, {}, {}},
+        {"1||2", false, {}, {}},
+        {"1|x,2", false, {}, {}},
+        {"1,2|x", false, {}, {}},
+        {"2147483648", false, {}, {}},
+        {"<html>", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        UserAchievementsData data;
+        if (c.ok) {
+            ServerAnswer::ReadAchievementSync(c.text, data);
+            EXPECT_EQ(c.achievements, data.achievements) << c.text;
+            EXPECT_EQ(c.stats, data.stats) << c.text;
+        } else {
+            EXPECT_THROW(ServerAnswer::ReadAchievementSync(c.text, data), System::Exception) << c.text;
+        }
+    }
+}
+
+TEST(ServerAnswerTest, AFailedSyncLeavesTheRecordAsItWas) {
+    UserAchievementsData data;
+    data.achievements = {9};
+    EXPECT_THROW(ServerAnswer::ReadAchievementSync("1|2,3|x", data), System::Exception);
+    EXPECT_EQ(std::vector<std::int32_t>{9}, data.achievements);
+    EXPECT_TRUE(data.stats.empty());
+}
+
+TEST(ServerAnswerTest, OnlyAJsonObjectPassesTheObjectTest) {
+    const std::vector<std::string> objects = {R"({"xp":5})", "{}", " \n{\"a\":[1,2]} "};
+    for (const auto& text : objects) EXPECT_NO_THROW(ServerAnswer::RequireObject(text)) << text;
+    const std::vector<std::string> others = {
+        "",
+        "null",
+        "true",
+        "57",
+        "\"text\"",
+        "[1,2]",
+        "[{\"xp\":5}]",
+        "abc",
+        "<html><body>Bad gateway</body></html>",
+        R"({"xp":5,"level":)",
+        R"({"nick":"ab)",
+    };
+    for (const auto& text : others)
+        EXPECT_THROW(ServerAnswer::RequireObject(text), System::Exception) << text;
+}
+
+}  // namespace
