@@ -1,12 +1,17 @@
 #include "game/server/ServerAnswer.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "game/server/UserAchievementsData.h"
+#include "runtime/BindingFlags.h"
 #include "runtime/Exception.h"
+#include "runtime/FieldInfo.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
+#include "runtime/TypeInfo.h"
+#include "runtime/TypeOf.h"
 #include "sdk/data/OstrelJson.h"
 
 namespace {
@@ -36,9 +41,32 @@ void ServerAnswer::ReadAchievementSync(std::string_view text, UserAchievementsDa
     data.stats.insert(data.stats.end(), stats.begin(), stats.end());
 }
 
-void ServerAnswer::RequireObject(std::string_view text) {
+void ServerAnswer::RequireMemberKinds(std::string_view text, const System::TypeInfo& record) {
+    using Kind = Zorv::Ostrel::Tools::JsonObject::ValueKind;
     const auto tree = Zorv::Ostrel::Tools::OstrelJson::Deserialize(text);
-    if (tree.Kind() != Zorv::Ostrel::Tools::JsonObject::ValueKind::Object) {
-        throw System::FormatException("The server's answer is not a JSON object.");
+    if (tree.Kind() != Kind::Object) return;
+    const auto members = tree.DictValue();
+    for (const System::FieldInfo* field : record.GetFields(
+             static_cast<System::BindingFlags>(Zorv::Ostrel::Tools::OstrelJson::BINDING_FLAGS))) {
+        const Zorv::Ostrel::Tools::JsonObject* member = members->Find(field->Name());
+        if (member == nullptr) continue;
+        const System::TypeInfo& type = field->FieldType();
+        const Kind kind = member->Kind();
+        bool matches = true;
+        if (&type == &System::TypeOf<std::int32_t>()) {
+            // The codec would keep the low 32 bits of a larger count.
+            matches =
+                kind == Kind::Integer && member->LongValue() >= INT32_MIN && member->LongValue() <= INT32_MAX;
+        } else if (&type == &System::TypeOf<double>()) {
+            matches = kind == Kind::Integer || kind == Kind::Real;
+        } else if (&type == &System::TypeOf<bool>()) {
+            matches = kind == Kind::Boolean;
+        } else if (&type == &System::TypeOf<std::string>()) {
+            matches = kind == Kind::Text;
+        }
+        if (!matches) {
+            throw System::FormatException("The server's answer member \"" + field->Name() +
+                                          "\" is of the wrong type.");
+        }
     }
 }

@@ -1,12 +1,16 @@
 // Readers for the game server's answer texts that the JSON codec cannot check on its own: the two
-// plain-text answers, and the test that a JSON answer really is an object before anything is stored.
-// Each throws on a bad text, so the sender's safe invocation drops the answer and no callback runs.
+// plain-text answers, and the member check of the answers whose values are stored. Each throws on a bad
+// text, so the sender's safe invocation drops the answer and no callback runs.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 class UserAchievementsData;
+
+namespace System {
+class TypeInfo;
+}
 
 class ServerAnswer {
 public:
@@ -21,7 +25,9 @@ public:
     // that is not a 32-bit integer throws, and `data` is then left as it was.
     static void ReadAchievementSync(std::string_view text, UserAchievementsData& data);
 
-    // Throws System::FormatException unless `text` reads as one JSON object. A page of HTML, a bare value
-    // or an array would otherwise read as a record of defaults and overwrite stored progress with zeros.
-    static void RequireObject(std::string_view text);
+    // Throws System::FormatException when a member of the JSON object `text` that names one of the
+    // record's number, flag or text fields holds another JSON kind (a number as text, a flag as a number,
+    // null, a count beyond 32 bits): the codec would quietly turn it into 0 or "" and the stored progress
+    // with it. Reals are numbers only for double fields. Other texts and members are left to the codec.
+    static void RequireMemberKinds(std::string_view text, const System::TypeInfo& record);
 };

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/server/GameResultStats.h"
+#include "game/server/SubmitResultData.h"
 #include "game/server/UserAchievementsData.h"
+#include "game/server/UserProfileData.h"
 #include "runtime/Exception.h"
+#include "runtime/TypeOf.h"
 
 namespace {
 
@@ -89,24 +93,64 @@ TEST(ServerAnswerTest, AFailedSyncLeavesTheRecordAsItWas) {
     EXPECT_TRUE(data.stats.empty());
 }
 
-TEST(ServerAnswerTest, OnlyAJsonObjectPassesTheObjectTest) {
-    const std::vector<std::string> objects = {R"({"xp":5})", "{}", " \n{\"a\":[1,2]} "};
-    for (const auto& text : objects) EXPECT_NO_THROW(ServerAnswer::RequireObject(text)) << text;
-    const std::vector<std::string> others = {
-        "",
-        "null",
-        "true",
-        "57",
-        "\"text\"",
-        "[1,2]",
-        "[{\"xp\":5}]",
-        "abc",
-        "<html><body>Bad gateway</body></html>",
-        R"({"xp":5,"level":)",
-        R"({"nick":"ab)",
+struct MemberKindCase {
+    std::string text;
+    bool accepted;
+};
+
+TEST(ServerAnswerTest, StoredMembersMustHoldTheirOwnJsonKind) {
+    const std::vector<MemberKindCase> cases = {
+        {R"({"levelup":true,"level":3,"xp":250,"xpofnextlevel":300})", true},
+        {R"({"xp":250,"unknown":"x","other":[1]})", true},
+        {"{}", true},
+        {"not an object", true},  // left to the object rule of the sender
+        {R"({"xp":"250"})", false},
+        {R"({"xp":250.5})", false},
+        {R"({"xp":null})", false},
+        {R"({"xp":[250]})", false},
+        {R"({"xp":{"v":1}})", false},
+        {R"({"xp":4294967546})", false},
+        {R"({"xp":-2147483649})", false},
+        {R"({"xp":-2147483648})", true},
+        {R"({"levelup":1})", false},
+        {R"({"levelup":"true"})", false},
     };
-    for (const auto& text : others)
-        EXPECT_THROW(ServerAnswer::RequireObject(text), System::Exception) << text;
+    for (const auto& c : cases) {
+        if (c.accepted) {
+            EXPECT_NO_THROW(ServerAnswer::RequireMemberKinds(c.text, System::TypeOf<SubmitResultData>()))
+                << c.text;
+        } else {
+            EXPECT_THROW(ServerAnswer::RequireMemberKinds(c.text, System::TypeOf<SubmitResultData>()),
+                         System::FormatException)
+                << c.text;
+        }
+    }
+}
+
+TEST(ServerAnswerTest, TextAndRealMembersAreCheckedByTheirFieldTypes) {
+    const std::vector<MemberKindCase> cases = {
+        {R"({"nick":"ADA","rating":"1012.50","avatar":7})", true},
+        {R"({"rating":1012.5})", false},
+        {R"({"nick":57})", false},
+        {R"({"v2stats":null})", false},
+    };
+    for (const auto& c : cases) {
+        if (c.accepted) {
+            EXPECT_NO_THROW(ServerAnswer::RequireMemberKinds(c.text, System::TypeOf<UserProfileData>()))
+                << c.text;
+        } else {
+            EXPECT_THROW(ServerAnswer::RequireMemberKinds(c.text, System::TypeOf<UserProfileData>()),
+                         System::FormatException)
+                << c.text;
+        }
+    }
+    EXPECT_NO_THROW(
+        ServerAnswer::RequireMemberKinds(R"({"myRating":1012})", System::TypeOf<GameResultStats>()));
+    EXPECT_NO_THROW(
+        ServerAnswer::RequireMemberKinds(R"({"myRating":1012.5})", System::TypeOf<GameResultStats>()));
+    EXPECT_THROW(
+        ServerAnswer::RequireMemberKinds(R"({"myRating":"1012.5"})", System::TypeOf<GameResultStats>()),
+        System::FormatException);
 }
 
 }  // namespace
