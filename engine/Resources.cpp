@@ -212,8 +212,8 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
     return LoadCached<AudioClip>(name, ReadAudioClip);
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view name) {
-    const std::optional<std::filesystem::path> path = ResourcePath::FindFile(name, "txt");
+std::optional<std::string> Resources::LoadText(std::string_view name, std::string_view extension) {
+    const std::optional<std::filesystem::path> path = ResourcePath::FindFile(name, extension);
     if (!path.has_value()) return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -64,8 +64,9 @@ public:
 
     // The text asset NAME.txt from the first asset root holding it (ResourcePath::FindFile), read as it
     // is, every call. Nothing when the name is invalid or no root holds the file, or it cannot be read
-    // (no console line: callers decide whether a missing text is an error).
-    static std::optional<std::string> LoadText(std::string_view name);
+    // (no console line: callers decide whether a missing text is an error). Another extension reads a
+    // text kept in that form, such as a level list "levels/en" as NAME.json.
+    static std::optional<std::string> LoadText(std::string_view name, std::string_view extension = "txt");
 
     // The template registered under `name`, or null.
     template <class T>

@@ -303,5 +303,17 @@ TEST_F(AssetRootsTest, TextAssetsAreReadAsTheyAreFromTheFirstRootHoldingThem) {
     EXPECT_TRUE(_console.ErrorLines().empty());
 }
 
+TEST_F(AssetRootsTest, TextAssetsOfAnotherExtensionAreFoundInSubfolders) {
+    WriteText(_base / "assets/levels/en.json", "[{\"gameID\":\"1\"}]");
+    WriteText(_base / "assets/levels/de.txt", "plain");
+    EXPECT_EQ(Resources::LoadText("levels/en", "json"), std::optional<std::string>("[{\"gameID\":\"1\"}]"));
+    EXPECT_EQ(Resources::LoadText("levels/de"), std::optional<std::string>("plain"));
+    EXPECT_EQ(Resources::LoadText("levels/en"), std::nullopt) << "the default extension is txt";
+    EXPECT_EQ(Resources::LoadText("levels/de", "json"), std::nullopt);
+    for (const char* extension : {"", "../json", "json/..", "/json"}) {
+        EXPECT_EQ(Resources::LoadText("levels/en", extension), std::nullopt) << extension;
+    }
+}
+
 }  // namespace
 }  // namespace Engine

@@ -47,6 +47,54 @@ std::string AsciiLower(std::string_view text) {
     return lower;
 }
 
+// Indexed by the member's number, which runs without gaps from 0 to Unknown.
+constexpr std::array<std::string_view, 44> kNames{
+    "Afrikaans",
+    "Arabic",
+    "Basque",
+    "Belarusian",
+    "Bulgarian",
+    "Catalan",
+    "Chinese",
+    "Czech",
+    "Danish",
+    "Dutch",
+    "English",
+    "Estonian",
+    "Faroese",
+    "Finnish",
+    "French",
+    "German",
+    "Greek",
+    "Hebrew",
+    "Hungarian",
+    "Icelandic",
+    "Indonesian",
+    "Italian",
+    "Japanese",
+    "Korean",
+    "Latvian",
+    "Lithuanian",
+    "Norwegian",
+    "Polish",
+    "Portuguese",
+    "Romanian",
+    "Russian",
+    "SerboCroatian",
+    "Slovak",
+    "Slovenian",
+    "Spanish",
+    "Swedish",
+    "Thai",
+    "Turkish",
+    "Ukrainian",
+    "Vietnamese",
+    "ChineseSimplified",
+    "ChineseTraditional",
+    "Hindi",
+    "Unknown",
+};
+
 }  // namespace
 
 SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
@@ -64,6 +112,12 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
         if (entry.code == language) return entry.language;
     }
     return SystemLanguage::Unknown;
+}
+
+std::string SystemLanguageName(SystemLanguage language) {
+    const auto number = static_cast<std::int32_t>(language);
+    if (number >= 0 && static_cast<std::size_t>(number) < kNames.size()) return std::string(kNames[number]);
+    return std::to_string(number);
 }
 
 }  // namespace Engine

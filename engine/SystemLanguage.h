@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Engine {
@@ -60,5 +61,9 @@ enum class SystemLanguage : std::int32_t {
 // Norwegian and the Serbo-Croatian codes each share one member. Anything unrecognised, "C" and "POSIX"
 // give Unknown.
 SystemLanguage SystemLanguageFromLocale(std::string_view locale);
+
+// The member's name ("Portuguese", "ChineseSimplified", "Unknown"), the text the engine reports for the
+// device language; a number without a member prints in decimal.
+std::string SystemLanguageName(SystemLanguage language);
 
 }  // namespace Engine

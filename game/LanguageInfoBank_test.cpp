@@ -1,0 +1,285 @@
+#include "game/LanguageInfoBank.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Console.h"
+#include "engine/ResourcePath.h"
+#include "engine/Resources.h"
+#include "runtime/Exception.h"
+#include "sdk/admin/RemoteConfigPanel.h"
+#include "sdk/analytics/RemoteConfigManager.h"
+#include "sdk/core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Language = LanguageInfoBank::Language;
+using Zorv::Ostrel::Admin::RemoteConfigPanel;
+using Zorv::Ostrel::GameData::RemoteConfigManager;
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A catalogue of Turkish, English and German, in that order, in an assets folder of its own.
+class LanguageInfoBankTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        _assets =
+            fs::temp_directory_path() / ("language_info_bank_test_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_assets);
+        WriteText(_assets / "LanguageInfoBank.json", R"({"_languageDataDict": {
+            "m_keys": ["Turkish", "English", "German"],
+            "m_values": ["LanguageInfo/Turkish", "LanguageInfo/English", "LanguageInfo/German"]}})");
+        WriteRecord("Turkish", "tr", {"flags/tr_0"});
+        WriteRecord("English", "en", {"flags/en_0", "flags/en_1"});
+        WriteRecord("German", "de", {"flags/de_0"});
+        Engine::ResourcePath::SetAssetsFolder(_assets);
+        Engine::Resources::UnloadAll();
+        Zorv::Ostrel::Core::Log::SetLogRate(Zorv::Ostrel::Core::LogLevel::Error);
+        RemoteConfigManager::ResetForTests();
+        RemoteConfigPanel::ModifiedParametersDict().Clear();
+        LanguageInfoBank::ResetForTests();
+    }
+    void TearDown() override {
+        LanguageInfoBank::ResetForTests();
+        RemoteConfigPanel::ModifiedParametersDict().Clear();
+        RemoteConfigManager::ResetForTests();
+        Zorv::Ostrel::Core::Log::ResetForTests();
+        Engine::Resources::UnloadAll();
+        Engine::ResourcePath::SetAssetsFolder({});
+        fs::remove_all(_assets);
+    }
+
+    void WriteRecord(const std::string& member, const std::string& code,
+                     const std::vector<std::string>& flags) {
+        std::string flagList;
+        for (const std::string& flag : flags) flagList += (flagList.empty() ? "\"" : ", \"") + flag + "\"";
+        WriteText(_assets / "LanguageInfo" / (member + ".json"),
+                  R"({"_code": ")" + code + R"(", "_flags": [)" + flagList + R"(], "_logo": "logos/)" + code +
+                      R"(", "_levelData": "levels/)" + code + "\"}");
+    }
+    static void SetRemote(const std::string& key, const std::string& value) {
+        RemoteConfigPanel::ModifiedParametersDict().Set(key, value);
+    }
+
+    fs::path _assets;
+    Engine::Console::Capture _console;
+};
+
+TEST_F(LanguageInfoBankTest, TheCatalogueKeepsTheAssetsOrderAndRecords) {
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->GetLanguages(),
+              (std::vector<Language>{Language::Turkish, Language::English, Language::German}));
+    const std::shared_ptr<LanguageInfo>& english = bank->GetLanguageInfo(Language::English);
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->Code(), "en");
+    ASSERT_EQ(english->Flags().size(), 2u);
+    EXPECT_EQ(english->Flags()[0].name, "flags/en_0");
+    EXPECT_EQ(english->Flags()[1].name, "flags/en_1");
+    EXPECT_EQ(english->Logo().name, "logos/en");
+    EXPECT_EQ(english->LevelData().name, "levels/en");
+    EXPECT_NE(english, bank->GetLanguageInfo(Language::Turkish)) << "each language has its own record";
+    EXPECT_TRUE(bank->LanguageAvailable(Language::German));
+    EXPECT_FALSE(bank->LanguageAvailable(Language::Korean));
+    EXPECT_EQ(LanguageInfoBank::Instance().Get(), bank.Get());
+    EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
+TEST_F(LanguageInfoBankTest, AMissingLanguageThrowsKeyNotFoundNamingIt) {
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    try {
+        bank->GetLanguageInfo(Language::Korean);
+        FAIL() << "no exception";
+    } catch (const System::KeyNotFoundException& e) {
+        EXPECT_NE(std::string(e.Message()).find("'Korean'"), std::string::npos) << e.Message();
+    }
+}
+
+TEST_F(LanguageInfoBankTest, TheSetsReadMemberNamesInAnyCaseAndNumbers) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> value;
+        std::vector<Language> active;
+    };
+    const Case cases[] = {
+        {"names in any case and a number",
+         std::string(R"(["english", "TURKISH", 15])"),
+         {Language::Turkish, Language::English, Language::German}},
+        {"no value: every catalogue language",
+         std::nullopt,
+         {Language::Turkish, Language::English, Language::German}},
+        {"an empty array: none", std::string("[]"), {}},
+        {"text that does not read: as no value",
+         std::string("[\"English\""),
+         {Language::Turkish, Language::English, Language::German}},
+        {"a language outside the catalogue", std::string(R"(["Korean", "English"])"), {Language::English}},
+    };
+    for (const Case& c : cases) {
+        LanguageInfoBank::ResetForTests();
+        RemoteConfigPanel::ModifiedParametersDict().Clear();
+        if (c.value) {
+            SetRemote("active_languages", *c.value);
+            SetRemote("online_languages", *c.value);
+        }
+        Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+        ASSERT_TRUE(bank) << c.what;
+        std::vector<Language> active;
+        std::vector<Language> online;
+        for (Language language : bank->GetLanguages()) {
+            if (bank->LanguageActive(language)) active.push_back(language);
+            if (bank->LanguageOnline(language)) online.push_back(language);
+        }
+        EXPECT_EQ(active, c.active) << c.what;
+        EXPECT_EQ(online, c.active) << c.what;
+        EXPECT_FALSE(bank->LanguageActive(Language::Afrikaans)) << c.what;
+    }
+}
+
+TEST_F(LanguageInfoBankTest, TheSetKeepsTheRemoteValuesOrder) {
+    SetRemote("active_languages", R"(["english", "TURKISH", 15, "English"])");
+    LanguageInfoBank::Instance();
+    ASSERT_TRUE(LanguageInfoBank::ActiveLanguages().has_value());
+    std::vector<Language> read(LanguageInfoBank::ActiveLanguages()->begin(),
+                               LanguageInfoBank::ActiveLanguages()->end());
+    EXPECT_EQ(read, (std::vector<Language>{Language::English, Language::Turkish, Language::German}));
+    EXPECT_FALSE(LanguageInfoBank::OnlineLanguages().has_value());
+}
+
+TEST_F(LanguageInfoBankTest, ActiveAndOnlineAreSeparateSets) {
+    SetRemote("active_languages", R"(["English", "Turkish"])");
+    SetRemote("online_languages", R"(["English"])");
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    EXPECT_TRUE(bank->LanguageActive(Language::Turkish));
+    EXPECT_FALSE(bank->LanguageOnline(Language::Turkish));
+    EXPECT_TRUE(bank->LanguageOnline(Language::English));
+    EXPECT_FALSE(bank->LanguageActive(Language::German));
+}
+
+TEST_F(LanguageInfoBankTest, TheSetsAreReadOnceForTheRun) {
+    SetRemote("active_languages", R"(["English"])");
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    EXPECT_FALSE(bank->LanguageActive(Language::German));
+    SetRemote("active_languages", R"(["German"])");
+    EXPECT_FALSE(LanguageInfoBank::Instance()->LanguageActive(Language::German));
+    // Even a catalogue read again (the engine destroyed the first) keeps the sets of the first read.
+    Engine::Resources::UnloadAll();
+    Engine::Object::DestroyImmediate(bank.Get());
+    Engine::Ref<LanguageInfoBank> again = LanguageInfoBank::Instance();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->LanguageActive(Language::German));
+    EXPECT_TRUE(again->LanguageActive(Language::English));
+}
+
+TEST_F(LanguageInfoBankTest, AMissingCatalogueLogsOneErrorAndReadsAsEmpty) {
+    fs::remove(_assets / "LanguageInfoBank.json");
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    ASSERT_TRUE(bank);
+    EXPECT_TRUE(bank->GetLanguages().empty());
+    EXPECT_FALSE(bank->LanguageAvailable(Language::English));
+    EXPECT_FALSE(bank->LanguageActive(Language::English));
+    EXPECT_THROW(bank->GetLanguageInfo(Language::English), System::KeyNotFoundException);
+    LanguageInfoBank::Instance();
+    EXPECT_EQ(_console.ErrorLines().size(), 1u);
+}
+
+TEST_F(LanguageInfoBankTest, AnEntryWhoseRecordIsMissingIsLeftOut) {
+    fs::remove(_assets / "LanguageInfo" / "English.json");
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    EXPECT_EQ(bank->GetLanguages(), (std::vector<Language>{Language::Turkish, Language::German}));
+    EXPECT_FALSE(bank->LanguageAvailable(Language::English));
+    EXPECT_THROW(bank->GetLanguageInfo(Language::English), System::KeyNotFoundException);
+}
+
+TEST_F(LanguageInfoBankTest, ACorruptCatalogueReadsAsEmptyWithoutThrowing) {
+    for (const char* text :
+         {"{", "[]", R"({"_languageDataDict": {"m_keys": ["English"], "m_values": []}})",
+          R"({"_languageDataDict": {"m_keys": ["Nope"], "m_values": ["LanguageInfo/English"]}})",
+          R"({"_languageDataDict": {"m_keys": [10], "m_values": ["../LanguageInfo/English"]}})"}) {
+        LanguageInfoBank::ResetForTests();
+        Engine::Resources::UnloadAll();
+        WriteText(_assets / "LanguageInfoBank.json", text);
+        Engine::Ref<LanguageInfoBank> bank;
+        ASSERT_NO_THROW(bank = LanguageInfoBank::Instance()) << text;
+        ASSERT_TRUE(bank) << text;
+        EXPECT_TRUE(bank->GetLanguages().empty()) << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const fs::path kShippedAssets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+
+class ShippedLanguagesTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        Engine::ResourcePath::SetAssetsFolder(kShippedAssets);
+        Engine::Resources::UnloadAll();
+        Zorv::Ostrel::Core::Log::SetLogRate(Zorv::Ostrel::Core::LogLevel::Error);
+        RemoteConfigManager::ResetForTests();
+        RemoteConfigPanel::ModifiedParametersDict().Clear();
+        LanguageInfoBank::ResetForTests();
+    }
+    void TearDown() override {
+        LanguageInfoBank::ResetForTests();
+        RemoteConfigManager::ResetForTests();
+        Zorv::Ostrel::Core::Log::ResetForTests();
+        Engine::Resources::UnloadAll();
+        Engine::ResourcePath::SetAssetsFolder({});
+    }
+
+    Engine::Console::Capture _console;
+};
+
+TEST_F(ShippedLanguagesTest, TheCatalogueListsFourteenLanguagesWithUniqueCodes) {
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    ASSERT_TRUE(bank);
+    const std::vector<Language> expected{
+        Language::English,
+        Language::German,
+        Language::French,
+        Language::Spanish,
+        Language::Italian,
+        Language::Portuguese,
+        Language::PortuguesePortugal,
+        Language::Dutch,
+        Language::Polish,
+        Language::Swedish,
+        Language::Norwegian,
+        Language::Danish,
+        Language::Ukrainian,
+        Language::Bulgarian,
+    };
+    const std::vector<std::string> codes{"en", "de", "fr", "es", "it", "pt-br", "pt",
+                                         "nl", "pl", "sv", "nb", "da", "uk",    "bg"};
+    ASSERT_EQ(bank->GetLanguages(), expected);
+    int flagCount = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(expected[i]);
+        EXPECT_EQ(info->Code(), codes[i]);
+        EXPECT_EQ(info->Logo().name, "logos/" + codes[i]);
+        EXPECT_EQ(info->LevelData().name, "levels/" + codes[i]);
+        const size_t flags = expected[i] == Language::English ? 2u : 1u;
+        ASSERT_EQ(info->Flags().size(), flags) << codes[i];
+        for (size_t f = 0; f < flags; ++f) {
+            EXPECT_EQ(info->Flags()[f].name, "flags/" + codes[i] + "_" + std::to_string(f));
+        }
+        flagCount += static_cast<int>(flags);
+    }
+    EXPECT_EQ(flagCount, 15);
+    EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
+}  // namespace
