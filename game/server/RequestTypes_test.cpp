@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "game/server/GameInfoRequest.h"
 #include "game/server/GameResultRequest.h"
 #include "game/server/LeaderboardRequest.h"
 #include "game/server/NickChangeRequest.h"
 #include "game/server/SetAvatarRequest.h"
 #include "game/server/SetRatingRequest.h"
 #include "game/server/StatsRequest.h"
+#include "game/server/SubmitResultRequest.h"
 #include "game/server/UDIDRetrieveRequest.h"
 #include "game/server/UserAchievementsRequest.h"
+#include "game/server/UserProfileRequest.h"
 #include "game/server/UserProfileRequestForOthers.h"
 #include "game/server/testing/RequestTypeFixture.h"
 
@@ -41,7 +44,18 @@ std::shared_ptr<DataRequest> Make() {
 TEST_F(RequestTypesTest, EachTypeSendsItsOperationWithItsArgumentsInOrder) {
     const std::string base = "https://game.example/en/";
     const std::vector<UrlCase> cases = {
+        {Make<GameInfoRequest>, {}, "GameInfoRequest", base + "info.php?" + kIds},
         {Make<StatsRequest>, {}, "StatsRequest", base + "stat.php?" + kIds},
+        {Make<SubmitResultRequest>,
+         {RequestArg("123"), RequestArg(57), RequestArg(57), RequestArg(12), RequestArg("PLANT"),
+          RequestArg(12345.5), RequestArg(1)},
+         "SubmitResultRequest",
+         base +
+             "submit.php?gameid=123&xp=57&classicscore=57&totalwords=12&longestword=PLANT&longestwordtime="
+             "12345.5"
+             "&levelcheck=1&gamemode=1&cds=&tid=" +
+             kIds},
+        {Make<UserProfileRequest>, {}, "UserProfileRequest", base + "getProfile.php?" + kIds},
         {Make<GameResultRequest>,
          {RequestArg("14523"), RequestArg(3)},
          "GameResultRequest",
@@ -98,22 +112,35 @@ const std::vector<std::string> kNotAnObject = {
 };
 
 template <class R>
-void ExpectOnlyObjectsDelivered(const std::string& typeName) {
+void ExpectOnlyObjectsDelivered(const std::string& typeName, const std::vector<std::string>& writes,
+                                const std::string& validBody = "{}") {
     for (const std::string& body : kNotAnObject) {
         RequestTypeFixture::Watched<R> watched;
         EXPECT_FALSE(watched.Answer(body)) << typeName << ": " << body;
         EXPECT_EQ(0, *watched.calls) << typeName << ": " << body;
     }
+    EXPECT_TRUE(writes.empty()) << typeName << " stored " << writes.size() << " values";
     RequestTypeFixture::Watched<R> watched;
-    EXPECT_TRUE(watched.Answer("{}")) << typeName;
+    EXPECT_TRUE(watched.Answer(validBody)) << typeName;
     EXPECT_EQ(1, *watched.calls) << typeName;
 }
 
-TEST_F(RequestTypesTest, TypesThatNeedAnObjectRefuseAnyOtherBody) {
-    ExpectOnlyObjectsDelivered<GameResultRequest>("GameResultRequest");
-    ExpectOnlyObjectsDelivered<LeaderboardRequest>("LeaderboardRequest");
-    ExpectOnlyObjectsDelivered<UDIDRetrieveRequest>("UDIDRetrieveRequest");
-    ExpectOnlyObjectsDelivered<UserProfileRequestForOthers>("UserProfileRequestForOthers");
+TEST_F(RequestTypesTest, TypesThatNeedAnObjectRefuseAnyOtherBodyAndStoreNothing) {
+    RecordWrites();
+    ExpectOnlyObjectsDelivered<UserProfileRequest>(
+        "UserProfileRequest", writes,
+        R"({"nick":"A","xp":1,"level":1,"scoreType1":0,"scoreType2":0,"scoreType3":0,"rating":"1000.00",)"
+        R"("avatar":0,"xpofnextlevel":100,"xpofcurrentlevel":0})");
+    writes.clear();
+    ExpectOnlyObjectsDelivered<SubmitResultRequest>(
+        "SubmitResultRequest", writes, R"({"levelup":false,"level":1,"xp":5,"xpofnextlevel":100})");
+    EXPECT_TRUE(ProfilePopup::UpdateNeeded);  // set by the last, valid answer only
+    writes.clear();
+    ExpectOnlyObjectsDelivered<GameInfoRequest>("GameInfoRequest", writes);
+    ExpectOnlyObjectsDelivered<GameResultRequest>("GameResultRequest", writes);
+    ExpectOnlyObjectsDelivered<LeaderboardRequest>("LeaderboardRequest", writes);
+    ExpectOnlyObjectsDelivered<UDIDRetrieveRequest>("UDIDRetrieveRequest", writes);
+    ExpectOnlyObjectsDelivered<UserProfileRequestForOthers>("UserProfileRequestForOthers", writes);
 }
 
 // Answers that are never read succeed on any body: the server's answer is all the caller waits for.

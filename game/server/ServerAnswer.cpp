@@ -12,6 +12,7 @@
 #include "runtime/Text.h"
 #include "runtime/TypeInfo.h"
 #include "runtime/TypeOf.h"
+#include "sdk/data/JsonIgnore.h"
 #include "sdk/data/OstrelJson.h"
 
 namespace {
@@ -48,6 +49,7 @@ void ServerAnswer::RequireMemberKinds(std::string_view text, const System::TypeI
     const auto members = tree.DictValue();
     for (const System::FieldInfo* field : record.GetFields(
              static_cast<System::BindingFlags>(Zorv::Ostrel::Tools::OstrelJson::BINDING_FLAGS))) {
+        if (field->GetAttribute<Zorv::Ostrel::Tools::JsonIgnore>() != nullptr) continue;
         const Zorv::Ostrel::Tools::JsonObject* member = members->Find(field->Name());
         if (member == nullptr) continue;
         const System::TypeInfo& type = field->FieldType();
@@ -67,6 +69,17 @@ void ServerAnswer::RequireMemberKinds(std::string_view text, const System::TypeI
         if (!matches) {
             throw System::FormatException("The server's answer member \"" + field->Name() +
                                           "\" is of the wrong type.");
+        }
+    }
+}
+
+void ServerAnswer::RequireMembers(std::string_view text, std::initializer_list<std::string_view> members) {
+    const auto tree = Zorv::Ostrel::Tools::OstrelJson::Deserialize(text);
+    const auto map = tree.DictValue();
+    for (std::string_view member : members) {
+        if (!map->ContainsKey(std::string(member))) {
+            throw System::FormatException("The server's answer has no member \"" + std::string(member) +
+                                          "\".");
         }
     }
 }

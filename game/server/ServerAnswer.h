@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 class UserAchievementsData;
@@ -28,6 +29,11 @@ public:
     // Throws System::FormatException when a member of the JSON object `text` that names one of the
     // record's number, flag or text fields holds another JSON kind (a number as text, a flag as a number,
     // null, a count beyond 32 bits): the codec would quietly turn it into 0 or "" and the stored progress
-    // with it. Reals are numbers only for double fields. Other texts and members are left to the codec.
+    // with it. Reals are numbers only for double fields. Other texts, members and
+    // fields the codec ignores are left to it.
     static void RequireMemberKinds(std::string_view text, const System::TypeInfo& record);
+
+    // Throws System::FormatException unless the JSON object `text` has every one of `members`: an answer
+    // that lacks a value the caller stores would otherwise store the record's default (level 0, no nick).
+    static void RequireMembers(std::string_view text, std::initializer_list<std::string_view> members);
 };

@@ -153,4 +153,14 @@ TEST(ServerAnswerTest, TextAndRealMembersAreCheckedByTheirFieldTypes) {
         System::FormatException);
 }
 
+TEST(ServerAnswerTest, RequiredMembersMustAllBePresent) {
+    EXPECT_NO_THROW(ServerAnswer::RequireMembers(R"({"xp":1,"level":null,"extra":2})", {"xp", "level"}));
+    EXPECT_NO_THROW(ServerAnswer::RequireMembers("{}", {}));
+    EXPECT_THROW(ServerAnswer::RequireMembers(R"({"xp":1})", {"xp", "level"}), System::FormatException);
+    EXPECT_THROW(ServerAnswer::RequireMembers(R"({"XP":1,"level":1})", {"xp", "level"}),
+                 System::FormatException);
+    EXPECT_THROW(ServerAnswer::RequireMembers("[\"xp\",\"level\"]", {"xp", "level"}),
+                 System::FormatException);
+}
+
 }  // namespace

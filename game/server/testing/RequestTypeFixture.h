@@ -10,8 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/PlayerPrefs.h"
+#include "game/PlayerPrefsManager.h"
 #include "game/ProfilePopup.h"
 #include "game/server/DataRequest.h"
 #include "game/server/RequestSources.h"
@@ -29,6 +32,8 @@ protected:
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);
         Engine::PlayerPrefs::Open(_folder.string());
+        // Pinned, so the per-language keys do not follow the machine's language.
+        PlayerPrefsManager::SetLanguage(RequestSources::Language::English);
         _endPoint = DataRequest::EndPoint;
         DataRequest::EndPoint = "https://game.example/{0}";
         RequestSources::Overrides sources;
@@ -74,6 +79,13 @@ public:
             return true;
         }
     };
+
+protected:
+    // Records the keys written from now on, in order.
+    void RecordWrites() {
+        Engine::PlayerPrefs::SetWriteObserver([this](std::string_view key) { writes.emplace_back(key); });
+    }
+    std::vector<std::string> writes;
 
 private:
     std::filesystem::path _folder;
