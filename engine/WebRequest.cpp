@@ -33,6 +33,8 @@ struct Internal::WebRequestState {
     curl_slist* headerList = nullptr;
     double startedAt = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // The body passed the size limit: the transfer was cut off there.
+    bool bodyTooLarge = false;
     // A failure found before the transfer could start, reported at the next advance.
     std::optional<std::string> pendingFailure;
 };
@@ -40,8 +42,6 @@ struct Internal::WebRequestState {
 namespace {
 
 using State = Internal::WebRequestState;
-
-constexpr long kMaxRedirects = 8;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -65,6 +65,11 @@ std::string_view Trim(std::string_view text) {
 size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
     auto* state = static_cast<State*>(user);
     size_t total = size * count;
+    if (total > WebRequest::kMaxBodyBytes - state->data.size()) {
+        // Returning less than given makes the transfer library end the transfer with a write error.
+        state->bodyTooLarge = true;
+        return 0;
+    }
     state->data.insert(state->data.end(), bytes, bytes + total);
     return total;
 }
@@ -141,10 +146,19 @@ public:
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             state->responseCode = status;
-            if (code != CURLE_OK) {
+            if (state->bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+                state->data.clear();
+                Finish(state, RequestResult::ConnectionError, "Response body exceeds 4 MiB");
+            } else if (code != CURLE_OK) {
                 std::string text = curl_easy_strerror(code);
                 if (state->errorBuffer[0] != '\0') text += ": " + std::string(state->errorBuffer);
                 Finish(state, RequestResult::ConnectionError, text);
+            } else if (status >= 300 && status < 400) {
+                // Redirects are not followed: the answer is not here, so it is no success.
+                Finish(state, RequestResult::ProtocolError,
+                       (state->statusLine.empty() ? "HTTP status " + std::to_string(status)
+                                                  : state->statusLine) +
+                           " (redirects are not followed)");
             } else if (status >= 400) {
                 Finish(
                     state, RequestResult::ProtocolError,
@@ -204,9 +218,9 @@ private:
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        // A Content-Length above the limit ends the transfer before any of the body arrives.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebRequest::kMaxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");

@@ -1,9 +1,11 @@
 // An HTTP request (GET or PUT) that runs beside the frame: Send() starts it and the host's once-a-frame
 // AdvanceAll() moves every request on without blocking. A routine awaits Send()'s result; other code
-// polls IsDone(). Copies of a WebRequest share one request. Only http and https are followed (redirects
-// too, a few at most) and TLS peers are verified.
+// polls IsDone(). Copies of a WebRequest share one request. Only http and https are spoken, TLS peers are
+// verified, redirects are not followed (a 3xx answer is a ProtocolError), and a body above 4 MiB ends
+// the transfer as a ConnectionError. Nothing here logs, so no URL (and no id in one) reaches a log.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +23,9 @@ struct WebRequestState;
 class WebRequest {
 public:
     enum class Result { InProgress, Success, ConnectionError, ProtocolError };
+
+    // The largest body kept, after any content decoding.
+    static constexpr std::size_t kMaxBodyBytes = 4u * 1024u * 1024u;
 
     // What Send() returns: awaitable by routines, which poll IsDone().
     class Operation {
@@ -71,8 +76,9 @@ public:
     // For the host, once per frame before Update: moves every sent request on and finishes those that
     // are done, timed out, or cut off by a forced NotReachable.
     static void AdvanceAll();
-    // Requests sent and not yet finished.
+    // Requests sent and not yet finished: the transfers in flight.
     static std::size_t ActiveCount();
+    // AdvanceAll is also the tests' pump: it moves transfers on without a frame being stepped.
     // For tests and hosts without a frame pace: waits at most `milliseconds` of wall time for network
     // activity of a sent request. Never call it in a frame.
     static void WaitForActivity(int milliseconds);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -95,6 +96,21 @@ protected:
             while (!_releaseSlow && Clock::now() < deadline) std::this_thread::yield();
             response.set_content("late", "text/plain");
         });
+        _server.Routes().Get("/sized", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoul(request.get_param_value("n")), 'x'), "text/plain");
+        });
+        _server.Routes().Get("/chunked", [](const httplib::Request& request, httplib::Response& response) {
+            const size_t total = std::stoul(request.get_param_value("n"));
+            response.set_chunked_content_provider(
+                "text/plain", [total](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= total) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string chunk(std::min<size_t>(64 * 1024, total - offset), 'y');
+                    return sink.write(chunk.data(), chunk.size());
+                });
+        });
         _server.Start();
     }
     void TearDown() override {
@@ -181,14 +197,58 @@ TEST_F(WebRequestTest, BodyThatIsNotUtf8IsKeptAsBytes) {
               "B");
 }
 
-TEST_F(WebRequestTest, RedirectsAreFollowedWithTheFinalHeadersOnly) {
-    WebRequest request = WebRequest::Get(_server.Url("/redirect"));
-    request.Send();
-    Complete(request);
-    EXPECT_EQ(request.Result(), WebRequest::Result::Success);
-    EXPECT_EQ(request.Text(), "hello there");
-    EXPECT_EQ(request.GetResponseHeader("X-First"), std::nullopt);
-    EXPECT_EQ(request.GetResponseHeader("X-Reply"), "yes");
+TEST_F(WebRequestTest, RedirectsAreNotFollowed) {
+    for (const char* path : {"/redirect", "/to-file", "/loop"}) {
+        WebRequest request = WebRequest::Get(_server.Url(path));
+        request.Send();
+        Complete(request);
+        EXPECT_EQ(request.Result(), WebRequest::Result::ProtocolError) << path;
+        EXPECT_EQ(request.ResponseCode(), 302) << path;
+        EXPECT_NE(request.Error().find("redirects are not followed"), std::string::npos) << request.Error();
+        EXPECT_NE(request.GetResponseHeader("Location"), std::nullopt) << path;
+    }
+    EXPECT_EQ(_hits, 0);  // the target of "/redirect" was never asked
+}
+
+TEST_F(WebRequestTest, BodiesAboveTheLimitEndAsConnectionErrors) {
+    constexpr size_t kLimit = WebRequest::kMaxBodyBytes;
+    // With a Content-Length (refused before the body) and chunked without one (cut off while reading).
+    const struct {
+        const char* path;
+        size_t size;
+        bool kept;
+    } cases[] = {
+        {"/sized", kLimit, true},        {"/sized", kLimit + 1, false},   {"/chunked", kLimit, true},
+        {"/chunked", kLimit + 1, false}, {"/chunked", 3 * kLimit, false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.path) + " " + std::to_string(c.size);
+        WebRequest request =
+            WebRequest::Get(_server.Url(std::string(c.path) + "?n=" + std::to_string(c.size)));
+        request.Send();
+        Complete(request);
+        if (c.kept) {
+            EXPECT_EQ(request.Result(), WebRequest::Result::Success) << label;
+            EXPECT_EQ(request.Data().size(), c.size) << label;
+        } else {
+            EXPECT_EQ(request.Result(), WebRequest::Result::ConnectionError) << label;
+            EXPECT_EQ(request.Error(), "Response body exceeds 4 MiB") << label;
+            EXPECT_TRUE(request.Data().empty()) << label;
+        }
+    }
+}
+
+TEST_F(WebRequestTest, AdvanceAllMovesTransfersOnWithoutAFrame) {
+    const std::int64_t frame = Time::FrameCount();
+    WebRequest first = WebRequest::Get(_server.Url("/hello"));
+    WebRequest second = WebRequest::Get(_server.Url("/missing"));
+    first.Send();
+    second.Send();
+    EXPECT_EQ(WebRequest::ActiveCount(), 2u);
+    Complete(first);
+    Complete(second);
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+    EXPECT_EQ(Time::FrameCount(), frame);
 }
 
 TEST_F(WebRequestTest, RefusedTargetsEndAsConnectionErrors) {
@@ -203,8 +263,6 @@ TEST_F(WebRequestTest, RefusedTargetsEndAsConnectionErrors) {
         {refusedPort},
         {"file:///etc/passwd"},
         {"ftp://127.0.0.1/file"},
-        {_server.Url("/to-file")},
-        {_server.Url("/loop")},
         {"not a url"},
         {""},
         {"http://127.0.0.1:" + std::to_string(_server.Port()) + std::string("/hello\0/etc", 11)},
@@ -217,7 +275,7 @@ TEST_F(WebRequestTest, RefusedTargetsEndAsConnectionErrors) {
         Complete(request);
         EXPECT_EQ(request.Result(), WebRequest::Result::ConnectionError) << c.url;
         EXPECT_FALSE(request.Error().empty()) << c.url;
-        EXPECT_TRUE(request.Data().empty() || c.url.find("/loop") != std::string::npos) << c.url;
+        EXPECT_TRUE(request.Data().empty()) << c.url;
     }
     EXPECT_EQ(_hits, 0);  // the URL holding a NUL never reached /hello
 }

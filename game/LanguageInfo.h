@@ -2,6 +2,7 @@
 // flags offered for it in display order, its logo and its solo boards.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/DataObject.h"
 #include "engine/SpriteRef.h"
 #include "engine/TextAssetRef.h"
+#include "game/GameInfoData.h"
 #include "runtime/TypeRegistration.h"
 
 class LanguageInfo : public Engine::DataObject {
@@ -25,6 +27,10 @@ public:
 
     // The text of the level list, read anew on every call; none when the asset is missing.
     std::optional<std::string> LevelDataText() const;
+    // A solo board drawn uniformly (engine Random) from the level list, parsed anew on every call. A
+    // missing, unreadable, non-array or empty list logs one error and gives a new GameInfoData, whose
+    // sample board is playable.
+    std::shared_ptr<GameInfoData> GetRandomLevel() const;
 
     // For records made in code (tests): the asset's fields.
     void SetCode(std::string code) { _code = std::move(code); }

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/Random.h"
 #include "engine/ResourcePath.h"
 #include "engine/Resources.h"
 #include "runtime/Exception.h"
@@ -213,6 +215,53 @@ TEST_F(LanguageInfoBankTest, ACorruptCatalogueReadsAsEmptyWithoutThrowing) {
         ASSERT_NO_THROW(bank = LanguageInfoBank::Instance()) << text;
         ASSERT_TRUE(bank) << text;
         EXPECT_TRUE(bank->GetLanguages().empty()) << text;
+    }
+}
+
+TEST_F(LanguageInfoBankTest, ASeededRandomLevelReachesEveryBoard) {
+    WriteText(_assets / "levels" / "en.json", R"([
+        {"gameID": "1", "board": "AAAABBBBCCCCDDDD", "words": ["ABC"], "timeRemaining": 120.0},
+        {"gameID": "2", "board": "EEEEFFFFGGGGHHHH", "words": ["EFG"], "timeRemaining": 120.0},
+        {"gameID": "3", "board": "IIIIJJJJKKKKLLLL", "words": ["IJK"], "timeRemaining": 120.0}])");
+    const Engine::Random::State saved = Engine::Random::GetState();
+    Engine::Random::InitState(1234);
+    const std::shared_ptr<LanguageInfo>& english =
+        LanguageInfoBank::Instance()->GetLanguageInfo(Language::English);
+    std::set<std::string> seen;
+    for (int draw = 0; draw < 100; ++draw) {
+        std::shared_ptr<GameInfoData> level = english->GetRandomLevel();
+        ASSERT_TRUE(level);
+        seen.insert(level->gameID);
+        EXPECT_EQ(level->words.size(), 1u);
+    }
+    Engine::Random::SetState(saved);
+    EXPECT_EQ(seen, (std::set<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
+TEST_F(LanguageInfoBankTest, ABrokenLevelListGivesTheSampleBoardWithOneError) {
+    const GameInfoData sample;
+    const std::optional<std::string> lists[] = {std::nullopt,
+                                                std::string(""),
+                                                std::string("[]"),
+                                                std::string("{}"),
+                                                std::string("[{\"gameID\": \"1\""),
+                                                std::string("null"),
+                                                std::string("[null]"),
+                                                std::string("7")};
+    const std::shared_ptr<LanguageInfo>& german =
+        LanguageInfoBank::Instance()->GetLanguageInfo(Language::German);
+    for (const std::optional<std::string>& list : lists) {
+        fs::remove(_assets / "levels" / "de.json");
+        if (list) WriteText(_assets / "levels" / "de.json", *list);
+        _console.Clear();
+        std::shared_ptr<GameInfoData> level;
+        ASSERT_NO_THROW(level = german->GetRandomLevel()) << list.value_or("(missing)");
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->gameID, sample.gameID);
+        EXPECT_EQ(level->board, sample.board);
+        EXPECT_EQ(level->words, sample.words);
+        EXPECT_EQ(_console.ErrorLines().size(), 1u) << list.value_or("(missing)");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SystemLanguage.h"
 #include "game/UserDataFixer.h"
+#include "runtime/Enum.h"
 #include "runtime/Guid.h"
 
 namespace {
@@ -99,8 +100,11 @@ std::string PlayerPrefsManager::GetStats() { return LocalGetString("GameStats", 
 void PlayerPrefsManager::SetStats(std::string_view counts) { LocalSetString("GameStats", counts); }
 bool PlayerPrefsManager::HasStats() { return LocalHasKey("GameStats"); }
 
-std::string PlayerPrefsManager::TotalScoreKeyName(std::string_view gameTypeName) {
-    return "TotalScore_" + std::string(gameTypeName);
+std::int32_t PlayerPrefsManager::GetTotalScore(GameType type) {
+    return LocalGetInt("TotalScore_" + System::Enum::ToString(type), 0);
+}
+void PlayerPrefsManager::SetTotalScore(GameType type, std::int32_t score) {
+    LocalSetInt("TotalScore_" + System::Enum::ToString(type), score);
 }
 
 std::string PlayerPrefsManager::GetRating() { return LocalGetString("Rating", "1000.00"); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Enum.h"
+#include "game/GameType.h"
 #include "sdk/data/Language.h"
 
 class PlayerPrefsManager {
@@ -73,16 +73,9 @@ public:
     static void SetStats(std::string_view counts);
     static bool HasStats();
 
-    // By the game type's member name ("TotalScore_Rationalist"); any registered enum works, so the game
-    // type's header is not needed here.
-    template <class TGameType>
-    static std::int32_t GetTotalScore(TGameType type) {
-        return LocalGetInt(TotalScoreKeyName(System::Enum::ToString(type)), 0);
-    }
-    template <class TGameType>
-    static void SetTotalScore(TGameType type, std::int32_t score) {
-        LocalSetInt(TotalScoreKeyName(System::Enum::ToString(type)), score);
-    }
+    // By the game type's member name: "TotalScore_Rationalist".
+    static std::int32_t GetTotalScore(GameType type);
+    static void SetTotalScore(GameType type, std::int32_t score);
 
     static std::string GetRating();
     static void SetRating(std::string_view rating);
@@ -112,7 +105,4 @@ public:
     // 62 and 12 zeros joined by "|".
     static std::string DefaultAchievements();
     static std::string DefaultStats();
-
-private:
-    static std::string TotalScoreKeyName(std::string_view gameTypeName);
 };

@@ -19,14 +19,6 @@ using Engine::PlayerPrefs;
 using Engine::SystemLanguage;
 using Language = PlayerPrefsManager::Language;
 
-enum class ScoreType { Classic = 0, Rationalist = 1, Idealist = 2 };
-RT_ENUM(ScoreType);
-RT_DEFINE_ENUM(ScoreType, "Tests.PlayerData.ScoreType", "Tests.PlayerData") {
-    RT_ENUM_MEMBER(Classic);
-    RT_ENUM_MEMBER(Rationalist);
-    RT_ENUM_MEMBER(Idealist);
-}
-
 class PlayerPrefsManagerTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -64,7 +56,7 @@ TEST_F(PlayerPrefsManagerTest, DefaultsWithNothingStored) {
     EXPECT_FALSE(PlayerPrefsManager::HasAchievements());
     EXPECT_EQ(PlayerPrefsManager::GetStats(), "0|0|0|0|0|0|0|0|0|0|0|0");
     EXPECT_FALSE(PlayerPrefsManager::HasStats());
-    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(ScoreType::Idealist), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(GameType::Idealist), 0);
     EXPECT_EQ(PlayerPrefsManager::GetRating(), "1000.00");
     EXPECT_EQ(PlayerPrefsManager::GetXP(), 0);
     EXPECT_EQ(PlayerPrefsManager::GetXPCurrentLevel(), 0);
@@ -108,13 +100,13 @@ TEST_F(PlayerPrefsManagerTest, PerLanguageKeysFollowTheLanguageOfTheCall) {
     }
     PlayerPrefsManager::SetLanguage(Language::Turkish);
     EXPECT_EQ(PlayerPrefsManager::GetNick(), "nick of 2023_TR_");
-    PlayerPrefsManager::SetTotalScore(ScoreType::Rationalist, 77);
+    PlayerPrefsManager::SetTotalScore(GameType::Rationalist, 77);
     EXPECT_EQ(PlayerPrefs::GetInt("2023_TR_TotalScore_Rationalist"), 77);
-    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(ScoreType::Rationalist), 77);
-    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(ScoreType::Classic), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(GameType::Rationalist), 77);
+    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(GameType::Classic), 0);
     PlayerPrefsManager::SetLanguage(Language::English);
     EXPECT_EQ(PlayerPrefsManager::GetNick(), "nick of 2023_EN_");
-    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(ScoreType::Rationalist), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetTotalScore(GameType::Rationalist), 0);
 }
 
 TEST_F(PlayerPrefsManagerTest, GlobalKeysCarryNoLanguage) {

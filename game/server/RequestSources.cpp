@@ -2,26 +2,33 @@
 
 #include <utility>
 
-// Until the player-data and catalogue types are linked in, the game's own sources are the safe ones:
-// English, no id, and no catalogue entry, so nothing is ever sent from here.
+#include "game/LanguageInfoBank.h"
+#include "game/PlayerPrefsManager.h"
+
 RequestSources::Language RequestSources::CurrentLanguage() {
     if (_overrides.currentLanguage) return _overrides.currentLanguage();
-    return Language::English;
+    return PlayerPrefsManager::GetLanguage();
 }
 
 std::string RequestSources::UserId() {
     if (_overrides.userId) return _overrides.userId();
-    return {};
+    return PlayerPrefsManager::GetUserId();
 }
 
 std::optional<std::string> RequestSources::LanguageCode(Language language) {
     if (_overrides.languageCode) return _overrides.languageCode(language);
-    return std::nullopt;
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    // Asked first: GetLanguageInfo throws for a language without an entry.
+    if (!bank || !bank->LanguageAvailable(language)) return std::nullopt;
+    const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(language);
+    if (info == nullptr || info->Code().empty()) return std::nullopt;
+    return info->Code();
 }
 
 bool RequestSources::LanguageOnline(Language language) {
     if (_overrides.languageOnline) return _overrides.languageOnline(language);
-    return false;
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    return bank && bank->LanguageAvailable(language) && bank->LanguageOnline(language);
 }
 
 void RequestSources::SetForTests(Overrides overrides) { _overrides = std::move(overrides); }
