@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/Console.h"
 #include "engine/Time.h"
 #include "runtime/Exception.h"
 
@@ -236,6 +237,20 @@ TEST_F(WebRequestTest, BodiesAboveTheLimitEndAsConnectionErrors) {
             EXPECT_TRUE(request.Data().empty()) << label;
         }
     }
+}
+
+TEST_F(WebRequestTest, NothingIsLoggedWhateverTheOutcome) {
+    Console::Capture console;
+    const std::string secret = "udid=0f8fad5b-d9cb-469f-a165-70867728950e";
+    for (const std::string& url :
+         {_server.Url("/hello?" + secret), _server.Url("/missing?" + secret),
+          _server.Url("/redirect?" + secret), std::string("ftp://127.0.0.1/?") + secret}) {
+        WebRequest request = WebRequest::Get(url);
+        request.Send();
+        Complete(request);
+        EXPECT_EQ(request.Error().find(secret), std::string::npos) << request.Error();
+    }
+    EXPECT_TRUE(console.Entries().empty());
 }
 
 TEST_F(WebRequestTest, AdvanceAllMovesTransfersOnWithoutAFrame) {

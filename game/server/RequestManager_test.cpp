@@ -64,7 +64,7 @@ Engine::Template<T> PopupTemplate(const std::string& name) {
     });
 }
 
-class RequestManagerTest : public RequestFixture {
+class RequestManagerTest : public LoopbackRequestFixture {
 protected:
     std::shared_ptr<ProbeRequest> NewRequest() {
         auto request = std::make_shared<ProbeRequest>();
@@ -326,6 +326,45 @@ TEST_F(RequestManagerTest, DelayedRequestThatFailsAtOnceNeverShowsTheOverlay) {
     }
     ASSERT_EQ(_failedAt.size(), 1u);
     EXPECT_NEAR(_failedAt[0], 2.0, 3 * kFrame);
+}
+
+TEST_F(RequestManagerTest, BodyOverTheLimitIsAFailureNotAnAnswer) {
+    _server.SetAnswer({200, std::string(Engine::WebRequest::kMaxBodyBytes + 1, ' '), "text/plain", false});
+    auto request = NewRequest();
+    request->Request({});
+    StepUntil(1.5);
+    EXPECT_TRUE(_answers.empty());
+    EXPECT_EQ(request->parsed, 0);
+    EXPECT_EQ(_failedAt.size(), 1u);
+    EXPECT_EQ(request->obj->Error(), "Response body exceeds 4 MiB");
+    EXPECT_TRUE(request->rawResponse.empty());
+}
+
+TEST_F(RequestManagerTest, RequestHasNotEndedWhileDelayedOrWaitingToReportItsFailure) {
+    // What the results screen asks at the end of a cycle: a request still in its delay or before its
+    // failure callback may still get new handlers.
+    Fail500();
+    auto request = NewRequest();
+    request->delay = 1.0f;
+    request->Request({});
+    StepUntil(0.9);
+    EXPECT_FALSE(request->HasEnded());
+    EXPECT_TRUE(_server.Targets().empty());
+    StepUntil(1.5);
+    ASSERT_EQ(_server.Targets().size(), 1u);
+    EXPECT_TRUE(request->HasEnded());  // 1 s had passed at the failure: reported at once
+
+    auto quick = NewRequest();
+    const double start = Now();
+    quick->Request({});
+    StepUntil(start + 0.5);
+    EXPECT_TRUE(quick->obj->IsDone());
+    EXPECT_FALSE(quick->HasEnded());
+    bool replacedRan = false;
+    quick->onFail = {System::Action<>([&] { replacedRan = true; })};
+    StepUntil(start + 1.2);
+    EXPECT_TRUE(quick->HasEnded());
+    EXPECT_TRUE(replacedRan);
 }
 
 TEST_F(RequestManagerTest, DelayIsUnscaledTime) {

@@ -1,15 +1,18 @@
 // Test support for game-server requests: a headless host on the manual clock (1/64 s frames), a popup
-// controller with its loading overlay, a loopback server whose address is DataRequest::EndPoint, the
-// player's language, id and catalogue set through RequestSources, and analytics recorded. Step() waits,
-// bounded in wall time, until every transfer in flight has finished or is held by the server, then
-// steps one frame: an answer arrives in the frame after its request, a held one when the test releases
-// it. Everything process-wide it changes is restored in TearDown.
+// controller with its loading overlay, a temporary preference store, the player's language, id and
+// catalogue set through RequestSources, and analytics recorded. A derived fixture brings the server
+// (ServerEndPoint, HeldCount). Step() waits, bounded in wall time, until every transfer in flight has
+// finished or is held by the server, then steps one frame: an answer arrives in the frame after its
+// request, a held one when the test releases it. Everything process-wide it changes is restored in
+// TearDown. LoopbackRequestFixture serves with RequestTestServer (the transport only).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ManualClock.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
@@ -43,6 +47,12 @@ public:
 
 protected:
     void SetUp() override {
+        _prefsFolder = std::filesystem::temp_directory_path() /
+                       ("request_fixture_" + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_prefsFolder);
+        std::filesystem::create_directories(_prefsFolder);
+        Engine::PlayerPrefs::Open(_prefsFolder.string());
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::Application::Reset();
@@ -60,9 +70,8 @@ protected:
         loading->SetActive(false);
         _popups->SetLoading(loading);
 
-        ASSERT_TRUE(_server.IsRunning());
         _savedEndPoint = DataRequest::EndPoint;
-        DataRequest::EndPoint = _server.EndPoint();
+        DataRequest::EndPoint = ServerEndPoint();
         RequestSources::SetForTests({
             [this] { return _language; },
             [this] { return _userId; },
@@ -83,7 +92,7 @@ protected:
     }
 
     void TearDown() override {
-        _server.Release();
+        ReleaseServer();
         Engine::WebRequest::AbortAll();
         RequestManager::ResetForTests();
         _host->Shutdown();
@@ -96,18 +105,28 @@ protected:
         Zorv::Ostrel::Core::ConnectionListener::ResetForTests();
         Zorv::Ostrel::GameData::Analytics::ResetForTests();
         Zorv::Ostrel::Core::Log::ResetForTests();
+        Engine::PlayerPrefs::Close();
+        std::filesystem::remove_all(_prefsFolder);
     }
+
+    // The server's endpoint format ("http://127.0.0.1:<port>/{0}"), its held requests, and letting
+    // them go (before the transfers are ended in TearDown).
+    virtual std::string ServerEndPoint() const = 0;
+    virtual int HeldCount() const = 0;
+    virtual void ReleaseServer() {}
 
     // Waits until every transfer in flight has finished or is held, then steps one frame.
     void Step() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             Engine::WebRequest::AdvanceAll();
-            if (Engine::WebRequest::ActiveCount() <= static_cast<size_t>(_server.HeldCount())) break;
+            if (Engine::WebRequest::ActiveCount() <= static_cast<size_t>(HeldCount())) break;
             Engine::WebRequest::WaitForActivity(5);
         }
         _clock.Step(kFrame);
+        AfterStep();
     }
+    virtual void AfterStep() {}
     // Steps frames until `seconds` of manual time passed since the fixture started.
     void StepUntil(double seconds) {
         while (Now() + kFrame / 2 < seconds) Step();
@@ -135,10 +154,23 @@ protected:
     std::unique_ptr<Engine::HeadlessHost> _host;
     Engine::Console::Capture _console;
     Engine::Ref<PopupController> _popups;
-    RequestTestServer _server;
+    std::filesystem::path _prefsFolder;
     Language _language = Language::English;
     std::string _userId = kUserId;
     std::vector<Language> _offline;
     std::string _savedEndPoint;
     double _started = 0;
+};
+
+class LoopbackRequestFixture : public RequestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_server.IsRunning());
+        RequestFixture::SetUp();
+    }
+    std::string ServerEndPoint() const override { return _server.EndPoint(); }
+    int HeldCount() const override { return _server.HeldCount(); }
+    void ReleaseServer() override { _server.Release(); }
+
+    RequestTestServer _server;
 };
