@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PlayerPrefs.h"
@@ -19,11 +20,25 @@ const std::string kProfile = R"({"nick":"ADA","xp":1250,"dailyscore":40,"weeklyS
     "level":6,"cup":2,"scoreType1":5400,"scoreType2":310,"scoreType3":77,"rating":"1012.50","avatar":7,
     "xpofnextlevel":1500,"xpofcurrentlevel":1000,"rank":12,"v2stats":"1|2|3"})";
 
-// A complete profile answer with some members replaced ("\"avatar\":0").
-std::string ProfileWith(const std::string& members) {
-    return R"({"nick":"ADA","xp":1250,"level":6,"scoreType1":5400,"scoreType2":310,"scoreType3":77,)"
-           R"("rating":"1012.50","avatar":7,"xpofnextlevel":1500,"xpofcurrentlevel":1000,)" +
-           members + "}";
+// A complete profile answer, each member's JSON text replaced where `replaced` names it and left out
+// where the replacement is empty.
+std::string ProfileWith(const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
+    std::vector<std::pair<std::string, std::string>> members = {
+        {"nick", "\"ADA\""},          {"xp", "1250"},        {"level", "6"},
+        {"scoreType1", "5400"},       {"scoreType2", "310"}, {"scoreType3", "77"},
+        {"rating", "\"1012.50\""},    {"avatar", "7"},       {"xpofnextlevel", "1500"},
+        {"xpofcurrentlevel", "1000"},
+    };
+    std::string json = "{";
+    for (auto& [name, text] : members) {
+        for (const auto& [replacedName, replacement] : replaced) {
+            if (replacedName == name) text = replacement;
+        }
+        if (text.empty()) continue;
+        if (json.size() > 1) json += ",";
+        json += "\"" + name + "\":" + text;
+    }
+    return json + "}";
 }
 
 TEST_F(UserProfileRequestTest, TheProfileIsStoredInItsOrderBeforeTheCallerSeesIt) {
@@ -73,7 +88,7 @@ TEST_F(UserProfileRequestTest, AvatarZeroIsStoredAsTheFirstAvatar) {
     const std::vector<AvatarCase> cases = {{0, "1"}, {7, "7"}, {1, "1"}, {999, "999"}};
     for (const auto& c : cases) {
         Watched<UserProfileRequest> watched;
-        ASSERT_TRUE(watched.Answer(ProfileWith("\"avatar\":" + std::to_string(c.avatar))));
+        ASSERT_TRUE(watched.Answer(ProfileWith({{"avatar", std::to_string(c.avatar)}})));
         EXPECT_EQ(c.stored, PlayerPrefsManager::GetAvatarId()) << c.avatar;
     }
 }
@@ -106,8 +121,8 @@ TEST_F(UserProfileRequestTest, TheNextLevelRuleAppliesToTheServersMarks) {
             PlayerPrefsManager::LocalSetInt("XPNextLevel", c.storedNext);
         }
         Watched<UserProfileRequest> watched;
-        ASSERT_TRUE(watched.Answer(ProfileWith("\"xpofcurrentlevel\":" + std::to_string(c.answerCurrent) +
-                                               ",\"xpofnextlevel\":" + std::to_string(c.answerNext))))
+        ASSERT_TRUE(watched.Answer(ProfileWith({{"xpofcurrentlevel", std::to_string(c.answerCurrent)},
+                                                {"xpofnextlevel", std::to_string(c.answerNext)}})))
             << c.name;
         EXPECT_EQ(c.current, PlayerPrefsManager::GetXPCurrentLevel()) << c.name;
         EXPECT_EQ(c.next, PlayerPrefsManager::GetXPNextLevel()) << c.name;
@@ -119,14 +134,17 @@ TEST_F(UserProfileRequestTest, AMistypedOrPartialProfileStoresNothing) {
     PlayerPrefsManager::SetXP(880);
     const std::vector<std::string> bodies = {
         "{}",
-        R"({"nick":"ADA","xp":1250})",
-        R"({"xp":1250,"level":6,"rating":"1000.00","avatar":1})",
-        R"({"nick":"ADA","xp":"1250"})",
-        R"({"nick":"ADA","xp":1250,"rating":1012.5})",
-        R"({"nick":null,"xp":5})",
-        R"({"xp":1250,"level":6.5})",
-        R"({"xp":1250,"avatar":"7"})",
-        R"({"xp":99999999999})",
+        ProfileWith({{"xp", "\"1250\""}}),
+        ProfileWith({{"rating", "1012.5"}}),
+        ProfileWith({{"nick", "null"}}),
+        ProfileWith({{"level", "6.5"}}),
+        ProfileWith({{"avatar", "\"7\""}}),
+        ProfileWith({{"xp", "99999999999"}}),
+        ProfileWith({{"scoreType3", "[77]"}}),
+        ProfileWith({{"nick", ""}}),
+        ProfileWith({{"rating", ""}}),
+        ProfileWith({{"xpofcurrentlevel", ""}}),
+        ProfileWith({{"scoreType2", ""}}),
     };
     RecordWrites();
     for (const std::string& body : bodies) {
@@ -137,6 +155,10 @@ TEST_F(UserProfileRequestTest, AMistypedOrPartialProfileStoresNothing) {
     EXPECT_TRUE(writes.empty());
     EXPECT_EQ("KEPT", PlayerPrefsManager::GetNick());
     EXPECT_EQ(880, PlayerPrefsManager::GetXP());
+    // The same answer whole is stored.
+    Watched<UserProfileRequest> whole;
+    EXPECT_TRUE(whole.Answer(ProfileWith()));
+    EXPECT_EQ("ADA", PlayerPrefsManager::GetNick());
 }
 
 TEST_F(UserProfileRequestTest, AnotherPlayersProfileIsShownButNeverStored) {
