@@ -75,7 +75,7 @@ protected:
         RequestSources::SetForTests({
             [this] { return _language; },
             [this] { return _userId; },
-            [this](Language language) -> std::optional<std::string> {
+            [](Language language) -> std::optional<std::string> {
                 if (language == Language::English) return "en";
                 if (language == Language::Turkish) return "tr";
                 return std::nullopt;
