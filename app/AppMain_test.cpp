@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
+#include "sdk/analytics/BaseRemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
 #include "sdks/analytics/RemoteConfig.h"
 #include "sdks/analytics/TestControl.h"
@@ -123,6 +125,26 @@ TEST_F(AppMainTest, RemoteConfigNamesTheSourceAndTheUsageSaysItMustListEveryKey)
     EXPECT_NE(usage.find("It must list every key"), std::string::npos) << usage;
     EXPECT_NE(usage.find("reads \"\", not its default"), std::string::npos) << usage;
     EXPECT_EQ(RunApp({"--help"}), 0);
+}
+
+TEST_F(AppMainTest, ARunWithARemoteSourceFetchesAndStoresItsValues) {
+    std::filesystem::create_directories(_dataFolder);
+    const std::string source = _dataFolder + "/remote.json";
+    std::ofstream(source) << R"({"game_server_endpoint": "http://127.0.0.1:9999/{0}",
+                                 "active_languages": ["English"], "online_languages": []})";
+    // Two seconds at 1/64 s: past the fetch's latency and the wait's frames.
+    EXPECT_EQ(RunApp({"--headless", "--frames", "128", "--fixed-delta", "0.015625", "--data-dir", _dataFolder,
+                      "--remote-config", source}),
+              0);
+    Engine::PlayerPrefs::Open(_dataFolder);
+    const std::string stored = Engine::PlayerPrefs::GetString(
+        std::string(Zorv::Ostrel::GameData::Internal::BaseRemoteConfigManager::LAST_FETCHED_KEY));
+    Engine::PlayerPrefs::Close();
+    EXPECT_NE(stored.find("game_server_endpoint\xE2\x88\xAB"
+                          "http://127.0.0.1:9999/{0}"),
+              std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find("online_languages\xE2\x88\xAB[]"), std::string::npos) << stored;
 }
 
 TEST_F(AppMainTest, BadSizesRatesAndSafeAreasAreRefusedWithAMessage) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/FrameShare.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -31,7 +32,6 @@ namespace {
 
 using namespace Engine;
 
-constexpr double kFrameBudgetMs = 1000.0 / 120.0;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
@@ -158,11 +158,7 @@ int BuildScreen() {
     return graphics;
 }
 
-void ReportShare(benchmark::State& state, double totalSeconds) {
-    const double perFrameMs = totalSeconds * 1000.0 / static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = perFrameMs;
-    state.counters["budget_%"] = perFrameMs / kFrameBudgetMs * 100.0;
-}
+using Bench::ReportShare;
 
 void RenderWarmUi(benchmark::State& state) {
     const int graphics = BuildScreen();
@@ -199,25 +195,7 @@ void RenderFirstFrame(benchmark::State& state) {
 BENCHMARK(RenderFirstFrame)->Unit(benchmark::kMillisecond);
 
 void ClearAndOneFullScreenCopy(benchmark::State& state) {
-    HeadlessSurface surface(kWidth, kHeight);
-    SdlDrawContext context(surface.SdlRenderer());
-    Texture2D picture(kWidth, kHeight);
-    std::vector<Color32> pixels(static_cast<std::size_t>(kWidth) * kHeight, Color32{40, 20, 80, 255});
-    picture.SetPixels32(pixels);
-    SDL_Renderer* sdl = surface.SdlRenderer();
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        context.BeginPass(kWidth, kHeight, true);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        context.DrawTexture(picture, {0, 0, float(kWidth), float(kHeight)},
-                            {0, 0, float(kWidth), float(kHeight)}, Engine::Color::White());
-        context.EndPass();
-        SDL_RenderFlush(sdl);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    ReportShare(state, seconds);
+    Bench::ClearAndOneFullScreenCopy(state, kWidth, kHeight);
 }
 BENCHMARK(ClearAndOneFullScreenCopy)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameShare.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
@@ -59,7 +60,6 @@ constexpr bool kOptimised = true;
 constexpr bool kOptimised = false;
 #endif
 
-constexpr double kFrameBudgetMs = 1000.0 / 120.0;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr int kRows = 60;
@@ -303,11 +303,7 @@ bool InitializeFonts() {
     return false;
 }
 
-void ReportShare(benchmark::State& state, double totalSeconds) {
-    const double perFrameMs = totalSeconds * 1000.0 / static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = perFrameMs;
-    state.counters["budget_%"] = perFrameMs / kFrameBudgetMs * 100.0;
-}
+using Bench::ReportShare;
 
 void LayoutAndEvents(benchmark::State& state) {
     const Screenful screen = BuildScreen();
@@ -366,25 +362,7 @@ void RenderFirstFrame(benchmark::State& state) {
 BENCHMARK(RenderFirstFrame)->Unit(benchmark::kMillisecond);
 
 void ClearAndOneFullScreenCopy(benchmark::State& state) {
-    HeadlessSurface surface(kWidth, kHeight);
-    SdlDrawContext context(surface.SdlRenderer());
-    Texture2D picture(kWidth, kHeight);
-    std::vector<Color32> pixels(static_cast<std::size_t>(kWidth) * kHeight, Color32{40, 20, 80, 255});
-    picture.SetPixels32(pixels);
-    SDL_Renderer* sdl = surface.SdlRenderer();
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        context.BeginPass(kWidth, kHeight, true);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        context.DrawTexture(picture, {0, 0, float(kWidth), float(kHeight)},
-                            {0, 0, float(kWidth), float(kHeight)}, Color::White());
-        context.EndPass();
-        SDL_RenderFlush(sdl);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    ReportShare(state, seconds);
+    Bench::ClearAndOneFullScreenCopy(state, kWidth, kHeight);
 }
 BENCHMARK(ClearAndOneFullScreenCopy)->Unit(benchmark::kMillisecond);
 

@@ -37,7 +37,7 @@ const std::shared_ptr<LanguageInfo>* LanguageInfoBank::Entry(Language language) 
     return found != nullptr && *found != nullptr ? found : nullptr;
 }
 
-const std::shared_ptr<LanguageInfo>& LanguageInfoBank::GetLanguageInfo(Language language) const {
+std::shared_ptr<LanguageInfo> LanguageInfoBank::GetLanguageInfo(Language language) const {
     if (const std::shared_ptr<LanguageInfo>* found = Entry(language)) return *found;
     System::CollectionErrors::ThrowKeyNotFound(System::Enum::ToString(language));
 }

@@ -35,7 +35,7 @@ public:
 
     // KeyNotFoundException naming the member for a language without an entry: callers that may meet
     // one ask LanguageAvailable first.
-    const std::shared_ptr<LanguageInfo>& GetLanguageInfo(Language language) const;
+    std::shared_ptr<LanguageInfo> GetLanguageInfo(Language language) const;
     // The languages whose entry is set, in catalogue order.
     std::vector<Language> GetLanguages() const;
     bool LanguageAvailable(Language language) const;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,10 +15,13 @@
 #include "engine/Random.h"
 #include "engine/ResourcePath.h"
 #include "engine/Resources.h"
+#include "runtime/Enum.h"
 #include "runtime/Exception.h"
+#include "runtime/Text.h"
 #include "sdk/admin/RemoteConfigPanel.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Log.h"
+#include "sdk/data/OstrelJson.h"
 
 namespace {
 
@@ -83,7 +87,7 @@ TEST_F(LanguageInfoBankTest, TheCatalogueKeepsTheAssetsOrderAndRecords) {
     ASSERT_TRUE(bank);
     EXPECT_EQ(bank->GetLanguages(),
               (std::vector<Language>{Language::Turkish, Language::English, Language::German}));
-    const std::shared_ptr<LanguageInfo>& english = bank->GetLanguageInfo(Language::English);
+    const std::shared_ptr<LanguageInfo> english = bank->GetLanguageInfo(Language::English);
     ASSERT_TRUE(english);
     EXPECT_EQ(english->Code(), "en");
     ASSERT_EQ(english->Flags().size(), 2u);
@@ -225,7 +229,7 @@ TEST_F(LanguageInfoBankTest, ASeededRandomLevelReachesEveryBoard) {
         {"gameID": "3", "board": "IIIIJJJJKKKKLLLL", "words": ["IJK"], "timeRemaining": 120.0}])");
     const Engine::Random::State saved = Engine::Random::GetState();
     Engine::Random::InitState(1234);
-    const std::shared_ptr<LanguageInfo>& english =
+    const std::shared_ptr<LanguageInfo> english =
         LanguageInfoBank::Instance()->GetLanguageInfo(Language::English);
     std::set<std::string> seen;
     for (int draw = 0; draw < 100; ++draw) {
@@ -249,7 +253,7 @@ TEST_F(LanguageInfoBankTest, ABrokenLevelListGivesTheSampleBoardWithOneError) {
                                                 std::string("null"),
                                                 std::string("[null]"),
                                                 std::string("7")};
-    const std::shared_ptr<LanguageInfo>& german =
+    const std::shared_ptr<LanguageInfo> german =
         LanguageInfoBank::Instance()->GetLanguageInfo(Language::German);
     for (const std::optional<std::string>& list : lists) {
         fs::remove(_assets / "levels" / "de.json");
@@ -316,7 +320,7 @@ TEST_F(ShippedLanguagesTest, TheCatalogueListsFourteenLanguagesWithUniqueCodes) 
     ASSERT_EQ(bank->GetLanguages(), expected);
     int flagCount = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(expected[i]);
+        const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(expected[i]);
         EXPECT_EQ(info->Code(), codes[i]);
         EXPECT_EQ(info->Logo().name, "logos/" + codes[i]);
         EXPECT_EQ(info->LevelData().name, "levels/" + codes[i]);
@@ -324,11 +328,104 @@ TEST_F(ShippedLanguagesTest, TheCatalogueListsFourteenLanguagesWithUniqueCodes) 
         ASSERT_EQ(info->Flags().size(), flags) << codes[i];
         for (size_t f = 0; f < flags; ++f) {
             EXPECT_EQ(info->Flags()[f].name, "flags/" + codes[i] + "_" + std::to_string(f));
+            EXPECT_TRUE(Engine::Resources::LoadSprite(info->Flags()[f].name)) << info->Flags()[f].name;
         }
+        EXPECT_TRUE(Engine::Resources::LoadSprite(info->Logo().name)) << info->Logo().name;
         flagCount += static_cast<int>(flags);
     }
     EXPECT_EQ(flagCount, 15);
     EXPECT_TRUE(_console.ErrorLines().empty());
+}
+
+// Whether `word` can be traced on the 4x4 board through neighbouring cells, each cell at most once: a
+// plain search of its own, so the check does not lean on the generator's solver.
+bool Traceable(const std::u32string& board, const std::u32string& word) {
+    bool used[16] = {};
+    std::function<bool(int, std::size_t)> from = [&](int cell, std::size_t at) {
+        if (used[cell] || board[static_cast<std::size_t>(cell)] != word[at]) return false;
+        if (at + 1 == word.size()) return true;
+        used[cell] = true;
+        const int row = cell / 4;
+        const int column = cell % 4;
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int r = row + dr;
+                const int c = column + dc;
+                if ((dr == 0 && dc == 0) || r < 0 || r > 3 || c < 0 || c > 3) continue;
+                if (from(r * 4 + c, at + 1)) {
+                    used[cell] = false;
+                    return true;
+                }
+            }
+        }
+        used[cell] = false;
+        return false;
+    };
+    for (int cell = 0; cell < 16; ++cell) {
+        if (from(cell, 0)) return true;
+    }
+    return false;
+}
+
+TEST_F(ShippedLanguagesTest, EveryLevelListHasTwoHundredPlayableBoards) {
+    using Zorv::Ostrel::Tools::JsonObject;
+    using Zorv::Ostrel::Tools::OstrelJson;
+    const std::optional<std::string> manifestText = Engine::Resources::LoadText("levels/manifest", "json");
+    ASSERT_TRUE(manifestText.has_value());
+    const JsonObject manifest = OstrelJson::Deserialize(*manifestText);
+    System::Dictionary<std::string, std::u32string> alphabets;
+    for (const JsonObject& entry : *manifest.DictValue()->Get("languages").ArrayValue()) {
+        alphabets.Set(entry.DictValue()->Get("code").ToString(),
+                      System::Text::Decode(entry.DictValue()->Get("alphabet").ToString()));
+    }
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    for (Language language : bank->GetLanguages()) {
+        const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(language);
+        SCOPED_TRACE(info->Code());
+        ASSERT_TRUE(alphabets.ContainsKey(info->Code()));
+        const std::u32string& alphabet = alphabets.Get(info->Code());
+        const std::optional<std::string> text = info->LevelDataText();
+        ASSERT_TRUE(text.has_value());
+        const auto levels = OstrelJson::Deserialize<std::vector<std::shared_ptr<GameInfoData>>>(*text);
+        ASSERT_EQ(levels.size(), 200u);
+        std::set<std::string> ids;
+        for (const std::shared_ptr<GameInfoData>& level : levels) {
+            ASSERT_TRUE(level);
+            ids.insert(level->gameID);
+            const std::u32string board = System::Text::Decode(level->board);
+            ASSERT_EQ(board.size(), 16u) << level->gameID;
+            for (char32_t letter : board) {
+                EXPECT_NE(alphabet.find(letter), std::u32string::npos)
+                    << level->gameID << ": " << level->board;
+            }
+            std::set<std::string> unique(level->words.begin(), level->words.end());
+            EXPECT_EQ(unique.size(), level->words.size()) << level->gameID;
+            EXPECT_GE(unique.size(), 40u) << level->gameID;
+            for (const std::string& word : level->words) {
+                const std::u32string letters = System::Text::Decode(word);
+                EXPECT_GE(letters.size(), 3u) << word;
+                EXPECT_LE(letters.size(), 10u) << word;
+                EXPECT_TRUE(Traceable(board, letters))
+                    << level->gameID << ": " << word << " on " << level->board;
+            }
+        }
+        EXPECT_EQ(ids.size(), 200u) << "ids are unique";
+    }
+}
+
+TEST_F(ShippedLanguagesTest, TheDefaultsMakeEveryLanguageActiveAndOnline) {
+    RemoteConfigManager::EarlyInit();
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    ASSERT_TRUE(LanguageInfoBank::ActiveLanguages().has_value());
+    ASSERT_TRUE(LanguageInfoBank::OnlineLanguages().has_value());
+    EXPECT_EQ(LanguageInfoBank::ActiveLanguages()->Count(), 14);
+    EXPECT_EQ(LanguageInfoBank::OnlineLanguages()->Count(), 14);
+    for (Language language : bank->GetLanguages()) {
+        EXPECT_TRUE(LanguageInfoBank::ActiveLanguages()->Contains(language))
+            << System::Enum::ToString(language);
+        EXPECT_TRUE(LanguageInfoBank::OnlineLanguages()->Contains(language))
+            << System::Enum::ToString(language);
+    }
 }
 
 }  // namespace

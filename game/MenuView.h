@@ -1,4 +1,6 @@
-// The main menu screen. Only its popup type so far: the stack keeps it when every other screen closes.
+// The main menu screen. For now only the popup type that other screens ask the popup stack about
+// (PopupController::IsOpen<MenuView>) and open through PopupController::OpenMenu; the menu's own
+// widgets and behaviour come with the menu screen itself.
 #pragma once
 
 #include "game/Popup.h"

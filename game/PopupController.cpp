@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/WaitFrame.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/SoundManager.h"
 #include "runtime/TypeBuilder.h"
@@ -21,6 +23,15 @@ void PopupController::Awake() {
 
 void PopupController::OnDestroy() {
     if (_instance.Get() == this) _instance = nullptr;
+}
+
+void PopupController::ShowLogo(std::shared_ptr<Engine::Sprite> sprite) {
+    if (!_logo || !sprite) return;
+    _logo->SetSprite(std::move(sprite));
+    _logo->SetColor(Engine::Color::White());
+    _logo->SetPreserveAspect(true);
+    Engine::Transform& logo = _logo->GetTransform();
+    for (int i = 0; i < logo.ChildCount(); ++i) logo.GetChild(i).GetGameObject().SetActive(false);
 }
 
 void PopupController::Open(const std::string& templateName, bool emptyTemplate,

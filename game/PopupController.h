@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -14,12 +15,15 @@
 #include "engine/Ref.h"
 #include "engine/Template.h"
 #include "engine/ui/AnimationCurve.h"
+#include "game/LanguageSelectionPopup.h"
+#include "game/MenuView.h"
 #include "game/Popup.h"
 #include "game/PopupOf.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
 class Image;
+class Sprite;
 class RectTransform;
 class Routine;
 }  // namespace Engine
@@ -84,6 +88,13 @@ public:
         return false;
     }
 
+    // The screens' openers, each OpenPopup with the screen's template.
+    Engine::Ref<LanguageSelectionPopup> OpenLanguageSelection() {
+        return OpenPopup(_languageSelectionTemplate);
+    }
+    // ArgumentException while no menu template is set.
+    Engine::Ref<MenuView> OpenMenu() { return OpenPopup(_menuTemplate); }
+
     // Sources are identity keys only, never read. The first source shows the overlay; adding a source
     // again changes nothing (one removal releases it).
     void OpenLoading(const void* source);
@@ -103,11 +114,22 @@ public:
         _popupContainer = std::move(container);
     }
     const Engine::Ref<Engine::Image>& Logo() const { return _logo; }
+    // Shows a language's logo art: the sprite in its own colours, keeping its shape, with the logo's
+    // placeholder children (the scene's title text) hidden. A null sprite or no logo changes nothing.
+    void ShowLogo(std::shared_ptr<Engine::Sprite> sprite);
     void SetLogo(Engine::Ref<Engine::Image> logo) { _logo = std::move(logo); }
     const Engine::Ref<Engine::RectTransform>& LogoRectTransform() const { return _logoRectTransform; }
     void SetLogoRectTransform(Engine::Ref<Engine::RectTransform> rect) {
         _logoRectTransform = std::move(rect);
     }
+    const Engine::Template<LanguageSelectionPopup>& LanguageSelectionTemplate() const {
+        return _languageSelectionTemplate;
+    }
+    void SetLanguageSelectionTemplate(Engine::Template<LanguageSelectionPopup> value) {
+        _languageSelectionTemplate = std::move(value);
+    }
+    const Engine::Template<MenuView>& MenuTemplate() const { return _menuTemplate; }
+    void SetMenuTemplate(Engine::Template<MenuView> value) { _menuTemplate = std::move(value); }
     const Engine::Ref<Engine::GameObject>& Loading() const { return _loading; }
     void SetLoading(Engine::Ref<Engine::GameObject> loading) { _loading = std::move(loading); }
 
@@ -139,6 +161,9 @@ private:
     Engine::Ref<Engine::Image> _logo;
     Engine::Ref<Engine::RectTransform> _logoRectTransform;
     Engine::Ref<Engine::GameObject> _loading;
+    // The shipped screen unless a scene sets another; the menu has none until its screen exists.
+    Engine::Template<LanguageSelectionPopup> _languageSelectionTemplate = LanguageSelectionPopup::Template();
+    Engine::Template<MenuView> _menuTemplate;
     Engine::AnimationCurve _animationCurve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     std::vector<Engine::Ref<Popup>> _popupStack;
     std::unordered_set<const void*> _loaderSources;

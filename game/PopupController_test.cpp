@@ -15,6 +15,8 @@
 #include "engine/ManualClock.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/audio/AudioClip.h"
@@ -504,6 +506,27 @@ TEST_F(PopupControllerTest, ASecondControllerDestroysItsOwnObject) {
     EXPECT_EQ(_controller, PopupController::Instance());
     Engine::Object::DestroyImmediate(&_controller->GetGameObject());
     EXPECT_FALSE(PopupController::Instance());
+}
+
+TEST_F(PopupControllerTest, ALanguageLogoShowsInItsOwnColoursOverThePlaceholder) {
+    Ref<Engine::GameObject> logoObject = Engine::GameObject::Create("Logo", &_controller->GetTransform());
+    logoObject->AddComponent<Engine::RectTransform>();
+    Ref<Engine::Image> logo = logoObject->AddComponent<Engine::Image>();
+    logo->SetColor(Engine::Color{0.5f, 0.2f, 0.9f, 1.0f});
+    Ref<Engine::GameObject> title = Engine::GameObject::Create("Title", &logoObject->GetTransform());
+    _controller->SetLogo(logo);
+
+    _controller->ShowLogo(nullptr);
+    EXPECT_FALSE(logo->GetSprite());
+    EXPECT_TRUE(title->IsActiveSelf()) << "no art: the placeholder stays";
+
+    auto art = std::make_shared<Engine::Texture2D>(4, 2);
+    auto sprite = std::make_shared<Engine::Sprite>("logos/xx", art, Engine::Rect{0.0f, 0.0f, 4.0f, 2.0f});
+    _controller->ShowLogo(sprite);
+    EXPECT_EQ(logo->GetSprite(), sprite);
+    EXPECT_EQ(logo->Color(), Engine::Color::White());
+    EXPECT_TRUE(logo->PreserveAspect());
+    EXPECT_FALSE(title->IsActiveSelf());
 }
 
 }  // namespace

@@ -442,7 +442,7 @@ TEST_F(RequestManagerTest, SubmitFailureLandsOnTheLobbyOnlyWithNone) {
     }
 }
 
-TEST_F(RequestManagerTest, NoSendPathsFailAtOneSecondWithTheOverlayFromAFifthOfASecond) {
+TEST_F(RequestManagerTest, NoSendPathsShowTheOverlayAtLoadingDelayAndFailAtOneSecond) {
     struct Case {
         const char* label;
         std::string endPoint;

@@ -20,7 +20,7 @@ std::optional<std::string> RequestSources::LanguageCode(Language language) {
     Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
     // Asked first: GetLanguageInfo throws for a language without an entry.
     if (!bank || !bank->LanguageAvailable(language)) return std::nullopt;
-    const std::shared_ptr<LanguageInfo>& info = bank->GetLanguageInfo(language);
+    const std::shared_ptr<LanguageInfo> info = bank->GetLanguageInfo(language);
     if (info == nullptr || info->Code().empty()) return std::nullopt;
     return info->Code();
 }

@@ -25,6 +25,7 @@
 #include "sdk/data/JsonObject.h"
 #include "sdk/data/OstrelJson.h"
 #include "sdk/data/OstrelJsonSafeParser.h"
+#include "sdk/device/GeoLocation.h"
 
 namespace Zorv::Ostrel::GameData::Internal {
 
@@ -187,7 +188,9 @@ bool BaseRemoteConfigManager::Condition::IsVersionComparisonMet(std::string_view
     return _versionComparator == "exactlyMatches" || _versionComparator == ">=" || _versionComparator == "<=";
 }
 
-std::string BaseRemoteConfigManager::DeviceCountry() { return "US"; }
+std::string BaseRemoteConfigManager::DeviceCountry() {
+    return Tools::GeoLocation::GetLocationData().CountryCode;
+}
 
 void BaseRemoteConfigManager::SetConditionEnvironmentForTests(
     std::optional<Condition::Environment> environment) {
@@ -456,22 +459,40 @@ void BaseRemoteConfigManager::InvokePeriodicAfter(std::int64_t countAtStart) {
     if (_lastSuccessAt > countAtStart) InvokePeriodicFetchCallbacks();
 }
 
+BaseRemoteConfigManager::~BaseRemoteConfigManager() {
+    for (const Engine::RoutineHandle& wait : _waits) {
+        if (!wait.IsDone()) Core::Internal::CoroutineManager::Stop(wait);
+    }
+    if (_pauseListenerAdded) {
+        Core::BaseMonoManager::RemovePauseListener(
+            System::Action<bool>(this, &BaseRemoteConfigManager::PeriodicFetch));
+    }
+}
+
+void BaseRemoteConfigManager::KeepWait(Engine::RoutineHandle handle) {
+    std::erase_if(_waits, [](const Engine::RoutineHandle& wait) { return wait.IsDone(); });
+    if (!handle.IsDone()) _waits.push_back(std::move(handle));
+}
+
 void BaseRemoteConfigManager::StartFirstFetchWait() {
-    Core::Internal::CoroutineManager::Invoke(WaitForFetch(std::nullopt));
-    Core::Internal::CoroutineManager::InvokeAfterSecondsRealtime(
+    KeepWait(Core::Internal::CoroutineManager::Invoke(WaitForFetch(std::nullopt)));
+    KeepWait(Core::Internal::CoroutineManager::InvokeAfterSecondsRealtime(
         System::Action<>(this, &BaseRemoteConfigManager::InvokeCallbacks),
-        static_cast<float>(TIMEOUT_DURATION_SEC));
-    Core::BaseMonoManager::AddPauseListener(
-        System::Action<bool>(this, &BaseRemoteConfigManager::PeriodicFetch));
+        static_cast<float>(TIMEOUT_DURATION_SEC)));
+    if (!_pauseListenerAdded) {
+        Core::BaseMonoManager::AddPauseListener(
+            System::Action<bool>(this, &BaseRemoteConfigManager::PeriodicFetch));
+        _pauseListenerAdded = true;
+    }
 }
 
 void BaseRemoteConfigManager::Refetch() {
     const std::int64_t countAtStart = _completedFetches;
     Fetch();
-    Core::Internal::CoroutineManager::Invoke(WaitForFetch(countAtStart));
-    Core::Internal::CoroutineManager::InvokeAfterSecondsRealtime<std::int64_t>(
+    KeepWait(Core::Internal::CoroutineManager::Invoke(WaitForFetch(countAtStart)));
+    KeepWait(Core::Internal::CoroutineManager::InvokeAfterSecondsRealtime<std::int64_t>(
         System::Action<std::int64_t>(this, &BaseRemoteConfigManager::InvokePeriodicAfter), countAtStart,
-        static_cast<float>(TIMEOUT_DURATION_SEC));
+        static_cast<float>(TIMEOUT_DURATION_SEC)));
 }
 
 void BaseRemoteConfigManager::PeriodicFetchSince(bool paused,

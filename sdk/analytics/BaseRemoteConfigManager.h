@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
 #include "runtime/Action.h"
 #include "runtime/Chain.h"
 #include "runtime/DateTime.h"
@@ -68,7 +69,9 @@ public:
     static constexpr char CONFIG_SEPARATOR = '\n';
 
     BaseRemoteConfigManager() = default;
-    virtual ~BaseRemoteConfigManager() = default;
+    // Stops this backend's waits and removes its pause listener, so a replaced backend leaves nothing
+    // that still calls it.
+    virtual ~BaseRemoteConfigManager();
     BaseRemoteConfigManager(const BaseRemoteConfigManager&) = delete;
     BaseRemoteConfigManager& operator=(const BaseRemoteConfigManager&) = delete;
 
@@ -127,8 +130,7 @@ public:
     static const ValueMap& LastFetched() { return _LastFetched; }
     static const System::Dictionary<std::string, Condition>& Conditions() { return _Conditions; }
 
-    // The device's country for the condition test. Until the device-location service exists this is
-    // the placeholder's answer, "US".
+    // The device's country for the condition test, as the location service knows it now.
     static std::string DeviceCountry();
 
     // For tests: the app and device that conditions are tested against (none: the real ones).
@@ -161,7 +163,12 @@ protected:
 
 private:
     void InvokePeriodicAfter(std::int64_t countAtStart);
+    // Keeps a started wait so the destructor can stop it; forgets the ones that ended.
+    void KeepWait(Engine::RoutineHandle handle);
     std::optional<std::string> Lookup(std::string_view key, bool withOverrides);
+
+    std::vector<Engine::RoutineHandle> _waits;
+    bool _pauseListenerAdded = false;
 
     static inline ValueMap _Defaults;
     static inline ValueMap _LastFetched;

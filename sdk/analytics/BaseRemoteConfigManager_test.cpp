@@ -663,6 +663,20 @@ TEST_F(RemoteFetchTest, ThePauseNoticeReachesTheRefetchTest) {
     EXPECT_EQ(_fake->fetchCalls, 2);
 }
 
+TEST_F(RemoteFetchTest, AReplacedBackendLeavesNoWaitOrPauseListenerBehind) {
+    RemoteConfigManager::Init();
+    auto next = std::make_shared<FakeRemoteBackend>();
+    RemoteConfigManager::SetInstanceForTests(next);
+    _fake = next;  // the first backend is gone now
+    ListenBoth();
+    _host.SimulatePause(true);
+    Seconds(61);
+    // The first backend's 60 s forced end would have served these with false.
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(succeeded, 0);
+    EXPECT_EQ(next->fetchCalls, 0);
+}
+
 TEST_F(RemoteFetchTest, RefetchStoresItsOwnValuesAndAFailedOneKeepsTheLiveValues) {
     System::ScopedClock clock(System::DateTime(2026, 1, 1, 12, 0, 0, System::DateTimeKind::Utc));
     int periodic = 0;
@@ -716,7 +730,9 @@ TEST_F(RemoteFetchTest, LoaderSequenceOnAFreshDataFolderFallsBackToTheShippedDef
     for (const auto& key : {RC::active_languages, RC::online_languages}) {
         const auto languages = RemoteConfigManager::GetJsonClass<std::vector<Language>>(key);
         ASSERT_TRUE(languages.has_value());
-        EXPECT_EQ(*languages, std::vector<Language>{Language::English});
+        // The shipped list: every language with boards, English first.
+        ASSERT_EQ(languages->size(), 14u);
+        EXPECT_EQ(languages->front(), Language::English);
     }
 }
 

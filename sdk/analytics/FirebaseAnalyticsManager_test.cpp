@@ -76,7 +76,7 @@ protected:
         FirebaseSDK::ResetForTests();
         TCFManager::ResetForTests();
         GameData::RemoteConfigManager::ResetForTests();
-        // Remote configuration's start registers a pause listener on the backend it then forgets.
+        // The hub keeps listeners of earlier tests; start each test without them.
         Core::BaseMonoManager::ResetForTests();
         Core::UserData::ResetForTests();
         Core::Log::ResetForTests();

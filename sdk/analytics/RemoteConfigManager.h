@@ -173,7 +173,10 @@ private:
         return std::optional<T>(*defaultValue);
     }
 
-    static inline std::shared_ptr<Internal::BaseRemoteConfigManager> _Instance;
+    // Never destroyed at exit: the backend's destructor removes its listeners from chains that may be
+    // gone by then. Tests replace it through SetInstanceForTests and ResetForTests.
+    static inline std::shared_ptr<Internal::BaseRemoteConfigManager>& _Instance =
+        *new std::shared_ptr<Internal::BaseRemoteConfigManager>();
 };
 
 }  // namespace Zorv::Ostrel::GameData

@@ -48,7 +48,10 @@ Engine::RoutineHandle CoroutineManager::SendWebRequest(std::string url, System::
     return Invoke(SendRequest(std::move(url), std::move(callback), timeout));
 }
 
-void CoroutineManager::Stop(const Engine::RoutineHandle& handle) { Instance().StopRoutine(handle); }
+// Without a live host nothing runs, so there is nothing to stop (and no host is made for it).
+void CoroutineManager::Stop(const Engine::RoutineHandle& handle) {
+    if (_Instance) _Instance->StopRoutine(handle);
+}
 
 Engine::Routine CoroutineManager::AfterFrames(System::Action<> action, int frameCount) {
     for (int counter = 0; counter < frameCount; ++counter) co_await Engine::WaitFrame();

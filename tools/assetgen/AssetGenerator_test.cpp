@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -68,9 +69,11 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _path =
-            std::filesystem::temp_directory_path() / ("assetgen_" + std::string(info->name()) + "_" +
-                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // The process id keeps builds running side by side (other build folders, sanitizer runs) out of
+        // each other's folders.
+        _path = std::filesystem::temp_directory_path() /
+                ("assetgen_" + std::string(info->name()) + "_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }
@@ -231,6 +234,46 @@ TEST_F(AssetGeneratorTest, BadgesDifferFromEachOther) {
     EXPECT_NE(File("AchievementIcons/achievement_12.png"), File("AchievementIcons/achievement_21.png"));
 }
 
+TEST_F(AssetGeneratorTest, FlagsGlowAndLogosAreWrittenAtTheirSizesAndAreNotBlank) {
+    struct Expected {
+        std::string name;
+        int width, height;
+    };
+    std::vector<Expected> table;
+    for (const char* flag : {"en_0", "en_1", "de_0", "fr_0", "es_0", "it_0", "pt-br_0", "pt_0", "nl_0",
+                             "pl_0", "sv_0", "nb_0", "da_0", "uk_0", "bg_0"}) {
+        table.push_back({std::string("flags/") + flag, 192, 128});
+    }
+    table.push_back({"flags/glow", 248, 184});
+    for (const char* code :
+         {"en", "de", "fr", "es", "it", "pt-br", "pt", "nl", "pl", "sv", "nb", "da", "uk", "bg"}) {
+        table.push_back({std::string("logos/") + code, 928, 136});
+    }
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        const Picture picture = Decode(File(e.name + ".png"));
+        ASSERT_EQ(picture.width, e.width) << "missing or undecodable";
+        ASSERT_EQ(picture.height, e.height);
+        EXPECT_EQ(Text(e.name + ".sprite.json"), AssetGenerator::SpriteSidecar(0, 0, 0, 0));
+        // A good share of the picture is solid, and it is not one flat colour.
+        size_t solid = 0;
+        std::set<std::vector<int>> colours;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint8_t* p = picture.At(x, y);
+                solid += p[3] == 255;
+                if (p[3] == 255) colours.insert({p[0], p[1], p[2]});
+            }
+        }
+        EXPECT_GT(solid, static_cast<size_t>(picture.width * picture.height) / 4);
+        if (e.name != "flags/glow") {
+            EXPECT_GT(colours.size(), 2u);
+        }
+    }
+    EXPECT_TRUE(File("flags/en_2.png").empty());
+    EXPECT_TRUE(File("flags/de_1.png").empty());
+}
+
 TEST_F(AssetGeneratorTest, SoundsAreValidMonoSixteenBitWavOfTheRightLength) {
     struct Expected {
         const char* path;
@@ -287,14 +330,14 @@ TEST(AssetGeneratorMainTest, BadCommandLinesAndUnwritableFoldersFailWithAMessage
     EXPECT_EQ(AssetGenerator::Main(2, empty, out, err), 2);
 
     // A regular file where the output folder should be.
-    const auto blocker = std::filesystem::temp_directory_path() / "assetgen_blocker_file";
+    TempDir dir;
+    const auto blocker = dir.Path() / "blocker_file";
     std::ofstream(blocker) << "x";
     const std::string inside = (blocker / "out").string();
     const char* blocked[] = {"assetgen", inside.c_str()};
     std::ostringstream err2;
     EXPECT_EQ(AssetGenerator::Main(2, blocked, out, err2), 1);
     EXPECT_NE(err2.str().find("assetgen: "), std::string::npos);
-    std::filesystem::remove(blocker);
 }
 
 }  // namespace

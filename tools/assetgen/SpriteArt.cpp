@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "tools/assetgen/FlagArt.h"
+#include "tools/assetgen/LogoArt.h"
 #include "tools/assetgen/Sdf.h"
 #include "tools/assetgen/StrokeFont.h"
 
@@ -275,6 +277,8 @@ std::vector<SpriteAsset> SpriteArt::All() {
     all.push_back(Background());
     for (int i = 0; i < kBadgeCount; ++i) all.push_back(Badge(i));
     all.push_back(DefaultBadge());
+    for (SpriteAsset& flag : FlagArt::All()) all.push_back(std::move(flag));
+    for (SpriteAsset& logo : LogoArt::All()) all.push_back(std::move(logo));
     return all;
 }
 

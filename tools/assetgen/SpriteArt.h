@@ -23,7 +23,8 @@ public:
     static constexpr int kPixelsPerUnit = 100 * kPixelsPerUnitScale;
     static constexpr int kBadgeCount = 74;
 
-    // Every sprite, in a fixed order: the UI shapes, then the badges 0 to 73, then the default badge.
+    // Every sprite, in a fixed order: the UI shapes, the badges 0 to 73, the default badge, then the
+    // flags and their glow (FlagArt) and the logos (LogoArt).
     static std::vector<SpriteAsset> All();
 
     static SpriteAsset Card();

@@ -195,11 +195,19 @@ struct GameServer::State {
             std::make_unique<GameService>(*store, *levels, options.lookaheadSeconds, std::random_device{}());
     }
 
+    // The records a long run keeps: the oldest tenth goes when they reach the cap.
+    static constexpr std::size_t kMaxRecords = 100000;
+    template <typename T>
+    static void Keep(std::vector<T>& records, T record) {
+        if (records.size() >= kMaxRecords) records.erase(records.begin(), records.begin() + kMaxRecords / 10);
+        records.push_back(std::move(record));
+    }
+
     void Log(AccessLogEntry entry) {
         std::function<void(const std::string&)> copy;
         {
             std::lock_guard lock(mutex);
-            log.push_back(entry);
+            Keep(log, entry);
             copy = sink;
         }
         if (!copy) return;
@@ -256,7 +264,7 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
     double arrival = Now();
     {
         std::lock_guard lock(mutex);
-        arrivals.push_back({operation, language, arrival});
+        Keep(arrivals, RequestArrival{operation, language, arrival});
     }
 
     std::optional<FaultRule> fault = faults.Next(operation);
@@ -374,8 +382,14 @@ void GameServer::Start() {
         s.server.reset();
         throw std::runtime_error("game_server: cannot listen on 127.0.0.1:" + std::to_string(requested));
     }
-    s.thread = std::thread([&s] { s.server->listen_after_bind(); });
-    while (!s.server->is_running()) std::this_thread::yield();
+    // Stop must not come before the loop runs (it would not end it), nor may this wait outlive a loop that
+    // already ended.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    s.thread = std::thread([&s, ended] {
+        s.server->listen_after_bind();
+        *ended = true;
+    });
+    while (!s.server->is_running() && !*ended) std::this_thread::yield();
 }
 
 void GameServer::Stop() {
@@ -470,6 +484,8 @@ void GameServer::LoadLegacyFile(const std::string& path) {
 }
 
 void GameServer::Seed(const SeedPlayer& player) {
+    // Answers are JSON, which cannot carry text that is not UTF-8.
+    if (!RequestParser::DecodeUtf8(player.nick)) throw std::invalid_argument("seed: the nick is not UTF-8");
     State& s = *state_;
     s.EnsureOpen();
     double now = s.Now();

@@ -105,6 +105,7 @@ public:
     std::string EndPoint() const;  // "http://127.0.0.1:<port>/{0}"
 
     // The clock rounds, submission windows and leaderboard periods run on; default: the system clock.
+    // It is called on the server's worker threads, so it must be safe to call from any thread.
     void SetClock(Clock clock);
     double Now() const;
 
@@ -116,17 +117,22 @@ public:
     int HeldCount() const;                                      // requests held right now
     int ActiveCount() const;  // requests being answered right now, held ones included
 
-    // Requests that named a known operation, in arrival order, with their server times.
+    // Requests that named a known operation, in arrival order, with their server times. This record and
+    // the access log keep the latest 100,000 entries.
     std::vector<RequestArrival> Arrivals() const;
     std::vector<double> ArrivalTimes(std::string_view operation) const;
     int RequestCount(std::string_view operation) const;
     void ClearArrivals();
 
-    // Old-app nicknames that "getudid.php" answers, once each, with their ids.
+    // Seed data and old-app nicknames may come before or after Start; the first of them opens the store and
+    // the level lists (std::runtime_error as for Start).
+    // Old-app nicknames that "getudid.php" answers, once each, with their ids; one already known keeps
+    // its claim.
     void AddLegacyNickname(const std::string& language, const std::string& nick, const std::string& udid);
     // A JSON file [{"language", "nick", "udid"}, ...]; throws std::runtime_error when unreadable.
     void LoadLegacyFile(const std::string& path);
 
+    // Throws std::invalid_argument for a nick that is not UTF-8, std::runtime_error for a nick taken.
     void Seed(const SeedPlayer& player);
     void Seed(const SeedSubmission& submission);
     // The public id of a player, or "" when unknown (what others see in result rows).

@@ -106,8 +106,8 @@ Totals Sum(const std::vector<SubmissionRow>& rows, double from) {
 }  // namespace
 
 GameService::GameService(GameStore& store, const LevelCatalog& levels, double lookaheadSeconds,
-                         std::uint64_t seed)
-    : store_(store), levels_(levels), lookaheadSeconds_(lookaheadSeconds), random_(seed) {}
+                         std::uint64_t seed, ServiceLimits limits)
+    : store_(store), levels_(levels), lookaheadSeconds_(lookaheadSeconds), limits_(limits), random_(seed) {}
 
 std::int64_t GameService::CycleAt(double now) {
     return static_cast<std::int64_t>(std::floor(now / kCycleSeconds));
@@ -267,7 +267,7 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
     }
     auto ensureCaller = [&]() -> std::optional<ServiceAnswer> {
         if (caller) return std::nullopt;
-        if (store_.PlayerCount(code) >= kMaxPlayers)
+        if (store_.PlayerCount(code) >= limits_.playersPerLanguage)
             return Error(503, "udid", "the language has no room for players");
         caller = EnsurePlayer(code, request.udid, now);
         return std::nullopt;
@@ -328,7 +328,7 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
             return Error(409, "gameid", "outside the round's submission window");
         if (auto failed = ensureCaller()) return *failed;
         if (store_.Submission(caller->id, *gameId)) return Error(409, "gameid", "already submitted");
-        if (store_.SubmissionCount(code, *gameId) >= kMaxSubmissions)
+        if (store_.SubmissionCount(code, *gameId) >= limits_.submissionsPerRound)
             return Error(503, "gameid", "the round has no room for submissions");
 
         SubmissionRow row;

@@ -25,6 +25,12 @@ struct RoundInfo {
     double timeRemaining = 0;
 };
 
+// The store's caps; a request past one gets a 503.
+struct ServiceLimits {
+    std::int64_t playersPerLanguage = 100000;
+    std::int64_t submissionsPerRound = 10000;
+};
+
 class GameService {
 public:
     static constexpr double kCycleSeconds = 120;
@@ -32,12 +38,11 @@ public:
     static constexpr double kSubmitEarly = 5;   // accepted from this long before the end of play
     static constexpr double kSubmitLate = 5;    // until this long after the cycle ends
     static constexpr double kSeenWindow = 300;
-    static constexpr std::int64_t kMaxPlayers = 100000;
-    static constexpr std::int64_t kMaxSubmissions = 10000;
     static constexpr int kMaxResultRows = 200;
     static constexpr int kMaxLeaderboardRows = 100;
 
-    GameService(GameStore& store, const LevelCatalog& levels, double lookaheadSeconds, std::uint64_t seed);
+    GameService(GameStore& store, const LevelCatalog& levels, double lookaheadSeconds, std::uint64_t seed,
+                ServiceLimits limits = {});
 
     // The whole request in one store transaction: anything but a 200 changes nothing.
     ServiceAnswer Handle(const ParsedRequest& request, double now);
@@ -68,6 +73,7 @@ private:
     GameStore& store_;
     const LevelCatalog& levels_;
     double lookaheadSeconds_;
+    ServiceLimits limits_;
     std::mt19937_64 random_;
 };
 

@@ -229,6 +229,7 @@ PlayerRow GameStore::CreatePlayer(const std::string& language, const std::string
     Statement rename(impl_->db, "UPDATE players SET nick = ? WHERE id = ?");
     rename.Bind({chosen, id});
     if (!rename.Run()) {
+        if (!nick.empty()) throw std::runtime_error("game store: nick taken: " + nick);
         // Someone holds the default already (seeded); the row number keeps the fallback unique.
         Statement fallback(impl_->db, "UPDATE players SET nick = ? WHERE id = ?");
         fallback.Bind({"PLAYER" + std::to_string(id) + "-" + std::to_string(id), id});
@@ -355,8 +356,9 @@ std::vector<PeriodScore> GameStore::PeriodScores(const std::string& language, in
 }
 
 void GameStore::AddLegacy(const std::string& language, const std::string& nick, const std::string& udid) {
+    // A nickname loaded again (the program restarted with the same file) keeps its claim.
     Statement s(impl_->db,
-                "INSERT OR REPLACE INTO legacy (language, nick, udid, claimed) VALUES (?, ?, ?, 0)");
+                "INSERT OR IGNORE INTO legacy (language, nick, udid, claimed) VALUES (?, ?, ?, 0)");
     s.Bind({language, nick, udid}).Run();
 }
 

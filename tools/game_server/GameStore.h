@@ -71,7 +71,8 @@ public:
     std::optional<PlayerRow> FindByPublic(const std::string& language, const std::string& publicId);
     std::optional<PlayerRow> FindByNick(const std::string& language, const std::string& nick);
     std::optional<PlayerRow> FindById(std::int64_t id);
-    // A new player: nick "PLAYER" + its row number (or `nick` when given), level 1, rating 1000.
+    // A new player: nick "PLAYER" + its row number (or `nick` when given), level 1, rating 1000. Throws
+    // std::runtime_error when the id is known or a given nick is taken (the caller's transaction undoes it).
     PlayerRow CreatePlayer(const std::string& language, const std::string& udid, const std::string& publicId,
                            double now, const std::string& nick = "");
     std::int64_t PlayerCount(const std::string& language);
@@ -96,6 +97,7 @@ public:
     std::vector<PeriodScore> PeriodScores(const std::string& language, int gameMode, double from,
                                           double until);
 
+    // Adds an old-app nickname; one already known keeps its id and whether it was claimed.
     void AddLegacy(const std::string& language, const std::string& nick, const std::string& udid);
     // The old id for an unclaimed nickname, which is then claimed; nullopt otherwise.
     std::optional<std::string> ClaimLegacy(const std::string& language, const std::string& nick);

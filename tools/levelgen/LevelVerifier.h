@@ -1,0 +1,27 @@
+// Checks shipped level lists against their manifest: the shape of every record, boards of 16 alphabet
+// letters, unique ids and boards, words of 3..10 letters each traced by PathTracer, and, where the
+// manifest's word list is installed, that every traceable word is listed (a re-solve).
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace LevelGen {
+
+class LevelVerifier {
+public:
+    // Problems found in one level file's text; empty when it is good. `alphabet` is UTF-8.
+    static std::vector<std::string> CheckLevelText(const std::string& text, const std::string& alphabet);
+
+    // Every language of `levelsDir`/manifest.json. Configs come from `languagesDir` and word lists
+    // from `dictionaryDir`, for the re-solve; a language whose list is missing or differs from the
+    // manifest's SHA-256 is reported on `out` and not re-solved. Problems go to `err`; true when none.
+    static bool VerifyFolder(const std::filesystem::path& levelsDir,
+                             const std::filesystem::path& languagesDir,
+                             const std::filesystem::path& dictionaryDir, std::ostream& out,
+                             std::ostream& err);
+};
+
+}  // namespace LevelGen
