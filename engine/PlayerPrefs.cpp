@@ -85,6 +85,11 @@ std::unique_ptr<Store> g_store;
 
 std::unique_ptr<Store>& Current() { return g_store; }
 
+std::function<void(std::string_view)>& WriteObserver() {
+    static std::function<void(std::string_view)> observer;
+    return observer;
+}
+
 [[noreturn]] void ThrowIo(sqlite3* db, const std::string& what) {
     throw System::IOException("Preferences: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -252,6 +257,7 @@ void Write(std::string_view key, Value value, Bind bindValue) {
     } else {
         store.values.emplace(std::string(key), std::move(value));
     }
+    if (WriteObserver()) WriteObserver()(key);
 }
 
 template <typename T>
@@ -343,6 +349,10 @@ void PlayerPrefs::DeleteAll() {
 void PlayerPrefs::Save() {
     Store& store = Ensure();
     sqlite3_wal_checkpoint_v2(store.db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void PlayerPrefs::SetWriteObserver(std::function<void(std::string_view key)> observer) {
+    WriteObserver() = std::move(observer);
 }
 
 }  // namespace Engine

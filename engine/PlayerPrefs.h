@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ public:
     static void DeleteAll();
     // Every write is already durable; this folds the write-ahead log into the main file.
     static void Save();
+
+    // Tests that pin the order of writes: called with the key after every committed Set*; an empty
+    // function stops it. Process-wide, so a test that sets it clears it in its fixture.
+    static void SetWriteObserver(std::function<void(std::string_view key)> observer);
 };
 
 }  // namespace Engine

@@ -33,6 +33,7 @@ protected:
         PlayerPrefs::Open(_folder.string());
     }
     void TearDown() override {
+        PlayerPrefs::SetWriteObserver({});
         PlayerPrefs::Close();
         fs::remove_all(_folder);
     }
@@ -259,6 +260,18 @@ TEST_F(PlayerPrefsTest, FirstUseOpensTheDataFolder) {
     PlayerPrefs::SetInt("x", 3);
     EXPECT_EQ(PlayerPrefs::FilePath(), (_folder / "data" / "prefs.sqlite").string());
     Application::Reset();
+}
+
+TEST_F(PlayerPrefsTest, TheWriteObserverSeesCommittedWritesInOrder) {
+    std::vector<std::string> keys;
+    PlayerPrefs::SetWriteObserver([&keys](std::string_view key) { keys.emplace_back(key); });
+    PlayerPrefs::SetInt("b", 1);
+    PlayerPrefs::SetString("a", "x");
+    PlayerPrefs::SetFloat("b", 2.0f);
+    (void)PlayerPrefs::GetInt("a");
+    PlayerPrefs::SetWriteObserver({});
+    PlayerPrefs::SetInt("c", 3);
+    EXPECT_EQ((std::vector<std::string>{"b", "a", "b"}), keys);
 }
 
 }  // namespace
