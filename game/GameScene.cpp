@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameConfig.h"
 #include "game/PopupController.h"
 #include "game/SoundManager.h"
 #include "game/Theme.h"
@@ -130,6 +131,9 @@ Ref<Engine::Canvas> GameScene::Build() {
     Ref<Engine::GameObject> loading = BuildLoading(root);
     BuildToast(root);
     BuildSound();
+
+    // The round clock runs in every frame of the scene.
+    Engine::GameObject::Create("GameConfig")->AddComponent<GameConfig>();
 
     Ref<PopupController> controller =
         Engine::GameObject::Create("PopupController")->AddComponent<PopupController>();

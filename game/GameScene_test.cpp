@@ -26,6 +26,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Button.h"
+#include "game/GameConfig.h"
+#include "game/GameInfoData.h"
 #include "game/PopupController.h"
 #include "game/SoundManager.h"
 #include "game/Theme.h"
@@ -148,6 +150,16 @@ TEST_F(GameSceneTest, TheSceneIsBuiltAndWired) {
     EXPECT_EQ((Engine::Vector2{410.0f, -187.0f}), rect->AnchoredPosition());
     for (const std::string& line : _console.ErrorLines()) ADD_FAILURE() << line;
     for (const std::string& line : _console.WarningLines()) ADD_FAILURE() << line;
+}
+
+TEST_F(GameSceneTest, TheSceneRunsTheRoundClock) {
+    GameConfig::ResetState();
+    GameConfig::SetMode(GameMode::Solo);
+    GameConfig::SetData(std::make_shared<GameInfoData>());
+    const double before = GameConfig::GetTimePassed();
+    for (int frame = 0; frame < 16; ++frame) _clock.Step(kStep);
+    EXPECT_DOUBLE_EQ(1.0, GameConfig::GetTimePassed() - before);
+    GameConfig::ResetState();
 }
 
 TEST_F(GameSceneTest, ATapOnASlidingPopupIsSwallowedAndCountsOnceItStands) {

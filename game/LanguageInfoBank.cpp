@@ -16,17 +16,9 @@ namespace {
 using Zorv::Ostrel::GameData::RemoteConfigManager;
 using Zorv::Ostrel::Tools::OstrelJson;
 
-// What RemoteConfigManager::GetJsonClass<LanguageSet>(key) gives with no default, read in its two steps:
-// g++ 12 with the sanitizers warns falsely on the getter's copy of a disengaged optional set.
 std::optional<LanguageInfoBank::LanguageSet> ReadSet(std::string_view key) {
-    try {
-        const std::optional<std::string> text = RemoteConfigManager::GetValue(key);
-        if (text.has_value()) {
-            return OstrelJson::Deserialize<LanguageInfoBank::LanguageSet>(*text, OstrelJson::BINDING_FLAGS);
-        }
-    } catch (...) {
-    }
-    return std::nullopt;
+    return RemoteConfigManager::GetJsonClass<LanguageInfoBank::LanguageSet>(key, std::nullopt,
+                                                                            OstrelJson::BINDING_FLAGS);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ public:
 
 private:
     template <class T>
-    static std::optional<T> ReadJson(std::string_view key, std::optional<T> defaultValue,
+    static std::optional<T> ReadJson(std::string_view key, const std::optional<T>& defaultValue,
                                      std::int32_t flags) {
         try {
             std::optional<std::string> text = GetValue(key);
