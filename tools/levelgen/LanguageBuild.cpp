@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runtime/Sha256.h"
 #include "tools/levelgen/LevelGenerator.h"
-#include "tools/levelgen/Sha256.h"
 #include "tools/levelgen/Trie.h"
 #include "tools/levelgen/Utf8.h"
 #include "tools/levelgen/WordList.h"
@@ -56,7 +56,7 @@ LanguageBuild LanguageBuild::Make(const LanguageConfig& config, const std::files
     std::string namesSha;
     if (config.nounRule == NounRule::KeepCapitalised && !config.namesDictionary.empty()) {
         std::string namesBytes = ReadFile(dictionaryDir / config.namesDictionary);
-        namesSha = Sha256::Hex(namesBytes);
+        namesSha = System::Sha256::HexDigest(namesBytes);
         names = WordFilter::CapitalisedEntries(namesBytes, Encoding::Utf8);
     }
     WordList list = WordList::Build(listBytes, config, &names);
@@ -74,7 +74,7 @@ LanguageBuild LanguageBuild::Make(const LanguageConfig& config, const std::files
     entry["packageVersion"] = packageVersion;
     entry["dictionary"] = config.dictionary;
     entry["encoding"] = config.encoding == Encoding::Utf8 ? "UTF-8" : "ISO-8859-1";
-    entry["listSha256"] = Sha256::Hex(listBytes);
+    entry["listSha256"] = System::Sha256::HexDigest(listBytes);
     if (!namesSha.empty()) {
         entry["namesDictionary"] = config.namesDictionary;
         entry["namesSha256"] = namesSha;

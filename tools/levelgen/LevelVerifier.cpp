@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "runtime/Sha256.h"
 #include "tools/levelgen/LanguageBuild.h"
 #include "tools/levelgen/LanguageConfig.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/PathTracer.h"
-#include "tools/levelgen/Sha256.h"
 #include "tools/levelgen/Utf8.h"
 #include "tools/levelgen/WordList.h"
 
@@ -193,7 +193,7 @@ bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
         } else {
             std::string sha;
             try {
-                sha = Sha256::Hex(LanguageBuild::ReadFile(dictionaryDir / config->dictionary));
+                sha = System::Sha256::HexDigest(LanguageBuild::ReadFile(dictionaryDir / config->dictionary));
             } catch (const std::exception&) {
                 reason = (dictionaryDir / config->dictionary).string() + " is not installed";
             }
@@ -202,8 +202,8 @@ bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
             }
             if (reason.empty() && entry.contains("namesSha256")) {
                 try {
-                    if (entry["namesSha256"] !=
-                        Json(Sha256::Hex(LanguageBuild::ReadFile(dictionaryDir / config->namesDictionary)))) {
+                    if (entry["namesSha256"] != Json(System::Sha256::HexDigest(LanguageBuild::ReadFile(
+                                                    dictionaryDir / config->namesDictionary)))) {
                         reason = config->namesDictionary + " differs from the manifest's SHA-256";
                     }
                 } catch (const std::exception&) {
