@@ -1,14 +1,20 @@
-// What the frame benches share: a measurement's share of the 120 fps frame, and the floor every drawn
-// frame pays (a clear and one full-screen texture copy), against which their other rows read.
+// What the frame benches share: a measurement's share of the 120 fps frame, the floor every drawn frame
+// pays (a clear and one full-screen texture copy) against which their other rows read, and the rounded
+// placeholder sprite their screens are built from.
 #pragma once
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/SdlDrawContext.h"
@@ -21,6 +27,23 @@ inline void ReportShare(benchmark::State& state, double totalSeconds) {
     const double perFrameMs = totalSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["frame_ms"] = perFrameMs;
     state.counters["budget_%"] = perFrameMs / kFrameBudgetMs * 100.0;
+}
+
+// A white square with anti-aliased rounded corners, sliced at the radius.
+inline std::shared_ptr<Engine::Sprite> RoundedSprite(int size, int radius) {
+    auto texture = std::make_shared<Engine::Texture2D>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float cx = std::clamp(x + 0.5f, float(radius), float(size - radius));
+            const float cy = std::clamp(y + 0.5f, float(radius), float(size - radius));
+            const float distance = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+            texture->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(coverage * 255)});
+        }
+    }
+    const float r = static_cast<float>(radius);
+    return std::make_shared<Engine::Sprite>("rounded", texture, Engine::Rect{0, 0, float(size), float(size)},
+                                            Engine::Vector4{r, r, r, r}, 300.0f);
 }
 
 inline void ClearAndOneFullScreenCopy(benchmark::State& state, int width, int height) {

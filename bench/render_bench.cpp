@@ -35,22 +35,8 @@ using namespace Engine;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-// A rounded rectangle of `radius` pixels, anti-aliased, white; sliced with borders of the radius.
-std::shared_ptr<Sprite> RoundedSprite(int size, int radius) {
-    auto texture = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float cx = std::clamp(x + 0.5f, float(radius), float(size - radius));
-            const float cy = std::clamp(y + 0.5f, float(radius), float(size - radius));
-            const float distance = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-            const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
-            texture->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(coverage * 255)});
-        }
-    }
-    const float r = static_cast<float>(radius);
-    return std::make_shared<Sprite>("rounded", texture, Engine::Rect{0, 0, float(size), float(size)},
-                                    Vector4{r, r, r, r}, 300.0f);
-}
+using Bench::ReportShare;
+using Bench::RoundedSprite;
 
 // A line of text as the text widget would hand it over: glyph-like strokes on transparency.
 std::shared_ptr<Sprite> TextLine(int width, int height) {
@@ -157,8 +143,6 @@ int BuildScreen() {
     graphics += 4;
     return graphics;
 }
-
-using Bench::ReportShare;
 
 void RenderWarmUi(benchmark::State& state) {
     const int graphics = BuildScreen();

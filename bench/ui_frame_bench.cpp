@@ -62,6 +62,9 @@ constexpr bool kOptimised = false;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
+
+using Bench::ReportShare;
+using Bench::RoundedSprite;
 constexpr int kRows = 60;
 
 const Color kInk{0.14f, 0.08f, 0.28f, 1.0f};
@@ -86,23 +89,6 @@ Ref<RectTransform> TopLeft(Transform& parent, const char* name, Vector2 position
 
 Ref<RectTransform> Stretch(Transform& parent, const char* name) {
     return Rect(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-// A rounded rectangle of `radius` pixels, anti-aliased, white; sliced with borders of the radius.
-std::shared_ptr<Sprite> RoundedSprite(int size, int radius) {
-    auto texture = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float cx = std::clamp(x + 0.5f, float(radius), float(size - radius));
-            const float cy = std::clamp(y + 0.5f, float(radius), float(size - radius));
-            const float distance = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-            const float coverage = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
-            texture->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(coverage * 255)});
-        }
-    }
-    const float r = static_cast<float>(radius);
-    return std::make_shared<Sprite>("rounded", texture, Engine::Rect{0, 0, float(size), float(size)},
-                                    Vector4{r, r, r, r}, 300.0f);
 }
 
 std::shared_ptr<Sprite> Gradient() {
@@ -302,8 +288,6 @@ bool InitializeFonts() {
     std::fprintf(stderr, "ui_frame_bench: no UI fonts: %s\n", error.c_str());
     return false;
 }
-
-using Bench::ReportShare;
 
 void LayoutAndEvents(benchmark::State& state) {
     const Screenful screen = BuildScreen();
