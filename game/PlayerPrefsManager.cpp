@@ -11,15 +11,8 @@ namespace {
 
 using Engine::PlayerPrefs;
 using Language = PlayerPrefsManager::Language;
-
-// Member names only: the enum's own parser also takes numbers, and a stored "10" must read as English
-// by the no-member rule, not by accident.
-std::optional<Language> MemberNamed(std::string_view text) {
-    for (const System::EnumMember& member : System::TypeOf<Language>().EnumMembers()->Members()) {
-        if (member.name == text) return static_cast<Language>(static_cast<std::int32_t>(member.bits));
-    }
-    return std::nullopt;
-}
+// Member names only, never numbers: a stored "10" reads as English by the no-member rule.
+using Zorv::Ostrel::GameData::LanguageNamed;
 
 std::string ZerosJoined(int count) {
     std::string text;
@@ -41,11 +34,11 @@ void PlayerPrefsManager::SetVibration(bool on) { PlayerPrefs::SetInt(VIBRATION_K
 
 PlayerPrefsManager::Language PlayerPrefsManager::GetLanguage() {
     if (!PlayerPrefs::HasKey(LANGUAGE_KEY)) return DeviceLanguage().value_or(Language::English);
-    return MemberNamed(PlayerPrefs::GetString(LANGUAGE_KEY)).value_or(Language::English);
+    return LanguageNamed(PlayerPrefs::GetString(LANGUAGE_KEY)).value_or(Language::English);
 }
 
 std::optional<PlayerPrefsManager::Language> PlayerPrefsManager::DeviceLanguage() {
-    return MemberNamed(Engine::SystemLanguageName(Engine::Application::SystemLanguage()));
+    return LanguageNamed(Engine::SystemLanguageName(Engine::Application::SystemLanguage()));
 }
 
 void PlayerPrefsManager::SetLanguage(Language language) {

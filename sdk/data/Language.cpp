@@ -59,6 +59,13 @@ std::optional<Language> LanguageFromSystemLanguage(int systemLanguage) {
 
 std::string LanguageName(Language language) { return System::Enum::ToString(language); }
 
+std::optional<Language> LanguageNamed(std::string_view name) {
+    for (const System::EnumMember& member : System::TypeOf<Language>().EnumMembers()->Members()) {
+        if (member.name == name) return static_cast<Language>(static_cast<std::int32_t>(member.bits));
+    }
+    return std::nullopt;
+}
+
 std::optional<Language> ParseLanguage(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const char first = text.front();
@@ -68,10 +75,7 @@ std::optional<Language> ParseLanguage(std::string_view text) {
         if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
         return static_cast<Language>(number);
     }
-    for (const System::EnumMember& member : System::TypeOf<Language>().EnumMembers()->Members()) {
-        if (member.name == text) return static_cast<Language>(static_cast<std::int32_t>(member.bits));
-    }
-    return std::nullopt;
+    return LanguageNamed(text);
 }
 
 }  // namespace Zorv::Ostrel::GameData

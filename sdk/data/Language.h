@@ -60,6 +60,9 @@ std::optional<Language> LanguageFromSystemLanguage(int systemLanguage);
 // The member's name ("Turkish"); a value without a member prints its decimal number.
 std::string LanguageName(Language language);
 
+// The member of exactly this name (letter case counts); anything else, a number included, gives none.
+std::optional<Language> LanguageNamed(std::string_view name);
+
 // The exact member name (letter case counts) or a decimal integer, as stored in the preferences.
 // Anything else, surrounding blanks included, gives none.
 std::optional<Language> ParseLanguage(std::string_view text);
