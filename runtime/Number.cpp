@@ -316,16 +316,6 @@ ParseStatus ParseFloating(std::string_view text, NumberStyles style, T& result) 
 
 }  // namespace
 
-char* IntegerToChars(char* out, std::uint64_t magnitude, bool negative) noexcept {
-    if (negative) *out++ = '-';
-    return WriteDigits(out, magnitude);
-}
-
-char* DoubleToChars(char* out, double value) noexcept { return ShortestToChars(out, value, 'E'); }
-char* SingleToChars(char* out, float value) noexcept { return ShortestToChars(out, value, 'E'); }
-char* DoubleToRealChars(char* out, double value) noexcept { return ShortestToChars(out, value, 'E', true); }
-char* SingleToRealChars(char* out, float value) noexcept { return ShortestToChars(out, value, 'E', true); }
-
 ParseStatus ParseInteger(std::string_view text, NumberStyles style, IntKind kind, std::uint64_t& bits) {
     ValidateIntegerStyle(style);
     if (HasAny(style, NumberStyles::AllowHexSpecifier)) return ParseHex(text, style, kind, bits);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/Number.h"
 #include "runtime/NumberDigits.h"
 #include "runtime/NumberShortest.h"
 
@@ -162,84 +163,138 @@ char* Copy(char* out, const char* text) {
     return out + length;
 }
 
+// The word layout below reads digit bytes in memory order; every target of the program is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+// The seventeen-digit text of shortest digits padded with '0's: the first digit and two words of eight.
+struct PaddedDigits {
+    char first;
+    std::uint64_t high;  // digits 2 to 9, the first of them in the lowest byte
+    std::uint64_t low;   // digits 10 to 17
+    int count;           // significant digits, without the padding
+};
+
+__extension__ typedef unsigned __int128 Wide;
+
+// Selects without a branch: which way it goes is unpredictable for the values a writer meets.
+inline std::uint64_t Select(bool condition, std::uint64_t ifTrue, std::uint64_t ifFalse) noexcept {
+    const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+    return (ifTrue & mask) | (ifFalse & ~mask);
+}
+
+// digits (1 to 17 of them) times some power of ten; trailing zeros are allowed, count leaves them out.
+[[gnu::always_inline]] inline PaddedDigits PadDigits(std::uint64_t digits) noexcept {
+    constexpr std::uint64_t kEight = 100000000;
+    const std::uint64_t upper = digits / kEight;  // below 10^9
+    const auto top = static_cast<std::uint32_t>(upper / kEight);
+    const std::uint64_t middle = EightDigitBytes(static_cast<std::uint32_t>(upper - top * kEight));
+    const std::uint64_t lower = EightDigitBytes(static_cast<std::uint32_t>(digits - upper * kEight));
+    // Sixteen digits or fewer: the leading zero bytes go, the next digit becomes the first.
+    const Wide sixteen = static_cast<Wide>(lower) << 64 | middle;
+    // (At most fifteen: with sixteen zero digits the value has seventeen and the shift is not used.)
+    const int leadingZeros =
+        std::min(15, (middle != 0 ? std::countr_zero(middle) : 64 + std::countr_zero(lower)) / 8);
+    const Wide shifted = sixteen >> (8 * leadingZeros);
+    const bool full = top != 0;
+    const std::uint64_t high = Select(full, middle, static_cast<std::uint64_t>(shifted >> 8));
+    const std::uint64_t low = Select(full, lower, static_cast<std::uint64_t>(shifted >> 72));
+    PaddedDigits padded;
+    padded.first = static_cast<char>('0' + Select(full, top, static_cast<std::uint64_t>(shifted) & 0xFF));
+    padded.high = high + kAsciiZeros;
+    padded.low = low + kAsciiZeros;
+    // Little-endian: the last digits sit in the top bytes, so the zero bytes at the top are the padding.
+    const int lowCount = 17 - std::countl_zero(low | 1) / 8;
+    const int highCount = 9 - std::countl_zero(high | 1) / 8;
+    padded.count = low != 0 ? lowCount : high != 0 ? highCount : 1;
+    return padded;
+}
+
+void StoreWord(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, sizeof word); }
+
+// The seventeen padded digits at out.
+void StoreDigits(char* out, const PaddedDigits& digits) noexcept {
+    out[0] = digits.first;
+    StoreWord(out + 1, digits.high);
+    StoreWord(out + 9, digits.low);
+}
+
+// The digits in the layout of the shortest text, exponent being that of the first digit. out has
+// ShortestRoom chars; every store ends inside them, some past the text's end. Apart from values below
+// one, every form is the same steps with selected positions, and whole words are stored straight from
+// registers, so neither a mispredicted form nor a load waiting on narrow stores costs time.
+[[gnu::always_inline]] inline char* LayOutDigits(char* out, const PaddedDigits& digits, int exponent,
+                                                 int generalDigits, char exponentChar,
+                                                 bool pointInExponent) noexcept {
+    const int count = digits.count;
+    const int scale = exponent + 1;
+    if (scale <= 0 && scale >= -3) {
+        std::memcpy(out, "0.000", 5);
+        out += 2 - scale;
+        StoreDigits(out, digits);
+        return out + count;
+    }
+    const bool exponentForm = scale > std::max(count, generalDigits) || scale < -3;
+    // The exponent form has its point after the first digit ("d.0" for one digit when asked, the padding
+    // giving the '0'); the fixed form after digit `scale`, or none when the padding fills the integer.
+    const int exponentLength = count > 1 ? count : 1 + static_cast<int>(pointInExponent);
+    const int point = exponentForm ? 1 : scale;
+    const int length = exponentForm ? exponentLength : std::max(count, scale);
+    const int hasPoint = point < length ? 1 : 0;
+    StoreDigits(out, digits);
+    out[point] = '.';
+    // The digits from the point on, moved up by the point; without a point they land where they were
+    // (over the '.'), which also covers an integer part of all seventeen places.
+    const int tailFrom = std::min(point, 16);
+    const Wide tail = (static_cast<Wide>(digits.low) << 64 | digits.high) >> (8 * (tailFrom - 1));
+    StoreWord(out + tailFrom + hasPoint, static_cast<std::uint64_t>(tail));
+    StoreWord(out + tailFrom + hasPoint + 8, static_cast<std::uint64_t>(tail >> 64));
+    char* const end = out + length + hasPoint;
+
+    // "E+dd" or "E-ddd", stored in any form and kept only in the exponent form.
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    std::uint16_t pair;
+    std::memcpy(&pair, kDigitPairs + (magnitude % 100) * 2, 2);
+    const bool threeDigits = magnitude >= 100;
+    const std::uint64_t hundreds = static_cast<std::uint64_t>('0' + magnitude / 100);
+    const std::uint64_t exponentDigits = Select(threeDigits, hundreds | std::uint64_t{pair} << 8, pair);
+    StoreWord(end, static_cast<unsigned char>(exponentChar) |
+                       static_cast<std::uint64_t>(exponent < 0 ? '-' : '+') << 8 | exponentDigits << 16);
+    return end + (exponentForm ? 4 + static_cast<int>(threeDigits) : 0);
+}
+
 template <class T>
 char* ShortestOf(char* out, T value, char exponentChar, bool pointInExponent) noexcept {
     if (std::isnan(value)) return Copy(out, "NaN");
     if (std::isinf(value)) return Copy(out, value < 0 ? "-Infinity" : "Infinity");
     if (value == 0) return Copy(out, std::signbit(value) ? "-0" : "0");
+    // The sign without a branch: it is as unpredictable as the values.
+    *out = '-';
+    out += std::signbit(value) ? 1 : 0;
 
-    // Digits, then '0's: the layout below copies fixed-size blocks and stops where the text ends. A
-    // double's digits are laid out right-aligned in the first twenty places and start inside them.
-    char padded[56];
-    std::memset(padded + 20, '0', 36);
-    char* digits = padded + 20;
-    int count = 0;
+    std::uint64_t digits = 0;
     int exponent = 0;  // of the first digit
     if constexpr (std::is_same_v<T, double>) {
-        if (std::signbit(value)) *out++ = '-';
-        const ShortestDecimal shortest = ShortestDigits(value);
-        WriteTwentyDigits(padded, shortest.digits);
-        count = DecimalLength(shortest.digits);
-        digits = padded + 20 - count;
-        exponent = shortest.exponent + count - 1;
+        const ShortestDecimal shortest = ShortestCandidate(value);
+        digits = shortest.digits;
+        // Counted apart from the layout, which then does not wait for it.
+        exponent = shortest.exponent + DecimalLength(digits) - 1;
     } else {
-        // "[-]d[.ddd]e(+|-)xx[x]"
+        // "[-]d[.ddd]e(+|-)xx[x]": at most nine digits
         char text[40];
-        const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+        const char* end =
+            std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
         const char* p = text;
-        if (*p == '-') {
-            *out++ = '-';
-            ++p;
-        }
-        digits[count++] = *p++;
+        digits = static_cast<std::uint64_t>(*p++ - '0');
         if (*p == '.') {
-            for (++p; *p != 'e'; ++p) digits[count++] = *p;
+            for (++p; *p != 'e'; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
         }
         ++p;  // 'e'
         const bool negativeExponent = *p == '-';
         for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
         if (negativeExponent) exponent = -exponent;
     }
-
-    // At most 17 digits (9 for float) and an out that has ShortestRoom chars: every fixed copy below
-    // ends inside it.
-    const int scale = exponent + 1;
-    if (scale > std::max(count, FloatTraits<T>::GeneralDigits) || scale < -3) {
-        out[0] = digits[0];
-        if (count > 1) {
-            out[1] = '.';
-            std::memcpy(out + 2, digits + 1, 16);
-            out += count + 1;
-        } else if (pointInExponent) {
-            out[1] = '.';
-            out[2] = '0';
-            out += 3;
-        } else {
-            out += 1;
-        }
-        out[0] = exponentChar;
-        out[1] = exponent < 0 ? '-' : '+';
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 100) {
-            std::memcpy(out + 2, kDigitPairs + magnitude * 2, 2);
-            return out + 4;
-        }
-        out[2] = static_cast<char>('0' + magnitude / 100);
-        std::memcpy(out + 3, kDigitPairs + (magnitude % 100) * 2, 2);
-        return out + 5;
-    }
-    if (scale <= 0) {
-        std::memcpy(out, "0.000", 5);
-        out += 2 - scale;
-        std::memcpy(out, digits, 17);
-        return out + count;
-    }
-    // The '0's after the digits fill an integer part longer than the digits.
-    std::memcpy(out, digits, 17);
-    if (scale >= count) return out + scale;
-    out[scale] = '.';
-    std::memcpy(out + scale + 1, digits + scale, 16);
-    return out + count + 1;
+    return LayOutDigits(out, PadDigits(digits), exponent, FloatTraits<T>::GeneralDigits, exponentChar,
+                        pointInExponent);
 }
 
 }  // namespace
@@ -287,6 +342,18 @@ void FractionalDigits(double value, int decimals, NumberBuffer& number) {
 void FractionalDigits(float value, int decimals, NumberBuffer& number) {
     FractionalDigitsOf(value, decimals, number);
 }
+
+// The public writers live here, beside the layout, so that each is one call with everything inlined.
+char* IntegerToChars(char* out, std::uint64_t magnitude, bool negative) noexcept {
+    // The sign without a branch: it is as unpredictable as the values.
+    *out = '-';
+    return WriteDigits(out + (negative ? 1 : 0), magnitude);
+}
+
+char* DoubleToChars(char* out, double value) noexcept { return ShortestOf(out, value, 'E', false); }
+char* SingleToChars(char* out, float value) noexcept { return ShortestOf(out, value, 'E', false); }
+char* DoubleToRealChars(char* out, double value) noexcept { return ShortestOf(out, value, 'E', true); }
+char* SingleToRealChars(char* out, float value) noexcept { return ShortestOf(out, value, 'E', true); }
 
 char* ShortestToChars(char* out, double value, char exponentChar, bool pointInExponent) noexcept {
     return ShortestOf(out, value, exponentChar, pointInExponent);

@@ -62,15 +62,56 @@ inline void WriteTwentyDigits(char* out, std::uint64_t value) noexcept {
     WriteEightDigits(out + 12, static_cast<std::uint32_t>(rest % kEight));
 }
 
-// The digits of value without leading zeros (at most 20); returns the end. Writes exactly 20 bytes at
-// out, '0's after the digits: all twenty are laid out without branches on the length, which random
-// numbers would mispredict, and one fixed-size copy keeps the significant ones.
+// The eight decimal digits of value (below 10^8) as byte values 0 to 9 in one word, the first digit in
+// the lowest byte: each step splits every lane of the word at once (by 10^4, then 100, then 10), with
+// multiplications by scaled reciprocals that are exact for the lane's range.
+inline std::uint64_t EightDigitBytes(std::uint32_t value) noexcept {
+    const std::uint64_t merged = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    const std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = ((merged - 100 * hundreds) << 16) | hundreds;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    return ((pairs - 10 * tens) << 8) | tens;
+}
+
+inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ull;
+
+// The digits of value without leading zeros (at most 20); returns the end. Writes at most 20 bytes at
+// out, some of them perhaps past the end. The digits are built in registers and stored as whole words:
+// built in a buffer and copied, the wide loads would wait on the narrow stores before them.
 inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
-    char padded[40];
-    WriteTwentyDigits(padded, value);
-    std::memset(padded + 20, '0', 20);
     const int length = DecimalLength(value);
-    std::memcpy(out, padded + 20 - length, 20);
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kEight = 100000000;
+        if (value < kEight) {
+            const std::uint64_t word =
+                (EightDigitBytes(static_cast<std::uint32_t>(value)) + kAsciiZeros) >> (8 * (8 - length));
+            std::memcpy(out, &word, 8);
+        } else if (value < kEight * kEight) {
+            const std::uint64_t upper = value / kEight;
+            const std::uint64_t high =
+                (EightDigitBytes(static_cast<std::uint32_t>(upper)) + kAsciiZeros) >> (8 * (16 - length));
+            const std::uint64_t low =
+                EightDigitBytes(static_cast<std::uint32_t>(value - upper * kEight)) + kAsciiZeros;
+            std::memcpy(out, &high, 8);
+            std::memcpy(out + length - 8, &low, 8);
+        } else {
+            const std::uint64_t rest = value % (kEight * kEight);
+            const std::uint64_t top =
+                (EightDigitBytes(static_cast<std::uint32_t>(value / (kEight * kEight))) + kAsciiZeros) >>
+                (8 * (24 - length));
+            const std::uint64_t middle =
+                EightDigitBytes(static_cast<std::uint32_t>(rest / kEight)) + kAsciiZeros;
+            const std::uint64_t low =
+                EightDigitBytes(static_cast<std::uint32_t>(rest % kEight)) + kAsciiZeros;
+            std::memcpy(out, &top, 8);
+            std::memcpy(out + length - 16, &middle, 8);
+            std::memcpy(out + length - 8, &low, 8);
+        }
+    } else {
+        char padded[20];
+        WriteTwentyDigits(padded, value);
+        std::memcpy(out, padded + 20 - length, static_cast<std::size_t>(length));
+    }
     return out + length;
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -13,10 +14,11 @@ namespace System::Number::detail {
 namespace {
 
 std::string Written(std::uint64_t value) {
-    char text[24];
+    char text[32];
+    std::memset(text, '#', sizeof text);
     char* end = WriteDigits(text, value);
-    // The rest of the twenty written bytes are '0's, which the real-number layout relies on.
-    EXPECT_EQ(std::string(end, text + 20), std::string(static_cast<std::size_t>(text + 20 - end), '0'));
+    // Whole-word stores may run past the digits, but never past the twenty bytes callers reserve.
+    EXPECT_EQ(std::string(text + 20, sizeof text - 20), std::string(sizeof text - 20, '#'));
     EXPECT_EQ(DecimalLength(value), end - text);
     return std::string(text, end);
 }

@@ -218,72 +218,96 @@ public:
     TreeWriter(const TreeWriter&) = delete;
     TreeWriter& operator=(const TreeWriter&) = delete;
 
-    // Scalars are written in place (inlined into the container loops); containers go through Container.
-    [[gnu::always_inline]] void Value(const JsonObject& value, int depth) {
-        switch (value.Kind()) {
-            case JsonObject::ValueKind::None:
-                Literal("null");
-                return;
-            case JsonObject::ValueKind::Boolean:
-                if (std::get<bool>(value.Value())) {
-                    Literal("True");
-                } else {
-                    Literal("False");
-                }
-                return;
-            case JsonObject::ValueKind::Integer:
-                Integer(std::get<std::int64_t>(value.Value()));
-                return;
-            case JsonObject::ValueKind::Real:
-                Real(std::get<double>(value.Value()));
-                return;
-            case JsonObject::ValueKind::Text:
-                String(std::get<std::string>(value.Value()));
-                return;
-            case JsonObject::ValueKind::Array:
-            case JsonObject::ValueKind::Object:
-                Container(value, depth);
-                return;
+    void Value(const JsonObject& value, int depth) {
+        if (IsContainer(value)) {
+            Container(value, depth);
+        } else {
+            _write = Scalar(Room(ScalarRoom(value)), value);
         }
     }
 
     [[gnu::noinline]] void Container(const JsonObject& value, int depth) {
-        switch (value.Kind()) {
-            case JsonObject::ValueKind::Array: {
-                if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
-                const JsonObject::Array& items = *std::get<JsonObject::ArrayHandle>(value.Value());
-                Byte('[');
-                const std::size_t count = items.size();
-                for (std::size_t index = 0; index < count; ++index) {
-                    if (index + 1 < count) Prefetch(items[index + 1]);
+        if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
+        if (value.Kind() == JsonObject::ValueKind::Array) {
+            const JsonObject::Array& items = *std::get<JsonObject::ArrayHandle>(value.Value());
+            Byte('[');
+            const std::size_t count = items.size();
+            for (std::size_t index = 0; index < count; ++index) {
+                if (index + 1 < count) Prefetch(items[index + 1]);
+                const JsonObject& item = items[index];
+                // The separator goes with the value, so a run of scalars keeps the write pointer in a
+                // register: stores through it could otherwise alias the member.
+                if (IsContainer(item)) {
                     if (index > 0) Byte(',');
-                    Value(items[index], depth + 1);
+                    Container(item, depth + 1);
+                    continue;
                 }
-                Byte(']');
-                return;
+                char* write = Room(1 + ScalarRoom(item));
+                *write = ',';
+                write += index > 0 ? 1 : 0;
+                _write = Scalar(write, item);
             }
-            case JsonObject::ValueKind::Object: {
-                if (depth >= OstrelJson::Serializer::MaxDepth) ThrowTooDeep();
-                const JsonObject::Map& members = *std::get<JsonObject::MapHandle>(value.Value());
-                Byte('{');
-                members.ForEachPair([](const auto& member) { Prefetch(member.Value); });
-                bool first = true;
-                members.ForEachPair([&](const auto& member) {
-                    if (!first) Byte(',');
-                    first = false;
-                    String(member.Key);
-                    Byte(':');
-                    Value(member.Value, depth + 1);
-                });
-                Byte('}');
-                return;
-            }
-            default:
-                return;
+            Byte(']');
+            return;
         }
+        const JsonObject::Map& members = *std::get<JsonObject::MapHandle>(value.Value());
+        Byte('{');
+        members.ForEachPair([](const auto& member) { Prefetch(member.Value); });
+        bool first = true;
+        members.ForEachPair([&](const auto& member) {
+            if (!first) Byte(',');
+            first = false;
+            String(member.Key);
+            Byte(':');
+            Value(member.Value, depth + 1);
+        });
+        Byte('}');
     }
 
 private:
+    static bool IsContainer(const JsonObject& value) noexcept {
+        return value.Kind() == JsonObject::ValueKind::Array || value.Kind() == JsonObject::ValueKind::Object;
+    }
+
+    // Room a scalar's text may take: a number's or word's at most, a text's escaped in full.
+    static std::size_t ScalarRoom(const JsonObject& value) noexcept {
+        if (value.Kind() != JsonObject::ValueKind::Text) return System::Number::MaxShortestLength;
+        return 2 + std::get<std::string>(value.Value()).size() * 6;
+    }
+
+    // Writes a scalar at write, which has ScalarRoom(value) chars; returns the end.
+    [[gnu::always_inline]] static char* Scalar(char* write, const JsonObject& value) {
+        switch (value.Kind()) {
+            case JsonObject::ValueKind::Boolean:
+                if (std::get<bool>(value.Value())) {
+                    std::memcpy(write, "True", 4);
+                    return write + 4;
+                }
+                std::memcpy(write, "False", 5);
+                return write + 5;
+            case JsonObject::ValueKind::Integer:
+                return System::Number::ToChars(write, std::get<std::int64_t>(value.Value()));
+            case JsonObject::ValueKind::Real:
+                return System::Number::ToRealChars(write, std::get<double>(value.Value()));
+            case JsonObject::ValueKind::Text:
+                return StringAt(write, std::get<std::string>(value.Value()));
+            default:
+                std::memcpy(write, "null", 4);
+                return write + 4;
+        }
+    }
+
+    // One pass: plain bytes are copied as they are checked, and the first other byte hands over to the
+    // escaping writer. write has 2 + 6 chars per input byte.
+    static char* StringAt(char* write, std::string_view text) {
+        *write++ = '"';
+        std::size_t position = 0;
+        CopyPlainRun(write, text, position);
+        if (position < text.size()) write = WriteEscaped(write, text, position);
+        *write++ = '"';
+        return write;
+    }
+
     // Starts loading what a value's text will be read from (a container, a long text's bytes) while
     // the value before it is written: the tree's nodes lie apart in memory.
     static void Prefetch(const JsonObject& value) noexcept {
@@ -319,30 +343,8 @@ private:
         *Room(1) = c;
         ++_write;
     }
-    void Literal(std::string_view text) {
-        std::memcpy(Room(text.size()), text.data(), text.size());
-        _write += text.size();
-    }
 
-    void Integer(std::int64_t value) {
-        _write = System::Number::ToChars(Room(System::Number::MaxShortestLength), value);
-    }
-
-    void Real(double value) {
-        _write = System::Number::ToRealChars(Room(System::Number::MaxShortestLength), value);
-    }
-
-    void String(std::string_view text) {
-        // One pass: plain bytes are copied as they are checked, and the first other byte hands over to
-        // the escaping writer (six bytes of room per input byte).
-        char* write = Room(2 + text.size() * 6);
-        *write++ = '"';
-        std::size_t position = 0;
-        CopyPlainRun(write, text, position);
-        if (position < text.size()) write = WriteEscaped(write, text, position);
-        *write++ = '"';
-        _write = write;
-    }
+    void String(std::string_view text) { _write = StringAt(Room(2 + text.size() * 6), text); }
 
     std::string& _text;
     char* _write = nullptr;
