@@ -172,6 +172,7 @@ struct PaddedDigits {
     std::uint64_t high;  // digits 2 to 9, the first of them in the lowest byte
     std::uint64_t low;   // digits 10 to 17
     int count;           // significant digits, without the padding
+    int length;          // digits of the value given, trailing zeros included
 };
 
 __extension__ typedef unsigned __int128 Wide;
@@ -185,27 +186,48 @@ inline std::uint64_t Select(bool condition, std::uint64_t ifTrue, std::uint64_t 
 // digits (1 to 17 of them) times some power of ten; trailing zeros are allowed, count leaves them out.
 [[gnu::always_inline]] inline PaddedDigits PadDigits(std::uint64_t digits) noexcept {
     constexpr std::uint64_t kEight = 100000000;
-    const std::uint64_t upper = digits / kEight;  // below 10^9
-    const auto top = static_cast<std::uint32_t>(upper / kEight);
-    const std::uint64_t middle = EightDigitBytes(static_cast<std::uint32_t>(upper - top * kEight));
-    const std::uint64_t lower = EightDigitBytes(static_cast<std::uint32_t>(digits - upper * kEight));
-    // Sixteen digits or fewer: the leading zero bytes go, the next digit becomes the first.
-    const Wide sixteen = static_cast<Wide>(lower) << 64 | middle;
-    // (At most fifteen: with sixteen zero digits the value has seventeen and the shift is not used.)
-    const int leadingZeros =
-        std::min(15, (middle != 0 ? std::countr_zero(middle) : 64 + std::countr_zero(lower)) / 8);
-    const Wide shifted = sixteen >> (8 * leadingZeros);
-    const bool full = top != 0;
-    const std::uint64_t high = Select(full, middle, static_cast<std::uint64_t>(shifted >> 8));
-    const std::uint64_t low = Select(full, lower, static_cast<std::uint64_t>(shifted >> 72));
+    constexpr std::uint64_t kSixteen = kEight * kEight;
+    // A double's candidate digits are sixteen or seventeen long, except for some subnormals.
+    std::uint64_t aligned = digits < kSixteen ? digits * 10 : digits;
+    int length = digits < kSixteen ? 16 : 17;
+    if (aligned < kSixteen) [[unlikely]] {
+        static constexpr std::uint64_t kScale[18] = {100000000000000000ull,
+                                                     10000000000000000ull,
+                                                     1000000000000000ull,
+                                                     100000000000000ull,
+                                                     10000000000000ull,
+                                                     1000000000000ull,
+                                                     100000000000ull,
+                                                     10000000000ull,
+                                                     1000000000ull,
+                                                     100000000ull,
+                                                     10000000ull,
+                                                     1000000ull,
+                                                     100000ull,
+                                                     10000ull,
+                                                     1000ull,
+                                                     100ull,
+                                                     10ull,
+                                                     1ull};
+        length = DecimalLength(digits);
+        aligned = digits * kScale[length];
+    }
+    // Seventeen digits now: the first, then two blocks of eight.
+    const std::uint64_t upper = aligned / kEight;  // below 10^9
+    const auto first = static_cast<std::uint32_t>(upper / kEight);
+    std::uint64_t high;
+    std::uint64_t low;
+    SixteenDigitBytes(static_cast<std::uint32_t>(upper - first * kEight),
+                      static_cast<std::uint32_t>(aligned - upper * kEight), high, low);
     PaddedDigits padded;
-    padded.first = static_cast<char>('0' + Select(full, top, static_cast<std::uint64_t>(shifted) & 0xFF));
+    padded.first = static_cast<char>('0' + first);
     padded.high = high + kAsciiZeros;
     padded.low = low + kAsciiZeros;
     // Little-endian: the last digits sit in the top bytes, so the zero bytes at the top are the padding.
     const int lowCount = 17 - std::countl_zero(low | 1) / 8;
     const int highCount = 9 - std::countl_zero(high | 1) / 8;
     padded.count = low != 0 ? lowCount : high != 0 ? highCount : 1;
+    padded.length = length;
     return padded;
 }
 
@@ -272,12 +294,11 @@ char* ShortestOf(char* out, T value, char exponentChar, bool pointInExponent) no
     out += std::signbit(value) ? 1 : 0;
 
     std::uint64_t digits = 0;
-    int exponent = 0;  // of the first digit
+    int exponent = 0;  // of the first digit, less the digit count
     if constexpr (std::is_same_v<T, double>) {
         const ShortestDecimal shortest = ShortestCandidate(value);
         digits = shortest.digits;
-        // Counted apart from the layout, which then does not wait for it.
-        exponent = shortest.exponent + DecimalLength(digits) - 1;
+        exponent = shortest.exponent - 1;
     } else {
         // "[-]d[.ddd]e(+|-)xx[x]": at most nine digits
         char text[40];
@@ -292,8 +313,11 @@ char* ShortestOf(char* out, T value, char exponentChar, bool pointInExponent) no
         const bool negativeExponent = *p == '-';
         for (++p; p < end; ++p) exponent = exponent * 10 + (*p - '0');
         if (negativeExponent) exponent = -exponent;
+        // Less the digit count, like the double's: the layout adds the count back.
+        exponent -= DecimalLength(digits);
     }
-    return LayOutDigits(out, PadDigits(digits), exponent, FloatTraits<T>::GeneralDigits, exponentChar,
+    const PaddedDigits padded = PadDigits(digits);
+    return LayOutDigits(out, padded, exponent + padded.length, FloatTraits<T>::GeneralDigits, exponentChar,
                         pointInExponent);
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace System::Number::detail {
 
 inline constexpr char kDigitPairs[] =
@@ -73,6 +77,33 @@ inline std::uint64_t EightDigitBytes(std::uint32_t value) noexcept {
     return ((pairs - 10 * tens) << 8) | tens;
 }
 
+// The sixteen digits of two eight-digit blocks (each below 10^8) as byte values 0 to 9 in memory order,
+// the high block's first. With SSE2 both blocks are split in one vector: each step divides every lane by
+// a multiplication with a scaled reciprocal that is exact for the lane's range (10^4 below 10^8, 100
+// below 10^4, 10 below 100).
+inline void SixteenDigitBytes(std::uint32_t high, std::uint32_t low, std::uint64_t& first,
+                              std::uint64_t& second) noexcept {
+#if defined(__SSE2__)
+    const __m128i blocks = _mm_set_epi64x(low, high);
+    const __m128i quotients = _mm_srli_epi64(_mm_mul_epu32(blocks, _mm_set1_epi64x(109951163)), 40);
+    const __m128i remainders = _mm_sub_epi32(blocks, _mm_mul_epu32(quotients, _mm_set1_epi64x(10000)));
+    // Four values below 10^4 in the first four 16-bit lanes, in digit order.
+    const __m128i fours =
+        _mm_shuffle_epi32(_mm_or_si128(quotients, _mm_slli_epi64(remainders, 16)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi16(5243)), 3);
+    const __m128i pairs =
+        _mm_unpacklo_epi16(hundreds, _mm_sub_epi16(fours, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))));
+    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+    const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+    first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digits));
+    second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)));
+#else
+    first = EightDigitBytes(high);
+    second = EightDigitBytes(low);
+#endif
+}
+
 inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ull;
 
 // The digits of value without leading zeros (at most 20); returns the end. Writes at most 20 bytes at
@@ -82,18 +113,22 @@ inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
     const int length = DecimalLength(value);
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kEight = 100000000;
-        if (value < kEight) {
-            const std::uint64_t word =
-                (EightDigitBytes(static_cast<std::uint32_t>(value)) + kAsciiZeros) >> (8 * (8 - length));
-            std::memcpy(out, &word, 8);
-        } else if (value < kEight * kEight) {
+        if (value < kEight * kEight) {
+            // Up to sixteen digits by one shift of the sixteen-digit text, whatever the length: lengths
+            // vary unpredictably, so a branch per length costs more than the spare block.
+            __extension__ typedef unsigned __int128 Wide;
             const std::uint64_t upper = value / kEight;
-            const std::uint64_t high =
-                (EightDigitBytes(static_cast<std::uint32_t>(upper)) + kAsciiZeros) >> (8 * (16 - length));
-            const std::uint64_t low =
-                EightDigitBytes(static_cast<std::uint32_t>(value - upper * kEight)) + kAsciiZeros;
-            std::memcpy(out, &high, 8);
-            std::memcpy(out + length - 8, &low, 8);
+            std::uint64_t high;
+            std::uint64_t low;
+            SixteenDigitBytes(static_cast<std::uint32_t>(upper),
+                              static_cast<std::uint32_t>(value - upper * kEight), high, low);
+            high += kAsciiZeros;
+            low += kAsciiZeros;
+            const Wide text = (static_cast<Wide>(low) << 64 | high) >> (8 * (16 - length));
+            const auto first = static_cast<std::uint64_t>(text);
+            const auto second = static_cast<std::uint64_t>(text >> 64);
+            std::memcpy(out, &first, 8);
+            std::memcpy(out + 8, &second, 8);
         } else {
             const std::uint64_t rest = value % (kEight * kEight);
             const std::uint64_t top =
