@@ -311,6 +311,32 @@ TEST(OstrelJsonSerializer, TheTreeWriterMatchesTheAppendHelpers) {
     }
 }
 
+TEST(OstrelJsonSerializer, LargeTreesWriteLikeSmallOnes) {
+    // Past some tens of kilobytes the writer moves to a buffer of its own; the text must not change.
+    std::mt19937_64 random(78);
+    JsonObject::Array items;
+    std::string expected = "[";
+    while (expected.size() < 300000) {
+        JsonObject tree = RandomTree(random, 0);
+        if (!items.empty()) expected.push_back(',');
+        AppendByHelpers(expected, tree);
+        items.push_back(std::move(tree));
+    }
+    expected.push_back(']');
+    const JsonObject large(std::move(items));
+    ASSERT_EQ(Serializer::Execute(large), expected);
+
+    // Behind text already written, as for a tree inside a record, it is appended after that text.
+    const std::vector<JsonObject> pair = {JsonObject(std::int64_t{7}), large};
+    EXPECT_EQ(OstrelJson::Serialize(pair), "[7," + expected + "]");
+
+    // A failure after the move gives the error like any other (the sanitizer builds check the buffer).
+    JsonObject deep = OstrelJson::Deserialize(std::string(512, '[') + std::string(512, ']'));
+    JsonObject::Array withDeep = *large.ArrayValue();
+    withDeep.push_back(JsonObject(JsonObject::Array{deep}));
+    EXPECT_THROW((void)Serializer::Execute(JsonObject(std::move(withDeep))), System::FormatException);
+}
+
 TEST(OstrelJsonSerializer, TreesWriteCompactlyInMapOrder) {
     const struct {
         const char* input;
