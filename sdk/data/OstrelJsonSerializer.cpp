@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <variant>
 #include <vector>
 
@@ -206,10 +204,8 @@ char* WriteEscaped(char* write, std::string_view text, std::size_t position) {
 
 [[noreturn]] void ThrowTooDeep() { throw System::FormatException("JSON nesting deeper than 512 levels."); }
 
-// Writes a tree through a raw pointer. Small texts are written straight into the text's own storage,
-// grown ahead of the pointer. A large one moves to a buffer of its own, grown with realloc, and is
-// appended when the writer finishes: growing the string would zero every new byte and copy the old ones
-// at each doubling. If an error unwinds, the text keeps what was written before any move.
+// Writes a tree through a raw pointer into the text's own storage. The string is grown ahead of the
+// pointer and cut back to what was written when the writer ends, also when an error unwinds.
 class TreeWriter {
 public:
     explicit TreeWriter(std::string& text) : _text(text) {
@@ -218,24 +214,9 @@ public:
         _write = text.data() + used;
         _limit = text.data() + text.size();
     }
-    ~TreeWriter() {
-        if (_buffer != nullptr) {
-            std::free(_buffer);
-        } else {
-            _text.resize(static_cast<std::size_t>(_write - _text.data()));
-        }
-    }
+    ~TreeWriter() { _text.resize(static_cast<std::size_t>(_write - _text.data())); }
     TreeWriter(const TreeWriter&) = delete;
     TreeWriter& operator=(const TreeWriter&) = delete;
-
-    // Leaves the whole text in the string.
-    void Finish() {
-        if (_buffer == nullptr) return;
-        _text.append(_buffer, static_cast<std::size_t>(_write - _buffer));
-        std::free(_buffer);
-        _buffer = nullptr;
-        _write = _limit = _text.data() + _text.size();
-    }
 
     void Value(const JsonObject& value, int depth) {
         if (IsContainer(value)) {
@@ -352,24 +333,10 @@ private:
         return _write;
     }
     [[gnu::noinline]] void Grow(std::size_t bytes) {
-        if (_buffer == nullptr) {
-            const auto used = static_cast<std::size_t>(_write - _text.data());
-            if (used + bytes <= kStringLimit) {
-                _text.resize(used + std::max(bytes, used));
-                _write = _text.data() + used;
-                _limit = _text.data() + _text.size();
-                return;
-            }
-            _text.resize(used);
-            _write = _limit = nullptr;
-        }
-        const auto used = static_cast<std::size_t>(_write - _buffer);
-        const std::size_t capacity = used + std::max({bytes, used, kStringLimit});
-        auto* grown = static_cast<char*>(std::realloc(_buffer, capacity));
-        if (grown == nullptr) throw std::bad_alloc();
-        _buffer = grown;
-        _write = grown + used;
-        _limit = grown + capacity;
+        const auto used = static_cast<std::size_t>(_write - _text.data());
+        _text.resize(used + std::max(bytes, used));
+        _write = _text.data() + used;
+        _limit = _text.data() + _text.size();
     }
 
     void Byte(char c) {
@@ -379,11 +346,7 @@ private:
 
     void String(std::string_view text) { _write = StringAt(Room(2 + text.size() * 6), text); }
 
-    // Beyond this size the text moves to its own buffer.
-    static constexpr std::size_t kStringLimit = 64 * 1024;
-
     std::string& _text;
-    char* _buffer = nullptr;  // the text's own buffer once it moved there (malloc'd)
     char* _write = nullptr;
     char* _limit = nullptr;
 };
@@ -661,7 +624,6 @@ void OstrelJson::Serializer::Write(const JsonObject& value) {
 void OstrelJson::Serializer::WriteValue(const JsonObject& value, int depth) {
     TreeWriter writer(_text);
     writer.Value(value, depth);
-    writer.Finish();
 }
 
 void OstrelJson::Serializer::AppendString(std::string& out, std::string_view text) {

@@ -312,7 +312,7 @@ TEST(OstrelJsonSerializer, TheTreeWriterMatchesTheAppendHelpers) {
 }
 
 TEST(OstrelJsonSerializer, LargeTreesWriteLikeSmallOnes) {
-    // Past some tens of kilobytes the writer moves to a buffer of its own; the text must not change.
+    // The writer grows its text many times over; the text must not change.
     std::mt19937_64 random(78);
     JsonObject::Array items;
     std::string expected = "[";
@@ -330,7 +330,7 @@ TEST(OstrelJsonSerializer, LargeTreesWriteLikeSmallOnes) {
     const std::vector<JsonObject> pair = {JsonObject(std::int64_t{7}), large};
     EXPECT_EQ(OstrelJson::Serialize(pair), "[7," + expected + "]");
 
-    // A failure after the move gives the error like any other (the sanitizer builds check the buffer).
+    // A failure far into a large text gives the error like any other.
     JsonObject deep = OstrelJson::Deserialize(std::string(512, '[') + std::string(512, ']'));
     JsonObject::Array withDeep = *large.ArrayValue();
     withDeep.push_back(JsonObject(JsonObject::Array{deep}));
