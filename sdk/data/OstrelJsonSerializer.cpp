@@ -332,12 +332,13 @@ private:
         if (static_cast<std::size_t>(_limit - _write) < bytes) Grow(bytes);
         return _write;
     }
-    // The capacity doubles, but the size (which resize fills with zeros) grows by a quarter at a time,
-    // so that little more than the text itself is ever zeroed.
+    // The capacity grows fourfold, so a large text is copied over only a few times; the size (which
+    // resize fills with zeros) grows by a quarter at a time, so little more than the text is zeroed, and
+    // the room never written is never touched.
     [[gnu::noinline]] void Grow(std::size_t bytes) {
         const auto used = static_cast<std::size_t>(_write - _text.data());
         const std::size_t size = used + std::max({bytes, kInitialCapacity, used / 4});
-        if (size > _text.capacity()) _text.reserve(std::max(size, 2 * _text.capacity()));
+        if (size > _text.capacity()) _text.reserve(std::max(size, 4 * _text.capacity()));
         _text.resize(size);
         _write = _text.data() + used;
         _limit = _text.data() + _text.size();
