@@ -217,16 +217,15 @@ inline std::uint64_t Select(bool condition, std::uint64_t ifTrue, std::uint64_t 
     const auto first = static_cast<std::uint32_t>(upper / kEight);
     std::uint64_t high;
     std::uint64_t low;
-    SixteenDigitBytes(static_cast<std::uint32_t>(upper - first * kEight),
-                      static_cast<std::uint32_t>(aligned - upper * kEight), high, low);
+    const unsigned nonZero =
+        SixteenDigitBytes(static_cast<std::uint32_t>(upper - first * kEight),
+                          static_cast<std::uint32_t>(aligned - upper * kEight), high, low);
     PaddedDigits padded;
     padded.first = static_cast<char>('0' + first);
     padded.high = high + kAsciiZeros;
     padded.low = low + kAsciiZeros;
-    // Little-endian: the last digits sit in the top bytes, so the zero bytes at the top are the padding.
-    const int lowCount = 17 - std::countl_zero(low | 1) / 8;
-    const int highCount = 9 - std::countl_zero(high | 1) / 8;
-    padded.count = low != 0 ? lowCount : high != 0 ? highCount : 1;
+    // The first digit, and the sixteen others up to the last that is not zero.
+    padded.count = 1 + std::bit_width(nonZero);
     padded.length = length;
     return padded;
 }

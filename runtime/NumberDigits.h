@@ -77,12 +77,20 @@ inline std::uint64_t EightDigitBytes(std::uint32_t value) noexcept {
     return ((pairs - 10 * tens) << 8) | tens;
 }
 
+// For a word of eight digit bytes (0 to 9), a mask with bit i set where byte i is not zero: a digit is
+// not zero when one of its four bits is set, and the flags are gathered into one byte.
+inline unsigned NonZeroDigitMask(std::uint64_t word) noexcept {
+    const std::uint64_t flags = (word | word >> 1 | word >> 2 | word >> 3) & 0x0101010101010101ull;
+    return static_cast<unsigned>((flags * 0x0102040810204080ull) >> 56);
+}
+
 // The sixteen digits of two eight-digit blocks (each below 10^8) as byte values 0 to 9 in memory order,
 // the high block's first. With SSE2 both blocks are split in one vector: each step divides every lane by
 // a multiplication with a scaled reciprocal that is exact for the lane's range (10^4 below 10^8, 100
 // below 10^4, 10 below 100).
-inline void SixteenDigitBytes(std::uint32_t high, std::uint32_t low, std::uint64_t& first,
-                              std::uint64_t& second) noexcept {
+// Returns a mask with bit i set where digit i is not zero.
+inline unsigned SixteenDigitBytes(std::uint32_t high, std::uint32_t low, std::uint64_t& first,
+                                  std::uint64_t& second) noexcept {
 #if defined(__SSE2__)
     const __m128i blocks = _mm_set_epi64x(low, high);
     const __m128i quotients = _mm_srli_epi64(_mm_mul_epu32(blocks, _mm_set1_epi64x(109951163)), 40);
@@ -98,9 +106,11 @@ inline void SixteenDigitBytes(std::uint32_t high, std::uint32_t low, std::uint64
     const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
     first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digits));
     second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_setzero_si128()))) & 0xFFFF;
 #else
     first = EightDigitBytes(high);
     second = EightDigitBytes(low);
+    return NonZeroDigitMask(first) | NonZeroDigitMask(second) << 8;
 #endif
 }
 
@@ -110,7 +120,6 @@ inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ull;
 // out, some of them perhaps past the end. The digits are built in registers and stored as whole words:
 // built in a buffer and copied, the wide loads would wait on the narrow stores before them.
 inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
-    const int length = DecimalLength(value);
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kEight = 100000000;
         if (value < kEight * kEight) {
@@ -120,8 +129,11 @@ inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
             const std::uint64_t upper = value / kEight;
             std::uint64_t high;
             std::uint64_t low;
-            SixteenDigitBytes(static_cast<std::uint32_t>(upper),
-                              static_cast<std::uint32_t>(value - upper * kEight), high, low);
+            const unsigned nonZero =
+                SixteenDigitBytes(static_cast<std::uint32_t>(upper),
+                                  static_cast<std::uint32_t>(value - upper * kEight), high, low);
+            // The leading zero digits go (all but the last for zero).
+            const int length = 16 - std::countr_zero(nonZero | 0x8000u);
             high += kAsciiZeros;
             low += kAsciiZeros;
             const Wide text = (static_cast<Wide>(low) << 64 | high) >> (8 * (16 - length));
@@ -129,7 +141,10 @@ inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
             const auto second = static_cast<std::uint64_t>(text >> 64);
             std::memcpy(out, &first, 8);
             std::memcpy(out + 8, &second, 8);
-        } else {
+            return out + length;
+        }
+        const int length = DecimalLength(value);
+        {
             const std::uint64_t rest = value % (kEight * kEight);
             const std::uint64_t top =
                 (EightDigitBytes(static_cast<std::uint32_t>(value / (kEight * kEight))) + kAsciiZeros) >>
@@ -142,12 +157,14 @@ inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
             std::memcpy(out + length - 16, &middle, 8);
             std::memcpy(out + length - 8, &low, 8);
         }
+        return out + length;
     } else {
+        const int length = DecimalLength(value);
         char padded[20];
         WriteTwentyDigits(padded, value);
         std::memcpy(out, padded + 20 - length, static_cast<std::size_t>(length));
+        return out + length;
     }
-    return out + length;
 }
 
 }  // namespace System::Number::detail

@@ -52,5 +52,30 @@ TEST(NumberDigits, EightDigitBlocksKeepEveryDigitInPlace) {
     }
 }
 
+TEST(NumberDigits, SixteenDigitBlocksMatchTheEightDigitWordsAndTheirMask) {
+    std::mt19937_64 random(11);
+    std::vector<std::uint32_t> values = {0, 1, 10, 99999999, 10000000, 9, 90000000};
+    for (int i = 0; i < 100000; ++i) {
+        // Zero digits are common in real numbers' padded digits, so some values keep only a few.
+        const std::uint32_t value = static_cast<std::uint32_t>(random() % 100000000);
+        values.push_back(i % 3 == 0 ? value / 10000 * 10000 : value);
+    }
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        const unsigned mask = SixteenDigitBytes(values[i], values[i + 1], first, second);
+        ASSERT_EQ(first, EightDigitBytes(values[i])) << values[i];
+        ASSERT_EQ(second, EightDigitBytes(values[i + 1])) << values[i + 1];
+        unsigned expected = 0;
+        for (int digit = 0; digit < 16; ++digit) {
+            const std::uint64_t word = digit < 8 ? first : second;
+            if (((word >> (8 * (digit % 8))) & 0xFF) != 0) expected |= 1u << digit;
+        }
+        ASSERT_EQ(mask, expected) << values[i] << " " << values[i + 1];
+        // The portable gathering gives the same mask.
+        ASSERT_EQ(NonZeroDigitMask(first) | NonZeroDigitMask(second) << 8, expected);
+    }
+}
+
 }  // namespace
 }  // namespace System::Number::detail
