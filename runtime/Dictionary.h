@@ -164,10 +164,10 @@ public:
     requires kUsableKey<K>
     bool RemoveWith(const K& key, F&& beforeRemoval) {
         if constexpr (Table::template kLookupKey<K>) {
-            return _table.Remove(_table.HashOf(key), key, beforeRemoval);
+            return _table.Remove(key, beforeRemoval);
         } else {
             const TKey converted(key);
-            return _table.Remove(_table.HashOf(converted), converted, beforeRemoval);
+            return _table.Remove(converted, beforeRemoval);
         }
     }
 
@@ -217,8 +217,8 @@ private:
     template <InsertMode Mode, class K, class V>
     bool Insert(K&& key, V&& value) {
         if constexpr (Table::template kLookupKey<std::remove_cvref_t<K>>) {
-            uint32_t hashCode = _table.HashOf(key);
-            int32_t index = _table.FindIndex(hashCode, key);
+            uint32_t hashCode;
+            int32_t index = _table.Locate(key, hashCode);
             if (index >= 0) {
                 if constexpr (Mode == InsertMode::ThrowIfPresent) ThrowDuplicateKey(key);
                 if constexpr (Mode == InsertMode::ReplacePresent) {
