@@ -317,8 +317,7 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
 }
 
 std::string OstrelJson::SafeParser::ParseString() {
-    std::string text;
-    if (_cursor == _end) return text;
+    if (_cursor == _end) return std::string();
     // The opening character is one whole code point, whatever it is.
     const auto lead = static_cast<unsigned char>(*_cursor++);
     if (lead >= 0xC0) {
@@ -329,15 +328,30 @@ std::string OstrelJson::SafeParser::ParseString() {
             ++_cursor;
         }
     }
-    while (_cursor < _end) {
+    // Most texts have no escape: one exact copy of the run up to the closing quote (or the end).
+    const char* const start = _cursor;
+    _cursor = FindQuoteOrBackslash(_cursor, _end);
+    if (_cursor == _end) return std::string(start, static_cast<std::size_t>(_cursor - start));
+    if (*_cursor == '"') {
+        ++_cursor;
+        return std::string(start, static_cast<std::size_t>(_cursor - 1 - start));
+    }
+    // With escapes the text is decoded into the scratch buffer, whose storage outlives this call, and
+    // copied out once at its final length.
+    _scratch.assign(start, static_cast<std::size_t>(_cursor - start));
+    while (true) {
+        ++_cursor;  // the backslash
+        AppendEscape(_scratch);
         const char* const runStart = _cursor;
         _cursor = FindQuoteOrBackslash(_cursor, _end);
-        text.append(runStart, static_cast<std::size_t>(_cursor - runStart));
+        _scratch.append(runStart, static_cast<std::size_t>(_cursor - runStart));
         if (_cursor == _end) break;
-        if (*_cursor++ == '"') break;
-        AppendEscape(text);
+        if (*_cursor == '"') {
+            ++_cursor;
+            break;
+        }
     }
-    return text;
+    return std::string(_scratch);
 }
 
 std::uint32_t OstrelJson::SafeParser::ReadHexUnit() {

@@ -67,6 +67,8 @@ private:
     // its own run in one exact allocation instead of growing step by step.
     std::vector<JsonObject> _pendingItems;
     std::vector<std::pair<std::string, JsonObject>> _pendingMembers;
+    // Where a text with escapes is decoded before its one exact copy.
+    std::string _scratch;
 };
 
 }  // namespace Zorv::Ostrel::Tools
