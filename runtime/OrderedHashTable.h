@@ -29,6 +29,13 @@ concept TransparentLookup = requires {
     typename KeyEqual::is_transparent;
 };
 
+// Memory for a table's first slots that the table's owner provides and frees after the table: with the
+// table's own object in the same allocation, a table filled once costs one allocation instead of two.
+struct PlacedSlots {
+    void* memory;  // StorageBytes(capacity) bytes, aligned to StorageAlignment()
+    int32_t capacity;
+};
+
 // KeyOf::Get(const TStored&) gives the part of an element that is hashed and compared.
 template <class TStored, class KeyOf, class Hash, class KeyEqual>
 class OrderedHashTable {
@@ -43,6 +50,18 @@ public:
 
     OrderedHashTable() = default;
     OrderedHashTable(const Hash& hash, const KeyEqual& equal) : _hash(hash), _equal(equal) {}
+    // The first capacity slots live in slots.memory, which the table never frees. Growth past them
+    // allocates as usual; a move takes the elements into storage of the new table's own.
+    explicit OrderedHashTable(PlacedSlots slots) {
+        if (slots.capacity <= 0) return;
+        if (slots.capacity > kMaximumCapacity) CollectionErrors::ThrowCapacityOverflow();
+        Adopt(InitializeBlock(slots.memory, slots.capacity), slots.capacity, false);
+    }
+
+    static std::size_t StorageBytes(int32_t capacity) noexcept {
+        return BlockEntries(capacity) * sizeof(Entry);
+    }
+    static constexpr std::size_t StorageAlignment() noexcept { return alignof(Entry); }
 
     OrderedHashTable(const OrderedHashTable& other) : _hash(other._hash), _equal(other._equal) {
         CopyFrom(other);
@@ -69,6 +88,9 @@ public:
     }
     ~OrderedHashTable() { Release(); }
 
+private:
+    // Only for copy assignment, whose temporary dies at once: a placed block must never move to a table
+    // that could outlive its memory.
     void Swap(OrderedHashTable& other) noexcept {
         using std::swap;
         swap(_hash, other._hash);
@@ -81,8 +103,10 @@ public:
         swap(_freeList, other._freeList);
         swap(_freeCount, other._freeCount);
         swap(_version, other._version);
+        swap(_ownsBlock, other._ownsBlock);
     }
 
+public:
     int32_t Count() const noexcept { return _count - _freeCount; }
     int32_t Capacity() const noexcept { return _capacity; }
     // Whether lookups go through hash codes and buckets; false while the table is small.
@@ -274,11 +298,23 @@ private:
     }
     // The block for capacity slots, every bucket empty; the slots hold no element yet.
     static Entry* AllocateBlock(int32_t capacity) {
-        Entry* entries = std::allocator<Entry>().allocate(BlockEntries(capacity));
+        return InitializeBlock(std::allocator<Entry>().allocate(BlockEntries(capacity)), capacity);
+    }
+    static Entry* InitializeBlock(void* memory, int32_t capacity) noexcept {
+        Entry* entries = static_cast<Entry*>(memory);
         std::uninitialized_default_construct_n(entries, capacity);
         if (HashedAt(capacity))
             std::uninitialized_fill_n(BucketsOf(entries, capacity), BucketCount(capacity), 0);
         return entries;
+    }
+    void Adopt(Entry* entries, int32_t capacity, bool owns) noexcept {
+        _entries = entries;
+        _capacity = capacity;
+        _ownsBlock = owns;
+        if (HashedAt(capacity)) {
+            _buckets = BucketsOf(entries, capacity);
+            _mask = static_cast<uint32_t>(BucketCount(capacity) - 1);
+        }
     }
     static void FreeBlock(Entry* entries, int32_t capacity) noexcept {
         std::allocator<Entry>().deallocate(entries, BlockEntries(capacity));
@@ -317,8 +353,9 @@ private:
     void Release() noexcept {
         if (_entries != nullptr) {
             DestroyItems();
-            FreeBlock(_entries, _capacity);
+            if (_ownsBlock) FreeBlock(_entries, _capacity);
         }
+        _ownsBlock = true;
         _buckets = nullptr;
         _entries = nullptr;
         _mask = 0;
@@ -326,7 +363,16 @@ private:
         _freeList = -1;
     }
 
+    // A placed block stays with other: its elements move into a block of this table's own (a failure
+    // to allocate it ends the program, as in any noexcept move).
     void Steal(OrderedHashTable& other) noexcept {
+        if (!other._ownsBlock) {
+            CloneSlots<true>(other);
+            _version = other._version;
+            other.Release();
+            ++other._version;
+            return;
+        }
         _buckets = std::exchange(other._buckets, nullptr);
         _entries = std::exchange(other._entries, nullptr);
         _mask = std::exchange(other._mask, 0);
@@ -340,16 +386,25 @@ private:
 
     // Copies the exact slot layout, free slots included, so the copy goes on filling slots as the
     // original would.
-    void CopyFrom(const OrderedHashTable& other) {
+    void CopyFrom(const OrderedHashTable& other) { CloneSlots<false>(other); }
+
+    // Builds this empty table's block with other's slot layout, copying or moving its elements.
+    template <bool Move, class Source>
+    void CloneSlots(Source& other) {
         if (other._capacity == 0) return;
         Entry* entries = AllocateBlock(other._capacity);
         int32_t index = 0;
         try {
             for (; index < other._count; ++index) {
-                const Entry& source = other._entries[index];
+                auto& source = other._entries[index];
                 entries[index].hashCode = source.hashCode;
                 entries[index].next = source.next;
-                if (source.next >= -1) std::construct_at(&entries[index].item, source.item);
+                if (source.next < -1) continue;
+                if constexpr (Move) {
+                    std::construct_at(&entries[index].item, std::move(source.item));
+                } else {
+                    std::construct_at(&entries[index].item, source.item);
+                }
             }
         } catch (...) {
             for (int32_t built = 0; built < index; ++built) {
@@ -412,8 +467,9 @@ private:
         }
         if (_entries != nullptr) {
             DestroyItems();
-            FreeBlock(_entries, _capacity);
+            if (_ownsBlock) FreeBlock(_entries, _capacity);
         }
+        _ownsBlock = true;
         _entries = entries;
         _capacity = newCapacity;
         if (!HashedAt(newCapacity)) return;
@@ -439,7 +495,8 @@ private:
     int32_t _count = 0;  // slots used so far, free ones included
     int32_t _freeList = -1;
     int32_t _freeCount = 0;
-    uint32_t _version = 0;  // changes when an element is added or the storage is replaced
+    uint32_t _version = 0;   // changes when an element is added or the storage is replaced
+    bool _ownsBlock = true;  // false while _entries is a placed block
 };
 
 // Table is an OrderedHashTable, const for read-only walks. Walks the used slots of a table, skipping free

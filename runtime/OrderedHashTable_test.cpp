@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -241,6 +244,90 @@ TEST(OrderedHashTableForms, HashSetRemoveWhereAndReAddAcrossTheSmallSize) {
     EXPECT_EQ(std::vector<int>(set.begin(), set.end()), (std::vector<int>{1, 2, 4, 5, 20, 7}));
     for (int item : {1, 2, 4, 5, 20, 7}) EXPECT_TRUE(set.Contains(item));
     EXPECT_FALSE(set.Contains(22));
+}
+
+// Slots placed in memory the test owns, as a parsed JSON object's are: the dictionary must never free that
+// memory, and nothing that outlives it may keep pointing into it. The memory is scribbled over once the
+// placed dictionary is gone, so a survivor still using it reads garbage (and ASan reports it).
+class PlacedSlotsTest : public ::testing::Test {
+protected:
+    using Map = Dictionary<std::string, std::string>;
+
+    static std::string Long(int i) { return "a value long enough to live on the heap #" + std::to_string(i); }
+
+    // A placed dictionary of capacity slots holding count pairs k0..k(count-1).
+    Map* Place(int32_t capacity, int count) {
+        _memory.assign(Map::SlotBytes(capacity) / sizeof(std::max_align_t) + 1, std::max_align_t{});
+        Map* map = new (&_holder) Map(Map::PlacedSlots{_memory.data(), capacity});
+        for (int i = 0; i < count; ++i) map->Add("k" + std::to_string(i), Long(i));
+        return map;
+    }
+    void DestroyAndScribble(Map* map) {
+        map->~Map();
+        std::memset(static_cast<void*>(_memory.data()), 0xA5, _memory.size() * sizeof(std::max_align_t));
+    }
+    static void ExpectPairs(const Map& map, int count) {
+        ASSERT_EQ(map.Count(), count);
+        int i = 0;
+        for (const auto& pair : map) {
+            EXPECT_EQ(pair.Key, "k" + std::to_string(i));
+            EXPECT_EQ(pair.Value, Long(i));
+            ++i;
+        }
+        for (i = 0; i < count; ++i) EXPECT_EQ(map.Get("k" + std::to_string(i)), Long(i));
+    }
+
+    std::vector<std::max_align_t> _memory;
+    alignas(Map) unsigned char _holder[sizeof(Map)];
+};
+
+TEST_F(PlacedSlotsTest, FillingGrowingAndClearingNeverFreeThePlacedMemory) {
+    // capacity, pairs added (past the capacity means growth into storage of its own)
+    for (const auto& [capacity, count] :
+         {std::pair{1, 1}, {5, 5}, {8, 8}, {8, 9}, {3, 20}, {12, 12}, {12, 30}}) {
+        SCOPED_TRACE(testing::Message() << capacity << " slots, " << count << " pairs");
+        Map* map = Place(capacity, count);
+        ExpectPairs(*map, count);
+        map->Remove("k0");
+        map->Add("k0", Long(0));  // takes slot 0 again
+        ExpectPairs(*map, count);
+        map->Clear();
+        for (int i = 0; i < count; ++i) map->Add("k" + std::to_string(i), Long(i));
+        ExpectPairs(*map, count);
+        DestroyAndScribble(map);
+    }
+}
+
+TEST_F(PlacedSlotsTest, WhatOutlivesThePlacedMemoryHoldsStorageOfItsOwn) {
+    for (const auto& [capacity, count] : {std::pair{4, 3}, {8, 8}, {12, 10}}) {
+        SCOPED_TRACE(testing::Message() << capacity << " slots, " << count << " pairs");
+        Map* placed = Place(capacity, count);
+        Map moved(std::move(*placed));
+        EXPECT_EQ(placed->Count(), 0);  // NOLINT(bugprone-use-after-move): moved-from is empty
+        placed->Add("later", "x");      // and still usable
+        DestroyAndScribble(placed);
+        ExpectPairs(moved, count);
+
+        placed = Place(capacity, count);
+        Map assigned;
+        assigned.Add("old", "y");
+        assigned = std::move(*placed);
+        DestroyAndScribble(placed);
+        ExpectPairs(assigned, count);
+
+        // Copying into a placed dictionary, then moving into one: each ends with storage of its own or
+        // with the placed block, and destruction frees exactly what was allocated.
+        placed = Place(capacity, count);
+        Map source;
+        for (int i = 0; i < count + 2; ++i) source.Add("k" + std::to_string(i), Long(i));
+        *placed = source;
+        ExpectPairs(*placed, count + 2);
+        *placed = std::move(source);
+        ExpectPairs(*placed, count + 2);
+        Map copy = *placed;
+        DestroyAndScribble(placed);
+        ExpectPairs(copy, count + 2);
+    }
 }
 
 }  // namespace

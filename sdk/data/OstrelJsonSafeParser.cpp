@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "runtime/Exception.h"
@@ -119,6 +120,58 @@ JsonObject RealWord(std::string_view word) {
     if (!std::isfinite(value)) value = 0.0;
     return JsonObject(value);
 }
+
+// Asks for what it is asked plus the slots of a map, and builds the map with its slots in that tail: a
+// parsed object's shared_ptr control block, dictionary and slots take one allocation. The tail's address
+// passes from allocate to construct through tailSlot, which only has to live until the map is built.
+template <class T>
+class TailAllocator {
+public:
+    using value_type = T;
+
+    TailAllocator(std::int32_t capacity, void** tailSlot) noexcept
+        : _tailBytes(JsonObject::Map::SlotBytes(capacity)), _tailSlot(tailSlot), _capacity(capacity) {}
+    template <class U>
+    TailAllocator(const TailAllocator<U>& other) noexcept
+        : _tailBytes(other._tailBytes), _tailSlot(other._tailSlot), _capacity(other._capacity) {}
+
+    T* allocate(std::size_t count) {
+        char* const block = static_cast<char*>(::operator new(HeadBytes(count) + _tailBytes));
+        *_tailSlot = block + HeadBytes(count);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t count) noexcept {
+        ::operator delete(static_cast<void*>(block), HeadBytes(count) + _tailBytes);
+    }
+
+    void construct(JsonObject::Map* map) {
+        ::new (static_cast<void*>(map)) JsonObject::Map(JsonObject::Map::PlacedSlots{*_tailSlot, _capacity});
+    }
+    template <class U>
+    void destroy(U* object) noexcept {
+        object->~U();
+    }
+
+    template <class U>
+    bool operator==(const TailAllocator<U>& other) const noexcept {
+        return _tailBytes == other._tailBytes;
+    }
+
+private:
+    template <class>
+    friend class TailAllocator;
+
+    static_assert(JsonObject::Map::SlotAlignment() <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    // The head rounded up so that the tail is aligned like anything operator new returns.
+    static std::size_t HeadBytes(std::size_t count) noexcept {
+        constexpr std::size_t align = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+        return (count * sizeof(T) + align - 1) / align * align;
+    }
+
+    std::size_t _tailBytes;
+    void** _tailSlot;
+    std::int32_t _capacity;
+};
 
 }  // namespace
 
@@ -277,8 +330,10 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
         }
     }
     --_depth;
-    auto members =
-        std::make_shared<JsonObject::Map>(static_cast<std::int32_t>(_pendingMembers.size() - first));
+    const auto count = static_cast<std::int32_t>(_pendingMembers.size() - first);
+    if (count == 0) return JsonObject(std::make_shared<JsonObject::Map>());
+    void* tail = nullptr;
+    auto members = std::allocate_shared<JsonObject::Map>(TailAllocator<JsonObject::Map>(count, &tail));
     // Set keeps the first appearance's place and takes the later value.
     for (std::size_t index = first; index < _pendingMembers.size(); ++index) {
         members->Set(std::move(_pendingMembers[index].first), std::move(_pendingMembers[index].second));
