@@ -314,8 +314,11 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
         }
         if (token == Token::CurlyClose) break;
         while (true) {
+            // The member is built in place, the key first: a nested container may move the pending
+            // members, so the member is found again by its index once the value is read.
+            const std::size_t slot = _pendingMembers.size();
             // Whatever character stands here opens the key, as a quote would.
-            std::string key = ParseString();
+            _pendingMembers.emplace_back().first.assign(ReadText());
             // Compact text has its colon right after the key; the tokenizer reads anything else.
             if (!(_cursor < _end && *_cursor == ':') && NextToken() != Token::Colon) {
                 --_depth;
@@ -323,7 +326,7 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
             }
             ++_cursor;
             JsonObject value = ParseByToken(NextToken());
-            _pendingMembers.emplace_back(std::move(key), std::move(value));
+            _pendingMembers[slot].second = std::move(value);
             // A comma straight before the next key's quote: what the tokenizer would find, read in place.
             if (_end - _cursor < 2 || _cursor[0] != ',' || _cursor[1] != '"') break;
             ++_cursor;
@@ -371,8 +374,10 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
                                                           std::make_move_iterator(_pendingItems.end())));
 }
 
-std::string OstrelJson::SafeParser::ParseString() {
-    if (_cursor == _end) return std::string();
+std::string OstrelJson::SafeParser::ParseString() { return std::string(ReadText()); }
+
+std::string_view OstrelJson::SafeParser::ReadText() {
+    if (_cursor == _end) return std::string_view();
     // The opening character is one whole code point, whatever it is.
     const auto lead = static_cast<unsigned char>(*_cursor++);
     if (lead >= 0xC0) {
@@ -383,16 +388,15 @@ std::string OstrelJson::SafeParser::ParseString() {
             ++_cursor;
         }
     }
-    // Most texts have no escape: one exact copy of the run up to the closing quote (or the end).
+    // Most texts have no escape: they are read in place.
     const char* const start = _cursor;
     _cursor = FindQuoteOrBackslash(_cursor, _end);
-    if (_cursor == _end) return std::string(start, static_cast<std::size_t>(_cursor - start));
+    if (_cursor == _end) return std::string_view(start, static_cast<std::size_t>(_cursor - start));
     if (*_cursor == '"') {
         ++_cursor;
-        return std::string(start, static_cast<std::size_t>(_cursor - 1 - start));
+        return std::string_view(start, static_cast<std::size_t>(_cursor - 1 - start));
     }
-    // With escapes the text is decoded into the scratch buffer, whose storage outlives this call, and
-    // copied out once at its final length.
+    // A text with escapes is decoded into the scratch buffer, whose storage outlives this call.
     _scratch.assign(start, static_cast<std::size_t>(_cursor - start));
     while (true) {
         ++_cursor;  // the backslash
@@ -406,7 +410,7 @@ std::string OstrelJson::SafeParser::ParseString() {
             break;
         }
     }
-    return std::string(_scratch);
+    return _scratch;
 }
 
 std::uint32_t OstrelJson::SafeParser::ReadHexUnit() {
