@@ -83,6 +83,11 @@ const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
     return p;
 }
 
+// A string, container or number opens with this character: the tokenizer consumes none of them.
+inline bool StartsValue(char c) noexcept {
+    return c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9');
+}
+
 int HexDigit(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -291,6 +296,36 @@ JsonObject OstrelJson::SafeParser::ParseByToken(Token token) {
     }
 }
 
+JsonObject OstrelJson::SafeParser::ParseValue() {
+    // The usual first characters lead straight to their reader; the tokenizer would give the same token
+    // without consuming anything. White space, words and the rest take the tokenizer's way.
+    if (_cursor < _end) {
+        switch (*_cursor) {
+            case '"':
+                return JsonObject(ParseString());
+            case '{':
+                return ParseObject();
+            case '[':
+                return ParseArray();
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                return ParseNumber();
+            default:
+                break;
+        }
+    }
+    return ParseByToken(NextToken());
+}
+
 void OstrelJson::SafeParser::EnterContainer() {
     if (++_depth > MaxDepth) throw System::FormatException("JSON nesting deeper than 512 levels.");
 }
@@ -325,7 +360,7 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
                 return JsonObject();
             }
             ++_cursor;
-            JsonObject value = ParseByToken(NextToken());
+            JsonObject value = ParseValue();
             _pendingMembers[slot].second = std::move(value);
             // A comma straight before the next key's quote: what the tokenizer would find, read in place.
             if (_end - _cursor < 2 || _cursor[0] != ',' || _cursor[1] != '"') break;
@@ -354,6 +389,12 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
         ~Truncate() { items.resize(first); }
     } truncate{_pendingItems, first};
     while (true) {
+        // An element right at the cursor (compact text) is read without a separate token.
+        if (_cursor < _end && StartsValue(*_cursor)) {
+            _pendingItems.push_back(ParseValue());
+            if (_cursor < _end && *_cursor == ',') ++_cursor;
+            continue;
+        }
         const Token token = NextToken();
         if (token == Token::Comma) continue;
         // A colon is never consumed by the tokenizer, so an array meeting one gives up like on a bad

@@ -43,6 +43,8 @@ private:
 
     Token NextToken();
     JsonObject ParseByToken(Token token);
+    // ParseByToken(NextToken()), with the common value starts dispatched directly.
+    JsonObject ParseValue();
     JsonObject ParseObject();
     JsonObject ParseArray();
     std::string ParseString();
