@@ -10,6 +10,10 @@
 #include <new>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
@@ -62,9 +66,20 @@ std::size_t MultiByteSpaceLength(const char* p, const char* end) noexcept {
     }
 }
 
-// The first byte in [p, end) that is a quote or a backslash, or end. Eight bytes at a time while eight
-// remain, then byte by byte: never reads past end.
+// The first byte in [p, end) that is a quote or a backslash, or end. Sixteen (with SSE2) or eight bytes
+// at a time while that many remain, then byte by byte: never reads past end.
 const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i slashes = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, slashes)));
+        if (found != 0) return p + std::countr_zero(static_cast<unsigned>(found));
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101ull;
         constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -522,8 +537,13 @@ bool OstrelJson::SafeParser::EndsWord(const char* p) const noexcept {
 
 bool OstrelJson::SafeParser::MatchWord(std::string_view rest) noexcept {
     // The first letter was checked by the caller; a longer word ("nullx") is left to ReadWord.
+    if (_end - _cursor - 1 < static_cast<std::ptrdiff_t>(rest.size())) return false;
+    // Byte by byte: the words are three or four letters, shorter than a call to memcmp.
+    for (std::size_t index = 0; index < rest.size(); ++index) {
+        if (_cursor[1 + index] != rest[index]) return false;
+    }
     const char* const after = _cursor + 1 + rest.size();
-    if (after > _end || std::string_view(_cursor + 1, rest.size()) != rest || !EndsWord(after)) return false;
+    if (!EndsWord(after)) return false;
     _cursor = after;
     return true;
 }
