@@ -219,4 +219,34 @@ TEST(OstrelJsonSafeParser, QuotesAndEscapesEndRunsAtEveryPlaceInALongString) {
     }
 }
 
+TEST(OstrelJsonSafeParser, KeysAndValuesWithEscapesKeepTheirOwnTextAtAnyLength) {
+    // Runs of up to 40 bytes (past two wide steps), with the escape, the closing quote or the end of the
+    // text at each place; raw UTF-8 bytes must not pass for a quote or a backslash.
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t offset = 0; offset <= length; ++offset) {
+            SCOPED_TRACE(testing::Message() << length << "/" << offset);
+            std::string raw;
+            for (std::size_t i = 0; i < length; ++i) {
+                raw += i % 5 == 4 ? "\xC3\xA9" : std::string(1, static_cast<char>('a' + i % 26));
+            }
+            const std::string before = raw.substr(0, offset);
+            const std::string after = raw.substr(offset);
+            const JsonObject member = OstrelJson::Deserialize("{\"" + before + "\\t" + after + "\":\"" +
+                                                              after + "\\\\" + before + "\"}");
+            ASSERT_EQ(member.Kind(), Kind::Object);
+            const auto* value = member.DictValue()->Find(before + "\t" + after);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->StringValue(), after + "\\" + before);
+            EXPECT_EQ(OstrelJson::Deserialize("[\"" + raw + "\"]").ArrayValue()->at(0).StringValue(), raw);
+            EXPECT_EQ(OstrelJson::Deserialize("\"" + before + "\\u0041").StringValue(), before + "A");
+        }
+    }
+    // A shorter escaped text after a longer one gets only its own characters.
+    const JsonObject items = OstrelJson::Deserialize("[\"long text\\nwith escape\",\"x\\ty\",\"\\n\"]");
+    ASSERT_EQ(items.Kind(), Kind::Array);
+    EXPECT_EQ(items.ArrayValue()->at(0).StringValue(), "long text\nwith escape");
+    EXPECT_EQ(items.ArrayValue()->at(1).StringValue(), "x\ty");
+    EXPECT_EQ(items.ArrayValue()->at(2).StringValue(), "\n");
+}
+
 }  // namespace
