@@ -356,7 +356,16 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
         ~Truncate() { members.resize(first); }
     } truncate{_pendingMembers, first};
     while (true) {
-        const Token token = NextToken();
+        // A key's quote or the closing brace right at the cursor is the token the tokenizer would give.
+        Token token;
+        if (_cursor < _end && *_cursor == '"') {
+            token = Token::String;
+        } else if (_cursor < _end && *_cursor == '}') {
+            ++_cursor;
+            break;
+        } else {
+            token = NextToken();
+        }
         if (token == Token::Comma) continue;
         if (token == Token::None) {
             --_depth;
@@ -409,6 +418,10 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
             _pendingItems.push_back(ParseValue());
             if (_cursor < _end && *_cursor == ',') ++_cursor;
             continue;
+        }
+        if (_cursor < _end && *_cursor == ']') {
+            ++_cursor;
+            break;
         }
         const Token token = NextToken();
         if (token == Token::Comma) continue;
