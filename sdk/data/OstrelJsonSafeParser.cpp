@@ -98,6 +98,11 @@ const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
     return p;
 }
 
+// 1e0 to 1e22: the powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A string, container or number opens with this character: the tokenizer consumes none of them.
 inline bool StartsValue(char c) noexcept {
     return c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9');
@@ -581,13 +586,39 @@ JsonObject OstrelJson::SafeParser::ParseNumber() {
     }
     if (count > 0 && p < _end && *p == '.') {
         ++p;
-        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        const char* const fraction = p;
+        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
+            magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+            ++p;
+        }
+        const std::ptrdiff_t fractionDigits = p - fraction;
+        int exponent = 0;
+        bool exponentRead = true;
         if (p < _end && (*p == 'e' || *p == 'E')) {
             ++p;
+            const bool negativeExponent = p < _end && *p == '-';
             if (p < _end && (*p == '+' || *p == '-')) ++p;
-            while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+            const char* const exponentDigits = p;
+            while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
+                if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+                ++p;
+            }
+            exponentRead = p != exponentDigits;
+            if (negativeExponent) exponent = -exponent;
         }
         if (EndsWord(p)) {
+            // Exact digits (at most 2^53) times or over an exact power of ten up to 1e22: one correctly
+            // rounded operation, the very double that from_chars gives.
+            const std::ptrdiff_t scale = exponent - fractionDigits;
+            if (exponentRead && count + fractionDigits <= 19 && magnitude <= (std::uint64_t{1} << 53) &&
+                scale >= -22 && scale <= 22) {
+                const auto exact = static_cast<double>(magnitude);
+                const double value = scale < 0 ? exact / kExactPowersOfTen[static_cast<std::size_t>(-scale)]
+                                               : exact * kExactPowersOfTen[static_cast<std::size_t>(scale)];
+                const bool negative = *_cursor == '-';
+                _cursor = p;
+                return JsonObject(negative ? -value : value);
+            }
             double value = 0.0;
             const auto [end, error] = std::from_chars(_cursor, p, value);
             if (error == std::errc() && end == p && std::isfinite(value)) {
