@@ -146,31 +146,36 @@ JsonObject RealWord(std::string_view word) {
     return JsonObject(value);
 }
 
+// What a TailAllocator hands from allocate to construct: the map's capacity in, its slots' address out.
+// It only has to live until the map is built.
+struct TailRequest {
+    std::int32_t capacity;
+    void* tail = nullptr;
+};
+
 // Asks for what it is asked plus the slots of a map, and builds the map with its slots in that tail: a
-// parsed object's shared_ptr control block, dictionary and slots take one allocation. The tail's address
-// passes from allocate to construct through tailSlot, which only has to live until the map is built.
+// parsed object's shared_ptr control block, dictionary and slots take one allocation. The control block
+// keeps a copy of the allocator, so its only state is the request pointer; blocks are freed unsized.
 template <class T>
 class TailAllocator {
 public:
     using value_type = T;
 
-    TailAllocator(std::int32_t capacity, void** tailSlot) noexcept
-        : _tailBytes(JsonObject::Map::SlotBytes(capacity)), _tailSlot(tailSlot), _capacity(capacity) {}
+    explicit TailAllocator(TailRequest* request) noexcept : _request(request) {}
     template <class U>
-    TailAllocator(const TailAllocator<U>& other) noexcept
-        : _tailBytes(other._tailBytes), _tailSlot(other._tailSlot), _capacity(other._capacity) {}
+    TailAllocator(const TailAllocator<U>& other) noexcept : _request(other._request) {}
 
     T* allocate(std::size_t count) {
-        char* const block = static_cast<char*>(::operator new(HeadBytes(count) + _tailBytes));
-        *_tailSlot = block + HeadBytes(count);
+        char* const block = static_cast<char*>(
+            ::operator new(HeadBytes(count) + JsonObject::Map::SlotBytes(_request->capacity)));
+        _request->tail = block + HeadBytes(count);
         return reinterpret_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t count) noexcept {
-        ::operator delete(static_cast<void*>(block), HeadBytes(count) + _tailBytes);
-    }
+    void deallocate(T* block, std::size_t) noexcept { ::operator delete(static_cast<void*>(block)); }
 
     void construct(JsonObject::Map* map) {
-        ::new (static_cast<void*>(map)) JsonObject::Map(JsonObject::Map::PlacedSlots{*_tailSlot, _capacity});
+        ::new (static_cast<void*>(map))
+            JsonObject::Map(JsonObject::Map::PlacedSlots{_request->tail, _request->capacity});
     }
     template <class U>
     void destroy(U* object) noexcept {
@@ -178,8 +183,8 @@ public:
     }
 
     template <class U>
-    bool operator==(const TailAllocator<U>& other) const noexcept {
-        return _tailBytes == other._tailBytes;
+    bool operator==(const TailAllocator<U>&) const noexcept {
+        return true;
     }
 
 private:
@@ -193,9 +198,7 @@ private:
         return (count * sizeof(T) + align - 1) / align * align;
     }
 
-    std::size_t _tailBytes;
-    void** _tailSlot;
-    std::int32_t _capacity;
+    TailRequest* _request;
 };
 
 }  // namespace
@@ -304,7 +307,7 @@ JsonObject OstrelJson::SafeParser::ParseByToken(Token token) {
         case Token::SquaredOpen:
             return ParseArray();
         case Token::String:
-            return JsonObject(ParseString());
+            return JsonObject(ReadText());
         case Token::Number:
             return ParseNumber();
         case Token::True:
@@ -322,7 +325,7 @@ JsonObject OstrelJson::SafeParser::ParseValue() {
     if (_cursor < _end) {
         switch (*_cursor) {
             case '"':
-                return JsonObject(ParseString());
+                return JsonObject(ReadText());
             case '{':
                 return ParseObject();
             case '[':
@@ -399,8 +402,8 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
     --_depth;
     const auto count = static_cast<std::int32_t>(_pendingMembers.size() - first);
     if (count == 0) return JsonObject(std::make_shared<JsonObject::Map>());
-    void* tail = nullptr;
-    auto members = std::allocate_shared<JsonObject::Map>(TailAllocator<JsonObject::Map>(count, &tail));
+    TailRequest request{count};
+    auto members = std::allocate_shared<JsonObject::Map>(TailAllocator<JsonObject::Map>(&request));
     // Set keeps the first appearance's place and takes the later value.
     for (std::size_t index = first; index < _pendingMembers.size(); ++index) {
         members->Set(std::move(_pendingMembers[index].first), std::move(_pendingMembers[index].second));
@@ -447,8 +450,6 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
     return JsonObject(std::make_shared<JsonObject::Array>(std::make_move_iterator(begin),
                                                           std::make_move_iterator(_pendingItems.end())));
 }
-
-std::string OstrelJson::SafeParser::ParseString() { return std::string(ReadText()); }
 
 std::string_view OstrelJson::SafeParser::ReadText() {
     if (_cursor == _end) return std::string_view();

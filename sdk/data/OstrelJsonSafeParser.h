@@ -47,7 +47,6 @@ private:
     JsonObject ParseValue();
     JsonObject ParseObject();
     JsonObject ParseArray();
-    std::string ParseString();
     // The text of the string at the cursor, in place when it has no escapes, else decoded into _scratch;
     // valid until the next string is read.
     std::string_view ReadText();
