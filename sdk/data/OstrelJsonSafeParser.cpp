@@ -356,13 +356,21 @@ void OstrelJson::SafeParser::EnterContainer() {
 JsonObject OstrelJson::SafeParser::ParseObject() {
     EnterContainer();
     ++_cursor;
-    const std::size_t first = _pendingMembers.size();
-    // Drops this object's pending members on every way out, also when an error unwinds.
+    // Keys wait in _pendingKeys and values among _pendingItems, shared with the arrays. A nested
+    // container pushes and drops its own entries while a value is read, so this object's key i and
+    // value i are always entry i of its two runs.
+    const std::size_t firstKey = _pendingKeys.size();
+    const std::size_t firstItem = _pendingItems.size();
+    // Drops this object's pending entries on every way out, also when an error unwinds.
     struct Truncate {
-        std::vector<std::pair<std::string, JsonObject>>& members;
-        std::size_t first;
-        ~Truncate() { members.resize(first); }
-    } truncate{_pendingMembers, first};
+        SafeParser& parser;
+        std::size_t firstKey;
+        std::size_t firstItem;
+        ~Truncate() {
+            parser._pendingKeys.resize(firstKey);
+            parser._pendingItems.resize(firstItem);
+        }
+    } truncate{*this, firstKey, firstItem};
     while (true) {
         // A key's quote or the closing brace right at the cursor is the token the tokenizer would give.
         Token token;
@@ -381,32 +389,28 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
         }
         if (token == Token::CurlyClose) break;
         while (true) {
-            // The member is built in place, the key first: a nested container may move the pending
-            // members, so the member is found again by its index once the value is read.
-            const std::size_t slot = _pendingMembers.size();
             // Whatever character stands here opens the key, as a quote would.
-            _pendingMembers.emplace_back().first.assign(ReadText());
+            _pendingKeys.emplace_back(ReadText());
             // Compact text has its colon right after the key; the tokenizer reads anything else.
             if (!(_cursor < _end && *_cursor == ':') && NextToken() != Token::Colon) {
                 --_depth;
                 return JsonObject();
             }
             ++_cursor;
-            JsonObject value = ParseValue();
-            _pendingMembers[slot].second = std::move(value);
+            _pendingItems.push_back(ParseValue());
             // A comma straight before the next key's quote: what the tokenizer would find, read in place.
             if (_end - _cursor < 2 || _cursor[0] != ',' || _cursor[1] != '"') break;
             ++_cursor;
         }
     }
     --_depth;
-    const auto count = static_cast<std::int32_t>(_pendingMembers.size() - first);
+    const auto count = static_cast<std::int32_t>(_pendingKeys.size() - firstKey);
     if (count == 0) return JsonObject(std::make_shared<JsonObject::Map>());
     TailRequest request{count};
     auto members = std::allocate_shared<JsonObject::Map>(TailAllocator<JsonObject::Map>(&request));
     // Set keeps the first appearance's place and takes the later value.
-    for (std::size_t index = first; index < _pendingMembers.size(); ++index) {
-        members->Set(std::move(_pendingMembers[index].first), std::move(_pendingMembers[index].second));
+    for (std::size_t index = 0; index < static_cast<std::size_t>(count); ++index) {
+        members->Set(std::move(_pendingKeys[firstKey + index]), std::move(_pendingItems[firstItem + index]));
     }
     return JsonObject(std::move(members));
 }
