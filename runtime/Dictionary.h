@@ -10,6 +10,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -63,6 +64,16 @@ public:
         _table.EnsureCapacity(capacity);
     }
     explicit Dictionary(const Hash& hash, const KeyEqual& equal = KeyEqual()) : _table(hash, equal) {}
+
+    using PlacedSlots = Detail::PlacedSlots;
+    // Bytes and alignment of the slots for capacity pairs, for the constructor below.
+    static std::size_t SlotBytes(int32_t capacity) noexcept { return Table::StorageBytes(capacity); }
+    static constexpr std::size_t SlotAlignment() noexcept { return Table::StorageAlignment(); }
+    // Room for slots.capacity pairs in slots.memory, which the caller frees only after this dictionary is
+    // gone (the tail of the allocation that holds the dictionary, say); the dictionary never frees it.
+    // Moving from this dictionary moves its pairs into storage of the target's own. Negative capacity
+    // throws ArgumentOutOfRangeException.
+    explicit Dictionary(PlacedSlots slots) : _table(Checked(slots)) {}
     // Adds the pairs in order; a repeated key throws like Add.
     Dictionary(std::initializer_list<Pair> pairs) {
         _table.EnsureCapacity(static_cast<int32_t>(pairs.size()));
@@ -164,10 +175,10 @@ public:
     requires kUsableKey<K>
     bool RemoveWith(const K& key, F&& beforeRemoval) {
         if constexpr (Table::template kLookupKey<K>) {
-            return _table.Remove(_table.HashOf(key), key, beforeRemoval);
+            return _table.Remove(key, beforeRemoval);
         } else {
             const TKey converted(key);
-            return _table.Remove(_table.HashOf(converted), converted, beforeRemoval);
+            return _table.Remove(converted, beforeRemoval);
         }
     }
 
@@ -205,6 +216,11 @@ public:
 private:
     enum class InsertMode { ThrowIfPresent, KeepPresent, ReplacePresent };
 
+    static PlacedSlots Checked(PlacedSlots slots) {
+        if (slots.capacity < 0) throw ArgumentOutOfRangeException("capacity");
+        return slots;
+    }
+
     template <class K>
     int32_t IndexOf(const K& key) const {
         if constexpr (Table::template kLookupKey<K>) {
@@ -217,8 +233,8 @@ private:
     template <InsertMode Mode, class K, class V>
     bool Insert(K&& key, V&& value) {
         if constexpr (Table::template kLookupKey<std::remove_cvref_t<K>>) {
-            uint32_t hashCode = _table.HashOf(key);
-            int32_t index = _table.FindIndex(hashCode, key);
+            uint32_t hashCode;
+            int32_t index = _table.Locate(key, hashCode);
             if (index >= 0) {
                 if constexpr (Mode == InsertMode::ThrowIfPresent) ThrowDuplicateKey(key);
                 if constexpr (Mode == InsertMode::ReplacePresent) {

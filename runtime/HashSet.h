@@ -52,8 +52,8 @@ public:
     template <class K = T>
     bool Add(K&& item) {
         if constexpr (Table::template kLookupKey<std::remove_cvref_t<K>>) {
-            uint32_t hashCode = _table.HashOf(item);
-            if (_table.FindIndex(hashCode, item) >= 0) return false;
+            uint32_t hashCode;
+            if (_table.Locate(item, hashCode) >= 0) return false;
             _table.InsertNew(hashCode, std::forward<K>(item));
             return true;
         } else {
@@ -88,10 +88,10 @@ public:
     requires kUsableKey<K>
     bool Remove(const K& item) {
         if constexpr (Table::template kLookupKey<K>) {
-            return _table.Remove(_table.HashOf(item), item, [](T&) {});
+            return _table.Remove(item, [](T&) {});
         } else {
             const T converted(item);
-            return _table.Remove(_table.HashOf(converted), converted, [](T&) {});
+            return _table.Remove(converted, [](T&) {});
         }
     }
 
@@ -103,7 +103,7 @@ public:
             if (!_table.IsLive(index)) continue;
             const T& item = _table.ItemAt(index);
             if (predicate(item)) {
-                _table.Remove(_table.HashOf(item), item, [](T&) {});
+                _table.Remove(item, [](T&) {});
                 ++removed;
             }
         }

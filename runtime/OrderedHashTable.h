@@ -1,6 +1,11 @@
 // The storage shared by Dictionary and HashSet: buckets over one entries array with a free list, so that
 // enumeration walks the entries in slot order (insertion order, a freed slot reused by the next insert).
 // Not used directly; the two containers wrap it.
+//
+// A table of at most kSmallCapacity slots has no buckets and computes no hash codes: a lookup compares
+// the key with each live slot, which for a handful of short keys (a parsed JSON object) costs less than
+// hashing one of them. The first growth past that size hashes every element and builds the buckets; a
+// hashed table stays hashed. Slot order and the free list are the same in both forms.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +29,13 @@ concept TransparentLookup = requires {
     typename KeyEqual::is_transparent;
 };
 
+// Memory for a table's first slots that the table's owner provides and frees after the table: with the
+// table's own object in the same allocation, a table filled once costs one allocation instead of two.
+struct PlacedSlots {
+    void* memory;  // StorageBytes(capacity) bytes, aligned to StorageAlignment()
+    int32_t capacity;
+};
+
 // KeyOf::Get(const TStored&) gives the part of an element that is hashed and compared.
 template <class TStored, class KeyOf, class Hash, class KeyEqual>
 class OrderedHashTable {
@@ -38,6 +50,18 @@ public:
 
     OrderedHashTable() = default;
     OrderedHashTable(const Hash& hash, const KeyEqual& equal) : _hash(hash), _equal(equal) {}
+    // The first capacity slots live in slots.memory, which the table never frees. Growth past them
+    // allocates as usual; a move takes the elements into storage of the new table's own.
+    explicit OrderedHashTable(PlacedSlots slots) {
+        if (slots.capacity <= 0) return;
+        if (slots.capacity > kMaximumCapacity) CollectionErrors::ThrowCapacityOverflow();
+        Adopt(InitializeBlock(slots.memory, slots.capacity), slots.capacity, false);
+    }
+
+    static std::size_t StorageBytes(int32_t capacity) noexcept {
+        return BlockEntries(capacity) * sizeof(Entry);
+    }
+    static constexpr std::size_t StorageAlignment() noexcept { return alignof(Entry); }
 
     OrderedHashTable(const OrderedHashTable& other) : _hash(other._hash), _equal(other._equal) {
         CopyFrom(other);
@@ -64,6 +88,9 @@ public:
     }
     ~OrderedHashTable() { Release(); }
 
+private:
+    // Only for copy assignment, whose temporary dies at once: a placed block must never move to a table
+    // that could outlive its memory.
     void Swap(OrderedHashTable& other) noexcept {
         using std::swap;
         swap(_hash, other._hash);
@@ -76,10 +103,14 @@ public:
         swap(_freeList, other._freeList);
         swap(_freeCount, other._freeCount);
         swap(_version, other._version);
+        swap(_ownsBlock, other._ownsBlock);
     }
 
+public:
     int32_t Count() const noexcept { return _count - _freeCount; }
     int32_t Capacity() const noexcept { return _capacity; }
+    // Whether lookups go through hash codes and buckets; false while the table is small.
+    bool IsHashed() const noexcept { return _buckets != nullptr; }
 
     // Mixes the user's hash so that power-of-two buckets stay even for weak hashes (std::hash of an
     // integer is the integer itself). The high half of the product carries every input bit.
@@ -89,9 +120,10 @@ public:
         return static_cast<uint32_t>(mixed >> 32);
     }
 
+    // hashCode is HashOf(key) for a hashed table and is not read for a small one.
     template <class K>
     int32_t FindIndex(uint32_t hashCode, const K& key) const {
-        if (_buckets == nullptr) return -1;
+        if (_buckets == nullptr) return ScanFor(key);
         int32_t index = _buckets[hashCode & _mask] - 1;
         while (index >= 0) {
             const Entry& entry = _entries[index];
@@ -103,17 +135,30 @@ public:
 
     template <class K>
     int32_t FindIndex(const K& key) const {
-        return FindIndex(HashOf(key), key);
+        return _buckets == nullptr ? ScanFor(key) : FindIndex(HashOf(key), key);
+    }
+
+    // The slot of key, or -1; hashCode receives what InsertNew needs (0 while the table is small).
+    template <class K>
+    int32_t Locate(const K& key, uint32_t& hashCode) const {
+        if (_buckets == nullptr) {
+            hashCode = 0;
+            return ScanFor(key);
+        }
+        hashCode = HashOf(key);
+        return FindIndex(hashCode, key);
     }
 
     TStored& ItemAt(int32_t index) noexcept { return _entries[index].item; }
     const TStored& ItemAt(int32_t index) const noexcept { return _entries[index].item; }
 
     // Builds a new element from args in the next slot (the most recently freed one, else the next unused
-    // one) and links it under hashCode. The caller has checked that the key is absent. If building the
-    // element throws, nothing has changed. args may refer to elements of this table.
+    // one) and links it under hashCode, which Locate gave for its key. The caller has checked that the key
+    // is absent. If building the element (or hashing, on the growth that ends the small form) throws,
+    // nothing has changed. args may refer to elements of this table.
     template <class... Args>
     int32_t InsertNew(uint32_t hashCode, Args&&... args) {
+        const bool wasHashed = _buckets != nullptr;
         int32_t index;
         if (_freeCount > 0) {
             index = _freeList;
@@ -131,10 +176,16 @@ public:
             index = _count++;
         }
         Entry& entry = _entries[index];
-        entry.hashCode = hashCode;
-        int32_t& bucket = _buckets[hashCode & _mask];
-        entry.next = bucket - 1;
-        bucket = index + 1;
+        if (_buckets == nullptr) {
+            entry.hashCode = 0;
+            entry.next = -1;
+        } else {
+            // The growth that built the buckets has hashed the new element already.
+            if (wasHashed) entry.hashCode = hashCode;
+            int32_t& bucket = _buckets[entry.hashCode & _mask];
+            entry.next = bucket - 1;
+            bucket = index + 1;
+        }
         ++_version;
         return index;
     }
@@ -142,8 +193,14 @@ public:
     // Unlinks and destroys the element with this key, calling beforeDestroy(element) first (it may move
     // from the element). The key is not used after the element is found, so it may refer to the element.
     template <class K, class F>
-    bool Remove(uint32_t hashCode, const K& key, F&& beforeDestroy) {
-        if (_buckets == nullptr) return false;
+    bool Remove(const K& key, F&& beforeDestroy) {
+        if (_buckets == nullptr) {
+            const int32_t index = ScanFor(key);
+            if (index < 0) return false;
+            FreeSlot(index, beforeDestroy);
+            return true;
+        }
+        const uint32_t hashCode = HashOf(key);
         int32_t* link = &_buckets[hashCode & _mask];
         int32_t previous = -1;
         int32_t index = *link - 1;
@@ -155,11 +212,7 @@ public:
                 } else {
                     _entries[previous].next = entry.next;
                 }
-                beforeDestroy(entry.item);
-                std::destroy_at(&entry.item);
-                entry.next = kStartOfFreeList - _freeList;
-                _freeList = index;
-                ++_freeCount;
+                FreeSlot(index, beforeDestroy);
                 return true;
             }
             previous = index;
@@ -173,7 +226,7 @@ public:
     void Clear() noexcept {
         if (_count == 0) return;
         DestroyItems();
-        std::fill_n(_buckets, BucketCount(_capacity), 0);
+        if (_buckets != nullptr) std::fill_n(_buckets, BucketCount(_capacity), 0);
         _count = 0;
         _freeList = -1;
         _freeCount = 0;
@@ -215,6 +268,9 @@ private:
 
     static constexpr int32_t kStartOfFreeList = -3;
     static constexpr int32_t kMinimumCapacity = 4;
+    // The largest capacity kept without buckets. Growth from kMinimumCapacity doubles, so this is the
+    // second block size.
+    static constexpr int32_t kSmallCapacity = 8;
     static constexpr int32_t kMaximumCapacity = int32_t{1} << 30;
 
     static int32_t NextCapacity(int32_t capacity) {
@@ -222,13 +278,17 @@ private:
         return capacity >= kMaximumCapacity / 2 ? kMaximumCapacity : capacity * 2;
     }
 
+    static bool HashedAt(int32_t capacity) noexcept { return capacity > kSmallCapacity; }
+
     // Slots and buckets share one block: the slots first, then one int32_t bucket per slot. One
     // allocation per table, and a lookup's bucket and slot tend to sit in the same few cache lines.
-    // Buckets are a power of two, at least one per slot; slots are exactly the capacity.
+    // Buckets are a power of two, at least one per slot; slots are exactly the capacity. A small table's
+    // block holds only its slots.
     static int32_t BucketCount(int32_t capacity) noexcept {
         return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(capacity)));
     }
     static std::size_t BlockEntries(int32_t capacity) noexcept {
+        if (!HashedAt(capacity)) return static_cast<std::size_t>(capacity);
         const auto buckets = static_cast<std::size_t>(BucketCount(capacity));
         return static_cast<std::size_t>(capacity) +
                (buckets * sizeof(int32_t) + sizeof(Entry) - 1) / sizeof(Entry);
@@ -238,13 +298,48 @@ private:
     }
     // The block for capacity slots, every bucket empty; the slots hold no element yet.
     static Entry* AllocateBlock(int32_t capacity) {
-        Entry* entries = std::allocator<Entry>().allocate(BlockEntries(capacity));
+        return InitializeBlock(std::allocator<Entry>().allocate(BlockEntries(capacity)), capacity);
+    }
+    static Entry* InitializeBlock(void* memory, int32_t capacity) noexcept {
+        Entry* entries = static_cast<Entry*>(memory);
         std::uninitialized_default_construct_n(entries, capacity);
-        std::uninitialized_fill_n(BucketsOf(entries, capacity), BucketCount(capacity), 0);
+        if (HashedAt(capacity))
+            std::uninitialized_fill_n(BucketsOf(entries, capacity), BucketCount(capacity), 0);
         return entries;
+    }
+    void Adopt(Entry* entries, int32_t capacity, bool owns) noexcept {
+        _entries = entries;
+        _capacity = capacity;
+        _ownsBlock = owns;
+        if (HashedAt(capacity)) {
+            _buckets = BucketsOf(entries, capacity);
+            _mask = static_cast<uint32_t>(BucketCount(capacity) - 1);
+        }
     }
     static void FreeBlock(Entry* entries, int32_t capacity) noexcept {
         std::allocator<Entry>().deallocate(entries, BlockEntries(capacity));
+    }
+
+    // The live slot holding key, comparing it with each slot in turn (the small form's lookup).
+    template <class K>
+    int32_t ScanFor(const K& key) const {
+        for (int32_t index = 0; index < _count; ++index) {
+            const Entry& entry = _entries[index];
+            if (entry.next >= -1 && _equal(KeyOf::Get(entry.item), key)) return index;
+        }
+        return -1;
+    }
+
+    // Destroys the element at index, after beforeDestroy(element), and puts the slot on the free list.
+    // The caller has unlinked it from its chain.
+    template <class F>
+    void FreeSlot(int32_t index, F& beforeDestroy) {
+        Entry& entry = _entries[index];
+        beforeDestroy(entry.item);
+        std::destroy_at(&entry.item);
+        entry.next = kStartOfFreeList - _freeList;
+        _freeList = index;
+        ++_freeCount;
     }
 
     void DestroyItems() noexcept {
@@ -258,8 +353,9 @@ private:
     void Release() noexcept {
         if (_entries != nullptr) {
             DestroyItems();
-            FreeBlock(_entries, _capacity);
+            if (_ownsBlock) FreeBlock(_entries, _capacity);
         }
+        _ownsBlock = true;
         _buckets = nullptr;
         _entries = nullptr;
         _mask = 0;
@@ -267,7 +363,16 @@ private:
         _freeList = -1;
     }
 
+    // A placed block stays with other: its elements move into a block of this table's own (a failure
+    // to allocate it ends the program, as in any noexcept move).
     void Steal(OrderedHashTable& other) noexcept {
+        if (!other._ownsBlock) {
+            CloneSlots<true>(other);
+            _version = other._version;
+            other.Release();
+            ++other._version;
+            return;
+        }
         _buckets = std::exchange(other._buckets, nullptr);
         _entries = std::exchange(other._entries, nullptr);
         _mask = std::exchange(other._mask, 0);
@@ -281,16 +386,25 @@ private:
 
     // Copies the exact slot layout, free slots included, so the copy goes on filling slots as the
     // original would.
-    void CopyFrom(const OrderedHashTable& other) {
+    void CopyFrom(const OrderedHashTable& other) { CloneSlots<false>(other); }
+
+    // Builds this empty table's block with other's slot layout, copying or moving its elements.
+    template <bool Move, class Source>
+    void CloneSlots(Source& other) {
         if (other._capacity == 0) return;
         Entry* entries = AllocateBlock(other._capacity);
         int32_t index = 0;
         try {
             for (; index < other._count; ++index) {
-                const Entry& source = other._entries[index];
+                auto& source = other._entries[index];
                 entries[index].hashCode = source.hashCode;
                 entries[index].next = source.next;
-                if (source.next >= -1) std::construct_at(&entries[index].item, source.item);
+                if (source.next < -1) continue;
+                if constexpr (Move) {
+                    std::construct_at(&entries[index].item, std::move(source.item));
+                } else {
+                    std::construct_at(&entries[index].item, source.item);
+                }
             }
         } catch (...) {
             for (int32_t built = 0; built < index; ++built) {
@@ -299,8 +413,10 @@ private:
             FreeBlock(entries, other._capacity);
             throw;
         }
-        _buckets = BucketsOf(entries, other._capacity);
-        std::copy_n(other._buckets, BucketCount(other._capacity), _buckets);
+        if (other._buckets != nullptr) {
+            _buckets = BucketsOf(entries, other._capacity);
+            std::copy_n(other._buckets, BucketCount(other._capacity), _buckets);
+        }
         _entries = entries;
         _mask = other._mask;
         _capacity = other._capacity;
@@ -310,9 +426,11 @@ private:
     }
 
     // Moves every used slot to new storage of newCapacity slots and rebuilds the chains. With args, the
-    // new element is built at slot _count first: args may refer to elements that are about to move.
+    // new element is built at slot _count first: args may refer to elements that are about to move. The
+    // growth that ends the small form hashes every element, the new one included, before anything moves.
     template <class... Args>
     void Grow(int32_t newCapacity, Args&&... args) {
+        const bool rehash = _buckets == nullptr && HashedAt(newCapacity);
         Entry* entries = AllocateBlock(newCapacity);
         if constexpr (sizeof...(Args) > 0) {
             try {
@@ -324,6 +442,14 @@ private:
         }
         int32_t index = 0;
         try {
+            if (rehash) {
+                for (int32_t slot = 0; slot < _count; ++slot) {
+                    if (_entries[slot].next >= -1)
+                        _entries[slot].hashCode = HashOf(KeyOf::Get(_entries[slot].item));
+                }
+                if constexpr (sizeof...(Args) > 0)
+                    entries[_count].hashCode = HashOf(KeyOf::Get(entries[_count].item));
+            }
             for (; index < _count; ++index) {
                 Entry& source = _entries[index];
                 entries[index].hashCode = source.hashCode;
@@ -341,11 +467,13 @@ private:
         }
         if (_entries != nullptr) {
             DestroyItems();
-            FreeBlock(_entries, _capacity);
+            if (_ownsBlock) FreeBlock(_entries, _capacity);
         }
-        _buckets = BucketsOf(entries, newCapacity);
+        _ownsBlock = true;
         _entries = entries;
         _capacity = newCapacity;
+        if (!HashedAt(newCapacity)) return;
+        _buckets = BucketsOf(entries, newCapacity);
         _mask = static_cast<uint32_t>(BucketCount(newCapacity) - 1);
         for (index = 0; index < _count; ++index) {
             Entry& entry = _entries[index];
@@ -367,7 +495,8 @@ private:
     int32_t _count = 0;  // slots used so far, free ones included
     int32_t _freeList = -1;
     int32_t _freeCount = 0;
-    uint32_t _version = 0;  // changes when an element is added or the storage is replaced
+    uint32_t _version = 0;   // changes when an element is added or the storage is replaced
+    bool _ownsBlock = true;  // false while _entries is a placed block
 };
 
 // Table is an OrderedHashTable, const for read-only walks. Walks the used slots of a table, skipping free

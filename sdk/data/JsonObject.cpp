@@ -37,8 +37,9 @@ JsonObject::JsonObject(std::int64_t value) noexcept : _value(value) {}
 JsonObject::JsonObject(std::int32_t value) noexcept : _value(std::int64_t{value}) {}
 JsonObject::JsonObject(double value) noexcept : _value(value) {}
 JsonObject::JsonObject(std::string value) noexcept : _value(std::move(value)) {}
-JsonObject::JsonObject(std::string_view value) : _value(std::string(value)) {}
-JsonObject::JsonObject(const char* value) : _value(std::string(value)) {}
+// The text is built in place, not built and then moved in.
+JsonObject::JsonObject(std::string_view value) : _value(std::in_place_type<std::string>, value) {}
+JsonObject::JsonObject(const char* value) : _value(std::in_place_type<std::string>, value) {}
 
 JsonObject::JsonObject(ArrayHandle value) noexcept {
     if (value) _value = std::move(value);

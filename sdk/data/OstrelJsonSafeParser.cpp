@@ -7,7 +7,12 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
@@ -61,9 +66,20 @@ std::size_t MultiByteSpaceLength(const char* p, const char* end) noexcept {
     }
 }
 
-// The first byte in [p, end) that is a quote or a backslash, or end. Eight bytes at a time while eight
-// remain, then byte by byte: never reads past end.
+// The first byte in [p, end) that is a quote or a backslash, or end. Sixteen (with SSE2) or eight bytes
+// at a time while that many remain, then byte by byte: never reads past end.
 const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i slashes = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, slashes)));
+        if (found != 0) return p + std::countr_zero(static_cast<unsigned>(found));
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101ull;
         constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -80,6 +96,16 @@ const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
     }
     while (p < end && *p != '"' && *p != '\\') ++p;
     return p;
+}
+
+// 1e0 to 1e22: the powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A string, container or number opens with this character: the tokenizer consumes none of them.
+inline bool StartsValue(char c) noexcept {
+    return c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9');
 }
 
 int HexDigit(char c) noexcept {
@@ -119,6 +145,61 @@ JsonObject RealWord(std::string_view word) {
     if (!std::isfinite(value)) value = 0.0;
     return JsonObject(value);
 }
+
+// What a TailAllocator hands from allocate to construct: the map's capacity in, its slots' address out.
+// It only has to live until the map is built.
+struct TailRequest {
+    std::int32_t capacity;
+    void* tail = nullptr;
+};
+
+// Asks for what it is asked plus the slots of a map, and builds the map with its slots in that tail: a
+// parsed object's shared_ptr control block, dictionary and slots take one allocation. The control block
+// keeps a copy of the allocator, so its only state is the request pointer; blocks are freed unsized.
+template <class T>
+class TailAllocator {
+public:
+    using value_type = T;
+
+    explicit TailAllocator(TailRequest* request) noexcept : _request(request) {}
+    template <class U>
+    TailAllocator(const TailAllocator<U>& other) noexcept : _request(other._request) {}
+
+    T* allocate(std::size_t count) {
+        char* const block = static_cast<char*>(
+            ::operator new(HeadBytes(count) + JsonObject::Map::SlotBytes(_request->capacity)));
+        _request->tail = block + HeadBytes(count);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) noexcept { ::operator delete(static_cast<void*>(block)); }
+
+    void construct(JsonObject::Map* map) {
+        ::new (static_cast<void*>(map))
+            JsonObject::Map(JsonObject::Map::PlacedSlots{_request->tail, _request->capacity});
+    }
+    template <class U>
+    void destroy(U* object) noexcept {
+        object->~U();
+    }
+
+    template <class U>
+    bool operator==(const TailAllocator<U>&) const noexcept {
+        return true;
+    }
+
+private:
+    template <class>
+    friend class TailAllocator;
+
+    static_assert(JsonObject::Map::SlotAlignment() <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    // The head rounded up so that the tail is aligned like anything operator new returns.
+    static std::size_t HeadBytes(std::size_t count) noexcept {
+        constexpr std::size_t align = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+        return (count * sizeof(T) + align - 1) / align * align;
+    }
+
+    TailRequest* _request;
+};
 
 }  // namespace
 
@@ -226,7 +307,7 @@ JsonObject OstrelJson::SafeParser::ParseByToken(Token token) {
         case Token::SquaredOpen:
             return ParseArray();
         case Token::String:
-            return JsonObject(ParseString());
+            return JsonObject(ReadText());
         case Token::Number:
             return ParseNumber();
         case Token::True:
@@ -238,6 +319,36 @@ JsonObject OstrelJson::SafeParser::ParseByToken(Token token) {
     }
 }
 
+JsonObject OstrelJson::SafeParser::ParseValue() {
+    // The usual first characters lead straight to their reader; the tokenizer would give the same token
+    // without consuming anything. White space, words and the rest take the tokenizer's way.
+    if (_cursor < _end) {
+        switch (*_cursor) {
+            case '"':
+                return JsonObject(ReadText());
+            case '{':
+                return ParseObject();
+            case '[':
+                return ParseArray();
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                return ParseNumber();
+            default:
+                break;
+        }
+    }
+    return ParseByToken(NextToken());
+}
+
 void OstrelJson::SafeParser::EnterContainer() {
     if (++_depth > MaxDepth) throw System::FormatException("JSON nesting deeper than 512 levels.");
 }
@@ -245,15 +356,32 @@ void OstrelJson::SafeParser::EnterContainer() {
 JsonObject OstrelJson::SafeParser::ParseObject() {
     EnterContainer();
     ++_cursor;
-    const std::size_t first = _pendingMembers.size();
-    // Drops this object's pending members on every way out, also when an error unwinds.
+    // Keys wait in _pendingKeys and values among _pendingItems, shared with the arrays. A nested
+    // container pushes and drops its own entries while a value is read, so this object's key i and
+    // value i are always entry i of its two runs.
+    const std::size_t firstKey = _pendingKeys.size();
+    const std::size_t firstItem = _pendingItems.size();
+    // Drops this object's pending entries on every way out, also when an error unwinds.
     struct Truncate {
-        std::vector<std::pair<std::string, JsonObject>>& members;
-        std::size_t first;
-        ~Truncate() { members.resize(first); }
-    } truncate{_pendingMembers, first};
+        SafeParser& parser;
+        std::size_t firstKey;
+        std::size_t firstItem;
+        ~Truncate() {
+            parser._pendingKeys.resize(firstKey);
+            parser._pendingItems.resize(firstItem);
+        }
+    } truncate{*this, firstKey, firstItem};
     while (true) {
-        const Token token = NextToken();
+        // A key's quote or the closing brace right at the cursor is the token the tokenizer would give.
+        Token token;
+        if (_cursor < _end && *_cursor == '"') {
+            token = Token::String;
+        } else if (_cursor < _end && *_cursor == '}') {
+            ++_cursor;
+            break;
+        } else {
+            token = NextToken();
+        }
         if (token == Token::Comma) continue;
         if (token == Token::None) {
             --_depth;
@@ -262,26 +390,27 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
         if (token == Token::CurlyClose) break;
         while (true) {
             // Whatever character stands here opens the key, as a quote would.
-            std::string key = ParseString();
+            _pendingKeys.emplace_back(ReadText());
             // Compact text has its colon right after the key; the tokenizer reads anything else.
             if (!(_cursor < _end && *_cursor == ':') && NextToken() != Token::Colon) {
                 --_depth;
                 return JsonObject();
             }
             ++_cursor;
-            JsonObject value = ParseByToken(NextToken());
-            _pendingMembers.emplace_back(std::move(key), std::move(value));
+            _pendingItems.push_back(ParseValue());
             // A comma straight before the next key's quote: what the tokenizer would find, read in place.
             if (_end - _cursor < 2 || _cursor[0] != ',' || _cursor[1] != '"') break;
             ++_cursor;
         }
     }
     --_depth;
-    auto members =
-        std::make_shared<JsonObject::Map>(static_cast<std::int32_t>(_pendingMembers.size() - first));
+    const auto count = static_cast<std::int32_t>(_pendingKeys.size() - firstKey);
+    if (count == 0) return JsonObject(std::make_shared<JsonObject::Map>());
+    TailRequest request{count};
+    auto members = std::allocate_shared<JsonObject::Map>(TailAllocator<JsonObject::Map>(&request));
     // Set keeps the first appearance's place and takes the later value.
-    for (std::size_t index = first; index < _pendingMembers.size(); ++index) {
-        members->Set(std::move(_pendingMembers[index].first), std::move(_pendingMembers[index].second));
+    for (std::size_t index = 0; index < static_cast<std::size_t>(count); ++index) {
+        members->Set(std::move(_pendingKeys[firstKey + index]), std::move(_pendingItems[firstItem + index]));
     }
     return JsonObject(std::move(members));
 }
@@ -296,6 +425,16 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
         ~Truncate() { items.resize(first); }
     } truncate{_pendingItems, first};
     while (true) {
+        // An element right at the cursor (compact text) is read without a separate token.
+        if (_cursor < _end && StartsValue(*_cursor)) {
+            _pendingItems.push_back(ParseValue());
+            if (_cursor < _end && *_cursor == ',') ++_cursor;
+            continue;
+        }
+        if (_cursor < _end && *_cursor == ']') {
+            ++_cursor;
+            break;
+        }
         const Token token = NextToken();
         if (token == Token::Comma) continue;
         // A colon is never consumed by the tokenizer, so an array meeting one gives up like on a bad
@@ -316,9 +455,8 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
                                                           std::make_move_iterator(_pendingItems.end())));
 }
 
-std::string OstrelJson::SafeParser::ParseString() {
-    std::string text;
-    if (_cursor == _end) return text;
+std::string_view OstrelJson::SafeParser::ReadText() {
+    if (_cursor == _end) return std::string_view();
     // The opening character is one whole code point, whatever it is.
     const auto lead = static_cast<unsigned char>(*_cursor++);
     if (lead >= 0xC0) {
@@ -329,15 +467,29 @@ std::string OstrelJson::SafeParser::ParseString() {
             ++_cursor;
         }
     }
-    while (_cursor < _end) {
+    // Most texts have no escape: they are read in place.
+    const char* const start = _cursor;
+    _cursor = FindQuoteOrBackslash(_cursor, _end);
+    if (_cursor == _end) return std::string_view(start, static_cast<std::size_t>(_cursor - start));
+    if (*_cursor == '"') {
+        ++_cursor;
+        return std::string_view(start, static_cast<std::size_t>(_cursor - 1 - start));
+    }
+    // A text with escapes is decoded into the scratch buffer, whose storage outlives this call.
+    _scratch.assign(start, static_cast<std::size_t>(_cursor - start));
+    while (true) {
+        ++_cursor;  // the backslash
+        AppendEscape(_scratch);
         const char* const runStart = _cursor;
         _cursor = FindQuoteOrBackslash(_cursor, _end);
-        text.append(runStart, static_cast<std::size_t>(_cursor - runStart));
+        _scratch.append(runStart, static_cast<std::size_t>(_cursor - runStart));
         if (_cursor == _end) break;
-        if (*_cursor++ == '"') break;
-        AppendEscape(text);
+        if (*_cursor == '"') {
+            ++_cursor;
+            break;
+        }
     }
-    return text;
+    return _scratch;
 }
 
 std::uint32_t OstrelJson::SafeParser::ReadHexUnit() {
@@ -408,8 +560,13 @@ bool OstrelJson::SafeParser::EndsWord(const char* p) const noexcept {
 
 bool OstrelJson::SafeParser::MatchWord(std::string_view rest) noexcept {
     // The first letter was checked by the caller; a longer word ("nullx") is left to ReadWord.
+    if (_end - _cursor - 1 < static_cast<std::ptrdiff_t>(rest.size())) return false;
+    // Byte by byte: the words are three or four letters, shorter than a call to memcmp.
+    for (std::size_t index = 0; index < rest.size(); ++index) {
+        if (_cursor[1 + index] != rest[index]) return false;
+    }
     const char* const after = _cursor + 1 + rest.size();
-    if (after > _end || std::string_view(_cursor + 1, rest.size()) != rest || !EndsWord(after)) return false;
+    if (!EndsWord(after)) return false;
     _cursor = after;
     return true;
 }
@@ -434,13 +591,39 @@ JsonObject OstrelJson::SafeParser::ParseNumber() {
     }
     if (count > 0 && p < _end && *p == '.') {
         ++p;
-        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        const char* const fraction = p;
+        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
+            magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+            ++p;
+        }
+        const std::ptrdiff_t fractionDigits = p - fraction;
+        int exponent = 0;
+        bool exponentRead = true;
         if (p < _end && (*p == 'e' || *p == 'E')) {
             ++p;
+            const bool negativeExponent = p < _end && *p == '-';
             if (p < _end && (*p == '+' || *p == '-')) ++p;
-            while (p < _end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+            const char* const exponentDigits = p;
+            while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
+                if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+                ++p;
+            }
+            exponentRead = p != exponentDigits;
+            if (negativeExponent) exponent = -exponent;
         }
         if (EndsWord(p)) {
+            // Exact digits (at most 2^53) times or over an exact power of ten up to 1e22: one correctly
+            // rounded operation, the very double that from_chars gives.
+            const std::ptrdiff_t scale = exponent - fractionDigits;
+            if (exponentRead && count + fractionDigits <= 19 && magnitude <= (std::uint64_t{1} << 53) &&
+                scale >= -22 && scale <= 22) {
+                const auto exact = static_cast<double>(magnitude);
+                const double value = scale < 0 ? exact / kExactPowersOfTen[static_cast<std::size_t>(-scale)]
+                                               : exact * kExactPowersOfTen[static_cast<std::size_t>(scale)];
+                const bool negative = *_cursor == '-';
+                _cursor = p;
+                return JsonObject(negative ? -value : value);
+            }
             double value = 0.0;
             const auto [end, error] = std::from_chars(_cursor, p, value);
             if (error == std::errc() && end == p && std::isfinite(value)) {

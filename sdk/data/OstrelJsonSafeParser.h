@@ -43,9 +43,13 @@ private:
 
     Token NextToken();
     JsonObject ParseByToken(Token token);
+    // ParseByToken(NextToken()), with the common value starts dispatched directly.
+    JsonObject ParseValue();
     JsonObject ParseObject();
     JsonObject ParseArray();
-    std::string ParseString();
+    // The text of the string at the cursor, in place when it has no escapes, else decoded into _scratch;
+    // valid until the next string is read.
+    std::string_view ReadText();
     JsonObject ParseNumber();
 
     void SkipWhiteSpace() noexcept;
@@ -63,10 +67,13 @@ private:
     const char* _cursor;
     const char* _end;
     int _depth = 0;
-    // Elements and members of the containers being read, innermost last: a finished container takes
-    // its own run in one exact allocation instead of growing step by step.
+    // Array elements and member values of the containers being read, innermost last, and the member
+    // keys beside them: a finished container takes its own run in one exact allocation instead of
+    // growing step by step.
     std::vector<JsonObject> _pendingItems;
-    std::vector<std::pair<std::string, JsonObject>> _pendingMembers;
+    std::vector<std::string> _pendingKeys;
+    // Where a text with escapes is decoded before its one exact copy.
+    std::string _scratch;
 };
 
 }  // namespace Zorv::Ostrel::Tools

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,6 +221,89 @@ TEST(OstrelJsonSafeParser, QuotesAndEscapesEndRunsAtEveryPlaceInALongString) {
         // An unterminated run ends with the text, whatever its length.
         EXPECT_EQ(OstrelJson::Deserialize("\"" + before).StringValue(), before);
     }
+}
+
+// Short reals are computed from their digits and an exact power of ten; the result must be the very double
+// that a correctly rounded reading gives, on both sides of every limit of that shortcut.
+TEST(OstrelJsonSafeParser, RealsReadBitForBitAsCorrectlyRounded) {
+    std::vector<std::string> texts = {"0.0",
+                                      "-0.0",
+                                      "0.1",
+                                      "-0.3",
+                                      "1.5e3",
+                                      "1.5E+3",
+                                      "2.5e-3",
+                                      "9007199254740992.0",
+                                      "9007199254740993.0",
+                                      "9007199254740991.5",
+                                      "900719925474099.3",
+                                      "1.0e22",
+                                      "1.0e23",
+                                      "1.0e-22",
+                                      "1.0e-23",
+                                      "1234567890123456789.0",
+                                      "12345678901234567890.0",
+                                      "0.0000000000000000000001",
+                                      "123.456e-20",
+                                      "123.456e20",
+                                      "4.9e-324",
+                                      "1.7976931348623157e308",
+                                      "0.1e+00",
+                                      "5.",
+                                      "7.e2",
+                                      "00012.5000",
+                                      "-0.000e5",
+                                      "3.14159265358979323846",
+                                      "1.5e0000000000000000000001"};
+    std::mt19937_64 random(20261227);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t digits =
+            random() % 100 < 50 ? random() % (std::uint64_t{1} << 54) : random() % 100000000;
+        std::string text = std::to_string(digits);
+        const std::size_t point = random() % (text.size() + 1);
+        text.insert(point, point == 0 ? "0." : ".");
+        if (random() % 2 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        if (random() % 3 == 0) text.insert(0, "-");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const JsonObject value = OstrelJson::Deserialize("[" + text + "]").ArrayValue()->at(0);
+        ASSERT_EQ(value.Kind(), Kind::Real);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value.DoubleValue()), std::bit_cast<std::uint64_t>(expected));
+    }
+}
+
+TEST(OstrelJsonSafeParser, KeysAndValuesWithEscapesKeepTheirOwnTextAtAnyLength) {
+    // Runs of up to 40 bytes (past two wide steps), with the escape, the closing quote or the end of the
+    // text at each place; raw UTF-8 bytes must not pass for a quote or a backslash.
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t offset = 0; offset <= length; ++offset) {
+            SCOPED_TRACE(testing::Message() << length << "/" << offset);
+            std::string raw;
+            for (std::size_t i = 0; i < length; ++i) {
+                raw += i % 5 == 4 ? "\xC3\xA9" : std::string(1, static_cast<char>('a' + i % 26));
+            }
+            const std::string before = raw.substr(0, offset);
+            const std::string after = raw.substr(offset);
+            const JsonObject member = OstrelJson::Deserialize("{\"" + before + "\\t" + after + "\":\"" +
+                                                              after + "\\\\" + before + "\"}");
+            ASSERT_EQ(member.Kind(), Kind::Object);
+            const auto* value = member.DictValue()->Find(before + "\t" + after);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->StringValue(), after + "\\" + before);
+            EXPECT_EQ(OstrelJson::Deserialize("[\"" + raw + "\"]").ArrayValue()->at(0).StringValue(), raw);
+            EXPECT_EQ(OstrelJson::Deserialize("\"" + before + "\\u0041").StringValue(), before + "A");
+        }
+    }
+    // A shorter escaped text after a longer one gets only its own characters.
+    const JsonObject items = OstrelJson::Deserialize("[\"long text\\nwith escape\",\"x\\ty\",\"\\n\"]");
+    ASSERT_EQ(items.Kind(), Kind::Array);
+    EXPECT_EQ(items.ArrayValue()->at(0).StringValue(), "long text\nwith escape");
+    EXPECT_EQ(items.ArrayValue()->at(1).StringValue(), "x\ty");
+    EXPECT_EQ(items.ArrayValue()->at(2).StringValue(), "\n");
 }
 
 }  // namespace
