@@ -175,8 +175,6 @@ struct PaddedDigits {
     int length;          // digits of the value given, trailing zeros included
 };
 
-__extension__ typedef unsigned __int128 Wide;
-
 // Selects without a branch: which way it goes is unpredictable for the values a writer meets.
 inline std::uint64_t Select(bool condition, std::uint64_t ifTrue, std::uint64_t ifFalse) noexcept {
     const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
@@ -191,26 +189,8 @@ inline std::uint64_t Select(bool condition, std::uint64_t ifTrue, std::uint64_t 
     std::uint64_t aligned = digits < kSixteen ? digits * 10 : digits;
     int length = digits < kSixteen ? 16 : 17;
     if (aligned < kSixteen) [[unlikely]] {
-        static constexpr std::uint64_t kScale[18] = {100000000000000000ull,
-                                                     10000000000000000ull,
-                                                     1000000000000000ull,
-                                                     100000000000000ull,
-                                                     10000000000000ull,
-                                                     1000000000000ull,
-                                                     100000000000ull,
-                                                     10000000000ull,
-                                                     1000000000ull,
-                                                     100000000ull,
-                                                     10000000ull,
-                                                     1000000ull,
-                                                     100000ull,
-                                                     10000ull,
-                                                     1000ull,
-                                                     100ull,
-                                                     10ull,
-                                                     1ull};
         length = DecimalLength(digits);
-        aligned = digits * kScale[length];
+        aligned = digits * kPowersOfTen[17 - length];
     }
     // Seventeen digits now: the first, then two blocks of eight.
     const std::uint64_t upper = aligned / kEight;  // below 10^9
@@ -266,7 +246,7 @@ void StoreDigits(char* out, const PaddedDigits& digits) noexcept {
     // The digits from the point on, moved up by the point; without a point they land where they were
     // (over the '.'), which also covers an integer part of all seventeen places.
     const int tailFrom = std::min(point, 16);
-    const Wide tail = (static_cast<Wide>(digits.low) << 64 | digits.high) >> (8 * (tailFrom - 1));
+    const UInt128 tail = (static_cast<UInt128>(digits.low) << 64 | digits.high) >> (8 * (tailFrom - 1));
     StoreWord(out + tailFrom + hasPoint, static_cast<std::uint64_t>(tail));
     StoreWord(out + tailFrom + hasPoint + 8, static_cast<std::uint64_t>(tail >> 64));
     char* const end = out + length + hasPoint;

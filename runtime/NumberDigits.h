@@ -27,31 +27,36 @@ inline void WriteEightDigits(char* out, std::uint32_t value) noexcept {
     std::memcpy(out + 6, kDigitPairs + (low % 100) * 2, 2);
 }
 
+// 10^0 to 10^19.
+inline constexpr std::uint64_t kPowersOfTen[20] = {1ull,
+                                                   10ull,
+                                                   100ull,
+                                                   1000ull,
+                                                   10000ull,
+                                                   100000ull,
+                                                   1000000ull,
+                                                   10000000ull,
+                                                   100000000ull,
+                                                   1000000000ull,
+                                                   10000000000ull,
+                                                   100000000000ull,
+                                                   1000000000000ull,
+                                                   10000000000000ull,
+                                                   100000000000000ull,
+                                                   1000000000000000ull,
+                                                   10000000000000000ull,
+                                                   100000000000000000ull,
+                                                   1000000000000000000ull,
+                                                   10000000000000000000ull};
+
+// Unsigned 128-bit arithmetic, for shifting two words of digit bytes as one.
+__extension__ typedef unsigned __int128 UInt128;
+
 // The number of decimal digits of value, 1 for zero.
 inline int DecimalLength(std::uint64_t value) noexcept {
-    static constexpr std::uint64_t kPowers[20] = {1ull,
-                                                  10ull,
-                                                  100ull,
-                                                  1000ull,
-                                                  10000ull,
-                                                  100000ull,
-                                                  1000000ull,
-                                                  10000000ull,
-                                                  100000000ull,
-                                                  1000000000ull,
-                                                  10000000000ull,
-                                                  100000000000ull,
-                                                  1000000000000ull,
-                                                  10000000000000ull,
-                                                  100000000000000ull,
-                                                  1000000000000000ull,
-                                                  10000000000000000ull,
-                                                  100000000000000000ull,
-                                                  1000000000000000000ull,
-                                                  10000000000000000000ull};
     // floor(log10(2^bits)) is the length or one less.
     const int guess = ((64 - std::countl_zero(value | 1)) * 1233) >> 12;
-    return guess + (value >= kPowers[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
+    return guess + (value >= kPowersOfTen[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
 }
 
 // Exactly twenty digits of value, leading zeros included.
@@ -125,7 +130,6 @@ inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
         if (value < kEight * kEight) {
             // Up to sixteen digits by one shift of the sixteen-digit text, whatever the length: lengths
             // vary unpredictably, so a branch per length costs more than the spare block.
-            __extension__ typedef unsigned __int128 Wide;
             const std::uint64_t upper = value / kEight;
             std::uint64_t high;
             std::uint64_t low;
@@ -136,7 +140,7 @@ inline char* WriteDigits(char* out, std::uint64_t value) noexcept {
             const int length = 16 - std::countr_zero(nonZero | 0x8000u);
             high += kAsciiZeros;
             low += kAsciiZeros;
-            const Wide text = (static_cast<Wide>(low) << 64 | high) >> (8 * (16 - length));
+            const UInt128 text = (static_cast<UInt128>(low) << 64 | high) >> (8 * (16 - length));
             const auto first = static_cast<std::uint64_t>(text);
             const auto second = static_cast<std::uint64_t>(text >> 64);
             std::memcpy(out, &first, 8);

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/NumberDigits.h"
+
 namespace System::Number::detail {
 
 struct ShortestDecimal {
@@ -17,8 +19,6 @@ struct ShortestDecimal {
 ShortestDecimal ShortestDigits(double value) noexcept;
 // The search is defined here, inline, so that the writers fold it into their own code: as a call it
 // costs the formatting a fifth of its time.
-
-__extension__ typedef unsigned __int128 ShortestWide;
 
 struct ShortestPower {
     std::uint64_t high;
@@ -40,8 +40,8 @@ constexpr int FloorLog2Pow10(int e) noexcept { return (e * 1741647) >> 19; }
 // g * cp / 2^128, rounded to odd: the low bit is set when a non-zero remainder was dropped. The table's
 // +1 adds less than one unit to the second word, so a remainder of at most one unit there counts as zero.
 inline std::uint64_t RoundToOdd(const ShortestPower& g, std::uint64_t cp) noexcept {
-    const ShortestWide x = static_cast<ShortestWide>(g.low) * cp;
-    const ShortestWide y = static_cast<ShortestWide>(g.high) * cp + static_cast<std::uint64_t>(x >> 64);
+    const UInt128 x = static_cast<UInt128>(g.low) * cp;
+    const UInt128 y = static_cast<UInt128>(g.high) * cp + static_cast<std::uint64_t>(x >> 64);
     const auto high = static_cast<std::uint64_t>(y >> 64);
     const auto low = static_cast<std::uint64_t>(y);
     return high | (low > 1 ? 1u : 0u);
