@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "game/GameConfig.h"
-#include "game/WordEvaluator.h"
+#include "game/round/GameConfig.h"
+#include "game/round/WordEvaluator.h"
 #include "runtime/Exception.h"
 #include "runtime/Text.h"
 #include "sdk/data/OstrelJson.h"

@@ -17,7 +17,7 @@
 
 #include "engine/Console.h"
 #include "engine/PlayerPrefs.h"
-#include "game/PlayerPrefsManager.h"
+#include "game/player/PlayerPrefsManager.h"
 #include "game/server/GameInfoRequest.h"
 #include "game/server/GameResultRequest.h"
 #include "game/server/LeaderboardRequest.h"

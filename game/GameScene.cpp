@@ -16,12 +16,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/GameConfig.h"
-#include "game/PopupController.h"
-#include "game/SoundManager.h"
-#include "game/Theme.h"
-#include "game/Toast.h"
-#include "game/UiKit.h"
+#include "game/look/SoundManager.h"
+#include "game/look/Theme.h"
+#include "game/look/UiKit.h"
+#include "game/player/Achievements.h"
+#include "game/popups/PopupController.h"
+#include "game/popups/Toast.h"
+#include "game/round/GameConfig.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ Ref<Engine::Canvas> GameScene::Build() {
     BuildToast(root);
     BuildSound();
 
+    Engine::GameObject::Create("Achievements")->AddComponent<Achievements>();
     // The round clock runs in every frame of the scene.
     Engine::GameObject::Create("GameConfig")->AddComponent<GameConfig>();
 

@@ -26,13 +26,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Button.h"
-#include "game/GameConfig.h"
-#include "game/GameInfoData.h"
-#include "game/PopupController.h"
-#include "game/SoundManager.h"
-#include "game/Theme.h"
-#include "game/Toast.h"
-#include "game/UiKit.h"
+#include "game/look/SoundManager.h"
+#include "game/look/Theme.h"
+#include "game/look/UiKit.h"
+#include "game/popups/PopupController.h"
+#include "game/popups/Toast.h"
+#include "game/round/GameConfig.h"
+#include "game/round/GameInfoData.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "game/GameScene.h"
-#include "game/PopupController.h"
+#include "game/popups/PopupController.h"
 
 namespace App::Demo {
 namespace {

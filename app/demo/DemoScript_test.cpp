@@ -17,8 +17,8 @@
 #include "engine/Texture2D.h"
 #include "engine/World.h"
 #include "engine/render/ScreenCapture.h"
-#include "game/Theme.h"
-#include "game/Toast.h"
+#include "game/look/Theme.h"
+#include "game/popups/Toast.h"
 #include "sdk/core/Initializer.h"
 
 namespace App::Demo {

@@ -9,8 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/Theme.h"
-#include "game/UiKit.h"
+#include "game/look/Theme.h"
+#include "game/look/UiKit.h"
 
 namespace App::Demo {
 

@@ -17,10 +17,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "framework/Button.h"
-#include "game/AchievementData.h"
-#include "game/PopupController.h"
-#include "game/Toast.h"
-#include "game/UiKit.h"
+#include "game/look/UiKit.h"
+#include "game/player/AchievementData.h"
+#include "game/popups/PopupController.h"
+#include "game/popups/Toast.h"
 #include "runtime/TypeBuilder.h"
 
 RT_DEFINE_TYPE(App::Demo::GalleryPopup, "App.Demo.GalleryPopup", "Game") { type.Base<Popup>(); }

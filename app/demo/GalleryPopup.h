@@ -4,7 +4,7 @@
 
 #include "engine/Ref.h"
 #include "engine/Template.h"
-#include "game/Popup.h"
+#include "game/popups/Popup.h"
 
 namespace Engine {
 class Dropdown;

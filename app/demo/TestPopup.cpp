@@ -8,9 +8,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "framework/Button.h"
-#include "game/PopupController.h"
-#include "game/SoundManager.h"
-#include "game/UiKit.h"
+#include "game/look/SoundManager.h"
+#include "game/look/UiKit.h"
+#include "game/popups/PopupController.h"
 #include "runtime/TypeBuilder.h"
 
 RT_DEFINE_TYPE(App::Demo::TestPopup, "App.Demo.TestPopup", "Game") { type.Base<Popup>(); }

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/java/AndroidJavaException.h"
 #include "engine/routine/WaitRealSeconds.h"
+#include "game/haptics/VibrationRecorder.h"
 #include "runtime/TypeBuilder.h"
 
 namespace Zorv::TremorLoom {
@@ -106,6 +107,7 @@ void VibrationManager::Deactivate() {
 }
 
 void VibrationManager::Vibrate(const VibrationType& type) {
+    VibrationRecorder::Record(type);
     FirstUse();
     if (!_IsInitialized) return;
     AndroidVibrate(type.Pattern, type.Amplitude, type.TotalDuration, type.AdditionRate);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/GameInfoData.h"
+#include "game/round/GameInfoData.h"
 #include "game/server/DataRequestOf.h"
 #include "runtime/TypeRegistration.h"
 

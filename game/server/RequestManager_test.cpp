@@ -8,7 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Template.h"
-#include "game/MenuView.h"
+#include "game/menu/MenuView.h"
 #include "game/server/DataRequestOf.h"
 #include "game/server/testing/RequestFixture.h"
 #include "runtime/Exception.h"

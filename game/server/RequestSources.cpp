@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "game/LanguageInfoBank.h"
-#include "game/PlayerPrefsManager.h"
+#include "game/language/LanguageInfoBank.h"
+#include "game/player/PlayerPrefsManager.h"
 
 RequestSources::Language RequestSources::CurrentLanguage() {
     if (_overrides.currentLanguage) return _overrides.currentLanguage();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/GameType.h"
-#include "game/PlayerPrefsManager.h"
-#include "game/ProfilePopup.h"
+#include "game/player/PlayerPrefsManager.h"
+#include "game/profile/ProfilePopup.h"
+#include "game/round/GameType.h"
 #include "game/server/GameInfoRequest.h"
 #include "game/server/GameResultRequest.h"
 #include "game/server/LeaderboardRequest.h"

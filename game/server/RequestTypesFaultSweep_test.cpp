@@ -12,7 +12,7 @@
 
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
-#include "game/PlayerPrefsManager.h"
+#include "game/player/PlayerPrefsManager.h"
 #include "game/server/GameInfoRequest.h"
 #include "game/server/GameResultRequest.h"
 #include "game/server/LeaderboardRequest.h"

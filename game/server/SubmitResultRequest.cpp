@@ -1,7 +1,7 @@
 #include "game/server/SubmitResultRequest.h"
 
-#include "game/PlayerPrefsManager.h"
-#include "game/ProfilePopup.h"
+#include "game/player/PlayerPrefsManager.h"
+#include "game/profile/ProfilePopup.h"
 #include "game/server/ServerAnswer.h"
 #include "runtime/TypeBuilder.h"
 #include "runtime/TypeOf.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/PlayerPrefsManager.h"
-#include "game/ProfilePopup.h"
+#include "game/player/PlayerPrefsManager.h"
+#include "game/profile/ProfilePopup.h"
 #include "game/server/testing/RequestTypeFixture.h"
 #include "sdk/testing/ScopedDecimalCommaLocale.h"
 

@@ -1,7 +1,7 @@
 #include "game/server/UserProfileRequest.h"
 
-#include "game/GameType.h"
-#include "game/PlayerPrefsManager.h"
+#include "game/player/PlayerPrefsManager.h"
+#include "game/round/GameType.h"
 #include "game/server/ServerAnswer.h"
 #include "runtime/Number.h"
 #include "runtime/TypeBuilder.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/PlayerPrefs.h"
-#include "game/GameType.h"
-#include "game/PlayerPrefsManager.h"
+#include "game/player/PlayerPrefsManager.h"
+#include "game/round/GameType.h"
 #include "game/server/UserProfileRequestForOthers.h"
 #include "game/server/testing/RequestTypeFixture.h"
 

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -196,6 +197,71 @@ TEST_F(AssetGeneratorTest, EverySpriteHasASidecarWithBordersInsideIt) {
             for (int y = 0; y < picture.height; ++y) {
                 EXPECT_EQ(std::memcmp(picture.At(left, y), picture.At(picture.width - right - 1, y), 4), 0)
                     << "row " << y;
+            }
+        }
+    }
+}
+
+TEST_F(AssetGeneratorTest, RoundScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
+    // How the face is shaded away from its centre: a darker lip at the bottom (tiles), lighter towards
+    // the top (objective cards), or one colour (bars, icons).
+    enum class Shading { Flat, Lipped, LighterTop };
+    struct Expected {
+        std::string name;
+        int width, height;
+        std::array<int, 4> border;  // left, bottom, right, top
+        std::uint32_t centre;       // 0xRRGGBB, opaque
+        Shading shading;
+    };
+    const std::array<int, 4> tile{42, 54, 42, 42}, card{68, 68, 68, 68}, bar{18, 0, 18, 0}, none{};
+    const Expected table[] = {
+        // The plain tile stays white over a grey lip, for the UI to tint; the cells share its shape.
+        {"ui/tile", 120, 120, tile, 0xFFFFFF, Shading::Lipped},
+        {"ui/cell_default", 120, 120, tile, 0xFFFFFF, Shading::Lipped},
+        {"ui/cell_selected", 120, 120, tile, 0xFFC83D, Shading::Lipped},
+        {"ui/cell_correct", 120, 120, tile, 0x1F9D61, Shading::Lipped},
+        {"ui/cell_wrong", 120, 120, tile, 0xFF4F64, Shading::Lipped},
+        {"ui/cell_solution", 120, 120, tile, 0x7B4DFF, Shading::Lipped},
+        {"ui/objective_classic", 144, 144, card, 0x3D8BFF, Shading::LighterTop},
+        {"ui/objective_rationalist", 144, 144, card, 0x1F9D61, Shading::LighterTop},
+        {"ui/objective_idealist", 144, 144, card, 0xFF4F64, Shading::LighterTop},
+        // Near white with a trace of the card's colour.
+        {"ui/bar_classic", 44, 36, bar, 0xE2EEFF, Shading::Flat},
+        {"ui/bar_rationalist", 44, 36, bar, 0xDDF0E7, Shading::Flat},
+        {"ui/bar_idealist", 44, 36, bar, 0xFFE5E8, Shading::Flat},
+        {"ui/cross", 96, 96, none, 0xFFFFFF, Shading::Flat},
+    };
+    auto rgb = [](const std::uint8_t* p) { return std::array<int, 3>{p[0], p[1], p[2]}; };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        const Picture picture = Decode(File(e.name + ".png"));
+        ASSERT_EQ(picture.width, e.width) << "missing or undecodable";
+        ASSERT_EQ(picture.height, e.height);
+        EXPECT_EQ(Text(e.name + ".sprite.json"),
+                  AssetGenerator::SpriteSidecar(e.border[0], e.border[1], e.border[2], e.border[3]));
+        const int x = picture.width / 2;
+        const std::uint8_t* centre = picture.At(x, picture.height / 2);
+        const std::array<int, 3> face{static_cast<int>(e.centre >> 16 & 0xFF),
+                                      static_cast<int>(e.centre >> 8 & 0xFF),
+                                      static_cast<int>(e.centre & 0xFF)};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], face[i], 1) << "channel " << i;
+        EXPECT_EQ(centre[3], 255);
+        if (e.shading == Shading::Flat) continue;
+        // Beside the face, inside the outline: the bottom lip, or the top of the sheen.
+        const std::uint8_t* edge = picture.At(x, e.shading == Shading::Lipped ? picture.height - 3 : 2);
+        ASSERT_EQ(edge[3], 255);
+        const int faceSum = face[0] + face[1] + face[2], edgeSum = edge[0] + edge[1] + edge[2];
+        if (e.shading == Shading::Lipped) {
+            EXPECT_LT(edgeSum, faceSum * 9 / 10);
+        } else {
+            EXPECT_GT(edgeSum, faceSum + 20);
+        }
+        // A shade of the face's own colour, not grey: its channels keep their order.
+        const std::array<int, 3> shade = rgb(edge);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = i + 1; j < 3; ++j) {
+                EXPECT_EQ(face[i] < face[j], shade[i] < shade[j]) << "channels " << i << ", " << j;
+                EXPECT_EQ(face[i] > face[j], shade[i] > shade[j]) << "channels " << i << ", " << j;
             }
         }
     }

@@ -18,8 +18,12 @@ constexpr float kCardRadius = 22 * kUnit;
 constexpr float kPanelRadius = 12 * kUnit;
 constexpr float kPillHeight = 52 * kUnit;
 constexpr float kTileRadius = 14 * kUnit;
+constexpr int kTileSide = 40 * 3;
+// The progress bars on the objective cards: a thin capsule.
+constexpr float kBarHeight = 12 * kUnit;
 // The darker bottom edge of pills and tiles: how far the face stands above it, and its grey (tinted
-// along with the face, so it reads as a darker shade of whatever colour the button has).
+// along with the face, so it reads as a darker shade of whatever colour the button has; the coloured
+// cells multiply their face by it for the same look untinted).
 constexpr float kLipHeight = 4 * kUnit;
 constexpr float kLipGrey = 0.74f;
 // Pixels of plain middle a sliced sprite keeps between its borders.
@@ -39,13 +43,13 @@ float FullBox(const Raster& r, Point p, float radius, float inset = 0) {
 
 // A rounded shape whose face stands kLipHeight above a darker copy of itself: the face is the shape
 // intersected with itself moved up, so both share the outline and the lip shows only at the bottom.
-void PaintLipped(Raster& r, float radius) {
+void PaintLipped(Raster& r, float radius, Rgba color = kWhite) {
     r.PaintShaded(0, 0, r.Width(), r.Height(), [&](float x, float y) {
         const float outline = EdgeCoverage(FullBox(r, {x, y}, radius));
         if (outline <= 0) return Rgba{0, 0, 0, 0};
         const float face = std::min(outline, EdgeCoverage(FullBox(r, {x, y + kLipHeight}, radius)));
         const float grey = (face + (outline - face) * kLipGrey) / outline;
-        return Rgba{grey, grey, grey, outline};
+        return Rgba{color.r * grey, color.g * grey, color.b * grey, outline};
     });
 }
 
@@ -58,13 +62,36 @@ void PaintShadow(Raster& r, float radius, float margin, float sigma) {
     });
 }
 
-SpriteAsset RoundedRect(std::string name, float radius) {
+// A blank square with the slice borders of a rounded rect of `radius`.
+SpriteAsset RoundedRectCanvas(std::string name, float radius) {
     const int border = Px(radius) + 2;
     const int side = 2 * border + kSliceMiddle;
-    SpriteAsset sprite{std::move(name), Raster(side, side), {border, border, border, border}};
+    return {std::move(name), Raster(side, side), {border, border, border, border}};
+}
+
+SpriteAsset RoundedRect(std::string name, float radius) {
+    SpriteAsset sprite = RoundedRectCanvas(std::move(name), radius);
     sprite.raster.Paint(kWhite, [&](float x, float y) {
         return EdgeCoverage(FullBox(sprite.raster, {x, y}, radius));
     });
+    return sprite;
+}
+
+// A capsule as high as the raster, sliced across only so its caps keep their shape at any width.
+SpriteAsset CapsuleOf(std::string name, float height, Rgba color) {
+    const int cap = Px(height) / 2;
+    SpriteAsset sprite{std::move(name), Raster(2 * cap + kSliceMiddle, Px(height)), {cap, 0, cap, 0}};
+    sprite.raster.Paint(color, [&](float x, float y) {
+        return EdgeCoverage(FullBox(sprite.raster, {x, y}, height / 2));
+    });
+    return sprite;
+}
+
+SpriteAsset LippedTile(std::string name, Rgba color) {
+    const int corner = Px(kTileRadius);
+    SpriteAsset sprite{
+        std::move(name), Raster(kTileSide, kTileSide), {corner, corner + Px(kLipHeight), corner, corner}};
+    PaintLipped(sprite.raster, kTileRadius, color);
     return sprite;
 }
 
@@ -140,6 +167,14 @@ SpriteAsset PaintBadge(std::string name, Rgba base, const std::string& number) {
     return sprite;
 }
 
+// The objective cards' faces, one per game type.
+struct ObjectiveType {
+    const char* name;
+    std::uint32_t color;
+};
+constexpr ObjectiveType kObjectiveTypes[] = {
+    {"classic", 0x3D8BFF}, {"rationalist", 0x1F9D61}, {"idealist", 0xFF4F64}};
+
 }  // namespace
 
 SpriteAsset SpriteArt::Card() { return RoundedRect("ui/card", kCardRadius); }
@@ -155,22 +190,54 @@ SpriteAsset SpriteArt::Pill() {
     return sprite;
 }
 
-SpriteAsset SpriteArt::Capsule() {
-    const int height = Px(kPillHeight);
-    const int cap = height / 2;
-    SpriteAsset sprite{"ui/capsule", Raster(2 * cap + kSliceMiddle, height), {cap, 0, cap, 0}};
-    sprite.raster.Paint(kWhite, [&](float x, float y) {
-        return EdgeCoverage(FullBox(sprite.raster, {x, y}, kPillHeight / 2));
-    });
-    return sprite;
+SpriteAsset SpriteArt::Capsule() { return CapsuleOf("ui/capsule", kPillHeight, kWhite); }
+
+SpriteAsset SpriteArt::Tile() { return LippedTile("ui/tile", kWhite); }
+
+std::vector<SpriteAsset> SpriteArt::Cells() {
+    struct State {
+        const char* name;
+        std::uint32_t color;
+    };
+    static constexpr State kStates[] = {{"default", 0xFFFFFF},
+                                        {"selected", 0xFFC83D},
+                                        {"correct", 0x1F9D61},
+                                        {"wrong", 0xFF4F64},
+                                        {"solution", 0x7B4DFF}};
+    std::vector<SpriteAsset> cells;
+    for (const State& state : kStates)
+        cells.push_back(LippedTile(std::string("ui/cell_") + state.name, Rgba::FromHex(state.color)));
+    return cells;
 }
 
-SpriteAsset SpriteArt::Tile() {
-    const int side = 40 * 3;
-    const int corner = Px(kTileRadius);
-    SpriteAsset sprite{"ui/tile", Raster(side, side), {corner, corner + Px(kLipHeight), corner, corner}};
-    PaintLipped(sprite.raster, kTileRadius);
-    return sprite;
+std::vector<SpriteAsset> SpriteArt::Objectives() {
+    std::vector<SpriteAsset> objectives;
+    for (const ObjectiveType& type : kObjectiveTypes) {
+        SpriteAsset sprite = RoundedRectCanvas(std::string("ui/objective_") + type.name, kCardRadius);
+        // The sheen fades out across the top border, so the card keeps it at whatever height it is
+        // sliced to and the stretched middle is the plain colour.
+        const Rgba base = Rgba::FromHex(type.color), top = Mix(base, kWhite, 0.14f);
+        const float fadeEnd = static_cast<float>(sprite.border[3]);
+        Raster& r = sprite.raster;
+        r.PaintShaded(0, 0, r.Width(), r.Height(), [&](float x, float y) {
+            Rgba shade = Mix(top, base, std::clamp(y / fadeEnd, 0.0f, 1.0f));
+            shade.a = EdgeCoverage(FullBox(r, {x, y}, kCardRadius));
+            return shade;
+        });
+        objectives.push_back(std::move(sprite));
+    }
+    return objectives;
+}
+
+std::vector<SpriteAsset> SpriteArt::Bars() {
+    // Near white, so the fill stands out on its track (white at 30 % over the card), with enough of
+    // the type's colour to belong to its card.
+    std::vector<SpriteAsset> bars;
+    for (const ObjectiveType& type : kObjectiveTypes) {
+        bars.push_back(CapsuleOf(std::string("ui/bar_") + type.name, kBarHeight,
+                                 Mix(kWhite, Rgba::FromHex(type.color), 0.15f)));
+    }
+    return bars;
 }
 
 SpriteAsset SpriteArt::Circle() {
@@ -195,6 +262,15 @@ SpriteAsset SpriteArt::Check() {
     const Point a{20, 50}, b{40, 70}, c{77, 28};
     sprite.raster.Paint(kWhite, [&](float x, float y) {
         return EdgeCoverage(std::min(Sdf::Segment({x, y}, a, b, 7), Sdf::Segment({x, y}, b, c, 7)));
+    });
+    return sprite;
+}
+
+SpriteAsset SpriteArt::Cross() {
+    SpriteAsset sprite{"ui/cross", Raster(96, 96), {}};
+    const Point a{27, 27}, b{69, 69}, c{69, 27}, d{27, 69};
+    sprite.raster.Paint(kWhite, [&](float x, float y) {
+        return EdgeCoverage(std::min(Sdf::Segment({x, y}, a, b, 7), Sdf::Segment({x, y}, c, d, 7)));
     });
     return sprite;
 }
@@ -271,6 +347,10 @@ std::vector<SpriteAsset> SpriteArt::All() {
     all.push_back(Circle());
     all.push_back(Ring());
     all.push_back(Check());
+    all.push_back(Cross());
+    for (SpriteAsset& cell : Cells()) all.push_back(std::move(cell));
+    for (SpriteAsset& objective : Objectives()) all.push_back(std::move(objective));
+    for (SpriteAsset& bar : Bars()) all.push_back(std::move(bar));
     all.push_back(CardShadow());
     all.push_back(PillShadow());
     all.push_back(CircleShadow());

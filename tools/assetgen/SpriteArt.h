@@ -1,5 +1,6 @@
-// The placeholder sprites: white shapes the UI tints (cards, pills, tiles, circles), their soft
-// shadows, the background gradient and the achievement badges, drawn at three pixels per canvas unit.
+// The placeholder sprites: white shapes the UI tints (cards, pills, tiles, circles, icons), their soft
+// shadows, the background gradient, the round screen's coloured cells, objective cards and bars, and
+// the achievement badges, drawn at three pixels per canvas unit.
 #pragma once
 
 #include <array>
@@ -35,6 +36,16 @@ public:
     static SpriteAsset Circle();
     static SpriteAsset Ring();
     static SpriteAsset Check();
+    // "ui/cross": the close button's x, as large as the check.
+    static SpriteAsset Cross();
+    // "ui/cell_<state>" for default, selected, correct, wrong and solution: the tile's shape and
+    // slices in the state's own colour, shown untinted.
+    static std::vector<SpriteAsset> Cells();
+    // "ui/objective_<type>" for classic, rationalist and idealist: a card in the type's colour, a
+    // little lighter at the top.
+    static std::vector<SpriteAsset> Objectives();
+    // "ui/bar_<type>": the objective card's progress fill, a 12-unit capsule, near white.
+    static std::vector<SpriteAsset> Bars();
     static SpriteAsset CardShadow();
     static SpriteAsset PillShadow();
     static SpriteAsset CircleShadow();

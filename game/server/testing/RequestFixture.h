@@ -29,7 +29,7 @@
 #include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
-#include "game/PopupController.h"
+#include "game/popups/PopupController.h"
 #include "game/server/DataRequest.h"
 #include "game/server/RequestManager.h"
 #include "game/server/RequestSources.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/PlayerPrefs.h"
-#include "game/PlayerPrefsManager.h"
-#include "game/ProfilePopup.h"
+#include "game/player/PlayerPrefsManager.h"
+#include "game/profile/ProfilePopup.h"
 #include "game/server/DataRequest.h"
 #include "game/server/RequestSources.h"
 #include "runtime/Action.h"

@@ -1,9 +1,0 @@
-#include "game/GameType.h"
-
-#include "runtime/Enum.h"
-
-RT_DEFINE_ENUM(GameType, "GameType", "Game") {
-    RT_ENUM_MEMBER(Classic);
-    RT_ENUM_MEMBER(Rationalist);
-    RT_ENUM_MEMBER(Idealist);
-}

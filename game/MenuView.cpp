@@ -1,5 +1,0 @@
-#include "game/MenuView.h"
-
-#include "runtime/TypeBuilder.h"
-
-RT_DEFINE_TYPE(MenuView, "MenuView", "Game") { type.Base<Popup>(); }

@@ -1,0 +1,33 @@
+#include "sdk/ads/InterstitialPlaceholder.h"
+
+#include "engine/Time.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/core/Log.h"
+
+namespace Zorv::Ostrel::Monetization::Internal {
+namespace {
+
+constexpr const char* kTag = "INT";
+
+}  // namespace
+
+void InterstitialPlaceholder::Activate() { Core::Log::Info(kTag, "Component can not be activated"); }
+
+void InterstitialPlaceholder::Deactivate() { Core::Log::Info(kTag, "Component is already inactive"); }
+
+AdAttemptResult InterstitialPlaceholder::CanShow(const std::shared_ptr<AdConditionModifier>&) {
+    return AdAttemptResult::NotReady;
+}
+
+void InterstitialPlaceholder::Show(std::string_view screenName, Callback callback,
+                                   std::shared_ptr<AdConditionModifier>) {
+    Core::Log::Info(kTag, "Component is not initialized");
+    GameData::Analytics::LogInterAdAttemptEvent(AdType::Inter, screenName, AdAttemptResult::NotReady);
+    if (callback) callback(AdAttemptResult::NotReady);
+}
+
+float InterstitialPlaceholder::TimeSinceLastImpression() const {
+    return static_cast<float>(Engine::Time::UnscaledTime());
+}
+
+}  // namespace Zorv::Ostrel::Monetization::Internal
