@@ -15,6 +15,7 @@
 #include "engine/Console.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ManualClock.h"
+#include "engine/Random.h"
 #include "engine/RealClock.h"
 #include "engine/ResourcePath.h"
 #include "engine/SceneManager.h"
@@ -62,6 +63,11 @@ struct Options {
     std::optional<std::string> remoteConfig;
     // Runs as the simulated Android device.
     bool android = false;
+    // What the game scene opens at start, and the engine's random seed after boot.
+    Demo::DemoOptions demo;
+    bool demoChosen = false;
+    bool demoSettings = false;
+    std::optional<std::int32_t> seed;
     bool help = false;
 };
 
@@ -194,11 +200,53 @@ Options Parse(const std::vector<std::string>& arguments) {
             }
         } else if (argument == "--android") {
             options.android = true;
+        } else if (argument == "--demo") {
+            const std::string name = NextValue(arguments, i);
+            if (name == "gallery") {
+                options.demo.kind = Demo::DemoOptions::Kind::Gallery;
+            } else if (name == "round") {
+                options.demo.kind = Demo::DemoOptions::Kind::Round;
+            } else {
+                throw UsageError("--demo needs gallery or round, not '" + name + "'");
+            }
+            options.demoChosen = true;
+        } else if (argument == "--demo-type") {
+            options.demo.type = NextValue(arguments, i);
+            if (options.demo.type != "classic" && options.demo.type != "rationalist" &&
+                options.demo.type != "idealist") {
+                throw UsageError("--demo-type needs classic, rationalist or idealist, not '" +
+                                 options.demo.type + "'");
+            }
+            options.demoSettings = true;
+        } else if (argument == "--demo-timer") {
+            const std::string timer = NextValue(arguments, i);
+            if (timer == "90" || timer == "150") {
+                options.demo.timer = timer == "90" ? 90 : 150;
+            } else if (timer == "inf") {
+                options.demo.timer = 0;
+            } else {
+                throw UsageError("--demo-timer needs 90, 150 or inf, not '" + timer + "'");
+            }
+            options.demoSettings = true;
+        } else if (argument == "--demo-level") {
+            options.demo.level = NextValue(arguments, i);
+            if (options.demo.level.empty()) throw UsageError("--demo-level needs a level's id");
+            options.demoSettings = true;
+        } else if (argument == "--seed") {
+            const std::string text = NextValue(arguments, i);
+            std::int32_t seed = 0;
+            if (!System::Number::TryParse(text, seed)) {
+                throw UsageError("--seed needs a whole number, not '" + text + "'");
+            }
+            options.seed = seed;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
             throw UsageError("unknown argument: " + argument);
         }
+    }
+    if (options.demoSettings && options.demo.kind != Demo::DemoOptions::Kind::Round) {
+        throw UsageError("--demo-type, --demo-timer and --demo-level need --demo round");
     }
     if (options.frames && options.seconds) throw UsageError("--frames and --seconds exclude each other");
     if (options.fps && options.fixedDelta) throw UsageError("--fps and --fixed-delta exclude each other");
@@ -257,13 +305,14 @@ void ApplySettings(const Options& options) {
         Sdks::Android::SimulatedDevice::Install();
     }
     // The game's first scene; the game fills it in.
-    Demo::RegisterDemoScene();
+    Demo::RegisterDemoScene(options.demo);
 }
 
 // Boots `host` and runs it for the frames or seconds asked, or until it quits.
 template <class Host>
 int RunLoop(const Options& options, Host& host, Engine::HeadlessHost& frame) {
     host.Boot();
+    if (options.seed) Engine::Random::Seed(*options.seed);
     int frames = 0;
     if (options.frames) {
         frames = host.Run(*options.frames);
@@ -386,7 +435,9 @@ const char* UsageText() {
     return "usage: app [--headless] [--debug-build] [--self-check] [--frames N | --seconds S]\n"
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
-           "           [--remote-config PATH|URL] [--android]\n"
+           "           [--remote-config PATH|URL] [--android] [--seed N]\n"
+           "           [--demo gallery|round] [--demo-type classic|rationalist|idealist]\n"
+           "           [--demo-timer 90|150|inf] [--demo-level ID]\n"
            "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n"
            "       app --help\n"
            "\n"
@@ -395,7 +446,11 @@ const char* UsageText() {
            "      needs: after a successful fetch, a key the source lacks reads \"\", not its default.\n"
            "      Without it: <data dir>/analytics/remote_config.json when present.\n"
            "  --android  run as the simulated Android device: the platform is Android and the device's\n"
-           "      Java classes answer the bridge (SDK_INT 34; preferences under <data dir>/android/).\n";
+           "      Java classes answer the bridge (SDK_INT 34; preferences under <data dir>/android/).\n"
+           "  --demo gallery|round  what the game scene opens: the widget gallery (the default) or a\n"
+           "      solo round on an English level (--demo-type, --demo-timer, --demo-level; level 1\n"
+           "      unless given) over a plain menu.\n"
+           "  --seed N  seeds the engine's random numbers after boot, so a run repeats exactly.\n";
 }
 
 int RunApp(const std::vector<std::string>& arguments,

@@ -1,6 +1,7 @@
 #include "app/demo/DemoScene.h"
 
 #include "app/demo/GalleryPopup.h"
+#include "app/demo/RoundDemo.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "game/GameScene.h"
@@ -9,20 +10,29 @@
 namespace App::Demo {
 namespace {
 
-// Opens the gallery once the scene's controller is awake.
+// Opens the chosen demo once the scene's controller is awake.
 class DemoStarter : public Engine::Behaviour {
+public:
+    DemoOptions options;
+
 protected:
     void Start() override {
-        if (Engine::Ref<PopupController> controller = PopupController::Instance())
+        Engine::Ref<PopupController> controller = PopupController::Instance();
+        if (!controller) return;
+        if (options.kind == DemoOptions::Kind::Round) {
+            RoundDemo::Open(*controller, options);
+        } else {
             controller->OpenPopup(GalleryPopup::Template());
+        }
     }
 };
 
 }  // namespace
 
-int RegisterDemoScene() {
-    return GameScene::Register(
-        [] { Engine::GameObject::Create("DemoStarter")->AddComponent<DemoStarter>(); });
+int RegisterDemoScene(const DemoOptions& options) {
+    return GameScene::Register([options] {
+        Engine::GameObject::Create("DemoStarter")->AddComponent<DemoStarter>()->options = options;
+    });
 }
 
 }  // namespace App::Demo

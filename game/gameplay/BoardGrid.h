@@ -29,6 +29,7 @@ public:
     void Layout();
 
 protected:
+    void Start() override { Layout(); }
     void OnRectSizeChanged() override { Layout(); }
 
 private:
