@@ -75,11 +75,23 @@ protected:
     fs::path _folder = fs::temp_directory_path() / ("demo_script_test_" + std::to_string(::getpid()));
 };
 
-TEST_F(DemoScriptTest, TheScriptTakesTheFiveShotsOfThePopupStack) {
+// The gallery is what the app opens unless told otherwise.
+class DemoScriptShots : public DemoScriptTest,
+                        public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(DemoScriptShots, TheScriptTakesTheFiveShotsOfThePopupStack) {
+    const std::vector<std::string>& demo = GetParam();
+    SCOPED_TRACE(demo.empty() ? "default demo" : demo.back());
+    std::vector<std::string> arguments = {"--headless",
+                                          "--script",
+                                          (kRepository / "assets/demo/popup_stack.txt").string(),
+                                          "--screenshot",
+                                          (_folder / "shots").string(),
+                                          "--data-dir",
+                                          (_folder / "data").string()};
+    arguments.insert(arguments.end(), demo.begin(), demo.end());
     ::testing::internal::CaptureStderr();
-    const int code =
-        RunApp({"--headless", "--script", (kRepository / "assets/demo/popup_stack.txt").string(),
-                "--screenshot", (_folder / "shots").string(), "--data-dir", (_folder / "data").string()});
+    const int code = RunApp(arguments);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(0, code) << errors;
 
@@ -108,6 +120,10 @@ TEST_F(DemoScriptTest, TheScriptTakesTheFiveShotsOfThePopupStack) {
     EXPECT_FALSE(Near(At(*shots[0], -72.5f, 333.5f - 187.0f - 25.0f), "#FFFFFF"))
         << Hex(At(*shots[0], -72.5f, 333.5f - 187.0f - 25.0f));
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoScriptTest, DemoScriptShots,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"--demo", "gallery"}));
 
 }  // namespace
 }  // namespace App::Demo

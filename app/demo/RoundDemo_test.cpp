@@ -1,0 +1,176 @@
+// The round demo's script played end to end, headless, as CI runs it: a solo round dragged through the
+// board's touch areas, a wrong word, and the end panel, each checked in its screenshot.
+#include "app/demo/RoundDemo.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppMain.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/ResourcePath.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/Texture2D.h"
+#include "engine/World.h"
+#include "engine/render/ScreenCapture.h"
+#include "game/look/Theme.h"
+#include "game/popups/Toast.h"
+#include "game/round/GameConfig.h"
+#include "game/round/GameInfoData.h"
+#include "sdk/ads/Ads.h"
+#include "sdk/core/Initializer.h"
+
+namespace App::Demo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRepository = fs::path(__FILE__).parent_path().parent_path().parent_path();
+// Screen pixels per canvas unit on the 1080-wide reference phone.
+constexpr float kScale = 1080.0f / 375.0f;
+
+std::optional<Engine::Texture2D> LoadPng(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    Engine::Texture2D picture(1, 1);
+    if (!picture.LoadImage(bytes)) return std::nullopt;
+    return picture;
+}
+
+bool Near(Engine::Color32 actual, const char* expected) {
+    const Engine::Color color = *Engine::Color::ParseHtml(expected);
+    const auto close = [](std::uint8_t value, float channel) {
+        return std::abs(static_cast<int>(value) - static_cast<int>(channel * 255.0f + 0.5f)) <= 8;
+    };
+    return close(actual.r, color.r) && close(actual.g, color.g) && close(actual.b, color.b);
+}
+
+// The pixel at canvas units from the screen's top left (y down), as rows are stored bottom-up.
+Engine::Color32 At(const Engine::Texture2D& picture, float x, float y) {
+    return picture.GetPixel(static_cast<int>(x * kScale),
+                            picture.Height() - 1 - static_cast<int>(y * kScale));
+}
+
+// Whether some pixel of the area (canvas units, from the top left) has the colour.
+bool AnyIn(const Engine::Texture2D& picture, float x, float y, float width, float height, const char* color) {
+    for (float dy = 0.0f; dy < height; dy += 1.0f / kScale) {
+        for (float dx = 0.0f; dx < width; dx += 1.0f / kScale) {
+            if (Near(At(picture, x + dx, y + dy), color)) return true;
+        }
+    }
+    return false;
+}
+
+std::string Hex(Engine::Color32 color) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color.r, color.g, color.b);
+    return text;
+}
+
+class RoundDemoTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        fs::remove_all(_folder);
+        Engine::Application::SetDataFolder({});
+        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+        Engine::World::Reset();
+        Engine::Screen::Reset();
+        Engine::Input::Reset();
+        Engine::ScreenCapture::Reset();
+        Toast::ResetForTests();
+        Theme::SetCurrentForTests(nullptr);
+        Engine::Resources::UnloadAll();
+        GameConfig::ResetState();
+        Zorv::Ostrel::Monetization::Ads::ResetForTests();
+    }
+
+    int Run(std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments = {"--headless",
+                                              "--demo",
+                                              "round",
+                                              "--seed",
+                                              "7",
+                                              "--script",
+                                              (kRepository / "assets/demo/round.txt").string(),
+                                              "--screenshot",
+                                              (_folder / "shots").string(),
+                                              "--data-dir",
+                                              (_folder / "data").string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        ::testing::internal::CaptureStderr();
+        const int code = RunApp(arguments);
+        _errors = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    fs::path _folder = fs::temp_directory_path() / ("round_demo_test_" + std::to_string(::getpid()));
+    std::string _errors;
+};
+
+TEST_F(RoundDemoTest, TheScriptPlaysARoundToItsEndPanel) {
+    ASSERT_EQ(0, Run()) << _errors;
+    std::optional<Engine::Texture2D> round = LoadPng(_folder / "shots" / "round.png");
+    std::optional<Engine::Texture2D> wrong = LoadPng(_folder / "shots" / "wrong.png");
+    std::optional<Engine::Texture2D> end = LoadPng(_folder / "shots" / "end.png");
+    ASSERT_TRUE(round && wrong && end);
+    for (const Engine::Texture2D* shot : {&*round, &*wrong, &*end}) {
+        EXPECT_EQ(1080, shot->Width());
+        EXPECT_EQ(1920, shot->Height());
+    }
+    // Mid-round the held path's first tile (top left, 77.5 units wide from x 17.5, y 196) is selected:
+    // its face shows below the letter.
+    EXPECT_TRUE(Near(At(*round, 56.0f, 258.0f), "#FFC83D")) << Hex(At(*round, 56.0f, 258.0f));
+    // The top tile of the found-word list holds the newest word, in the newest row's yellow.
+    EXPECT_TRUE(AnyIn(*round, 250.0f, 554.0f, 70.0f, 22.0f, "#FFEB04"));
+    // The same path, released as a wrong word, is held in the wrong colour.
+    EXPECT_TRUE(Near(At(*wrong, 56.0f, 258.0f), "#FF4F64")) << Hex(At(*wrong, 56.0f, 258.0f));
+    // After the end the board is 218 units wide: its right column ends before x 230, and the solution
+    // tiles and the marked-word card are violet, all left of x = 700 px.
+    EXPECT_FALSE(AnyIn(*end, 232.0f, 200.0f, 8.0f, 200.0f, "#FFFFFF"));
+    EXPECT_TRUE(AnyIn(*end, 12.0f, 196.0f, 218.0f, 218.0f, "#7B4DFF"));
+    EXPECT_TRUE(Near(At(*end, 30.0f, 450.0f), "#7B4DFF")) << Hex(At(*end, 30.0f, 450.0f));
+    EXPECT_FALSE(AnyIn(*end, 700.0f / kScale, 196.0f, 375.0f - 700.0f / kScale, 280.0f, "#7B4DFF"));
+    // The end list from its top: DEBRIEFS (found, mint) under the first heading, and the marked word.
+    EXPECT_TRUE(AnyIn(*end, 246.0f, 240.0f, 110.0f, 30.0f, "#7CF0B0"));
+    EXPECT_TRUE(AnyIn(*end, 246.0f, 268.0f, 110.0f, 60.0f, "#FFC83D"));
+}
+
+TEST_F(RoundDemoTest, TheDemoOptionsAreCheckedBeforeAnythingRuns) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--demo", "lobby"},
+        {"--demo-type", "rationalist"},
+        {"--demo", "round", "--demo-type", "blue"},
+        {"--demo", "round", "--demo-timer", "60"},
+        {"--seed", "x"},
+        {"--demo", "round", "--demo-level", ""},
+    };
+    for (const std::vector<std::string>& arguments : bad) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(2, RunApp(arguments)) << arguments.back();
+        EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("usage:"))
+            << arguments.back();
+    }
+}
+
+TEST_F(RoundDemoTest, FindLevelReadsTheEnglishListById) {
+    Engine::ResourcePath::SetAssetsFolder(kRepository / "assets");
+    const std::shared_ptr<GameInfoData> first = RoundDemo::FindLevel("1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ("ESEYFEEEIBADDRIH", first->board);
+    EXPECT_EQ(nullptr, RoundDemo::FindLevel("no such level"));
+    Engine::ResourcePath::SetAssetsFolder({});
+}
+
+}  // namespace
+}  // namespace App::Demo
