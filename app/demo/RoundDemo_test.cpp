@@ -2,6 +2,7 @@
 // board's touch areas, a wrong word, and the end panel, each checked in its screenshot.
 #include "app/demo/RoundDemo.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,13 +17,17 @@
 
 #include "app/AppMain.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/ResourcePath.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/host/ScenePath.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/gameplay/GameplayPopup.h"
 #include "game/look/Theme.h"
 #include "game/popups/Toast.h"
 #include "game/round/GameConfig.h"
@@ -144,6 +149,57 @@ TEST_F(RoundDemoTest, TheScriptPlaysARoundToItsEndPanel) {
     // The end list from its top: DEBRIEFS (found, mint) under the first heading, and the marked word.
     EXPECT_TRUE(AnyIn(*end, 246.0f, 240.0f, 110.0f, 30.0f, "#7CF0B0"));
     EXPECT_TRUE(AnyIn(*end, 246.0f, 268.0f, 110.0f, 60.0f, "#FFC83D"));
+}
+
+TEST_F(RoundDemoTest, TheMouseDragsAWordInTheWindow) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    int frame = 0;
+    std::vector<std::string> found;
+    const auto push = [](Uint32 type, Engine::Vector2 at, bool held) {
+        SDL_Event event{};
+        event.type = type;
+        // The window counts rows from the top; its pixels are the screen's here.
+        const int x = static_cast<int>(at.x);
+        const int y = Engine::Screen::Height() - static_cast<int>(at.y);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    };
+    // B, A, D: cells 9, 10 and 11 of level 1, three frames apart.
+    const char* const cells[] = {"Board/Cell09/Touch", "Board/Cell10/Touch", "Board/Cell11/Touch"};
+    const int code =
+        RunApp({"--demo", "round", "--frames", "120", "--fixed-delta", "0.015625", "--data-dir",
+                (_folder / "data").string()},
+               [&](Engine::HeadlessHost& host) {
+                   host.AddInputSource([&] {
+                       ++frame;
+                       const int step = (frame - 60) / 3;
+                       if (frame >= 60 && (frame - 60) % 3 == 0 && step <= 3) {
+                           const auto at = Engine::ScenePath::ScreenCentre(cells[std::min(step, 2)]);
+                           if (!at) return;
+                           if (step == 0) push(SDL_MOUSEBUTTONDOWN, *at, true);
+                           if (step == 1 || step == 2) push(SDL_MOUSEMOTION, *at, true);
+                           if (step == 3) push(SDL_MOUSEBUTTONUP, *at, false);
+                       }
+                       if (frame == 110) {
+                           if (Engine::Ref<Engine::GameObject> round =
+                                   Engine::ScenePath::FindActive("GameplayPopup")) {
+                               if (Engine::Ref<GameplayPopup> screen = round->GetComponent<GameplayPopup>())
+                                   found = screen->FoundCorrectWords();
+                           }
+                       }
+                   });
+               });
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_EQ(0, code);
+    EXPECT_EQ(std::vector<std::string>{"BAD"}, found);
 }
 
 TEST_F(RoundDemoTest, TheDemoOptionsAreCheckedBeforeAnythingRuns) {
