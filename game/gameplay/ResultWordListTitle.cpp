@@ -27,6 +27,10 @@ const Engine::Template<ResultWordListTitle>& ResultWordListTitle::Template() {
             UiKit::AddImage(*chip, "ui/capsule", "chip")->SetRaycastTarget(false);
             title->_titleText = UiKit::Label(*chip, "Title", "", "caption", "onBackground");
             title->_titleText->SetSupportRichText(false);
+            // A longer name of a length ("7 Buchstaben") shrinks to stay on the chip's one line.
+            title->_titleText->SetResizeTextForBestFit(true);
+            title->_titleText->SetResizeTextMinSize(9);
+            title->_titleText->SetResizeTextMaxSize(static_cast<int>(title->_titleText->FontSize()));
             return title;
         });
         Engine::Templates::Register(made);

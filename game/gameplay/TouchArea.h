@@ -1,5 +1,5 @@
 // The touch surface of one board cell: a pointer entering it runs `enterAction`. It also takes the
-// press, doing nothing with it, so the area counts as a pointer target of its own.
+// press, so the area counts as a pointer target of its own; a left-mouse press counts as entering.
 #pragma once
 
 #include "engine/Behaviour.h"
@@ -14,6 +14,9 @@ public:
     RT_CLASS(TouchArea);
 
     TouchArea() = default;
+
+    // The pointer id of the left mouse button.
+    static constexpr int kLeftMouse = -1;
 
     System::Chain<System::Action<>> enterAction;
 
