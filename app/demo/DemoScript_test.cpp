@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppMain.h"
+#include "app/demo/ScriptRunTesting.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
@@ -25,52 +26,24 @@ namespace App::Demo {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::Hex;
+using Testing::LoadPng;
+using Testing::Near;
 
 const fs::path kRepository = fs::path(__FILE__).parent_path().parent_path().parent_path();
 // Screen pixels per canvas unit on the 1080-wide reference phone.
 constexpr float kScale = 1080.0f / 375.0f;
-
-std::optional<Engine::Texture2D> LoadPng(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    Engine::Texture2D picture(1, 1);
-    if (!picture.LoadImage(bytes)) return std::nullopt;
-    return picture;
-}
 
 // The pixel at canvas units from the screen's centre (y up), as rows are stored bottom-up.
 Engine::Color32 At(const Engine::Texture2D& picture, float x, float y) {
     return picture.GetPixel(static_cast<int>(540.0f + x * kScale), static_cast<int>(960.0f + y * kScale));
 }
 
-bool Near(Engine::Color32 actual, const char* expected) {
-    const Engine::Color color = *Engine::Color::ParseHtml(expected);
-    const auto close = [](std::uint8_t value, float channel) {
-        return std::abs(static_cast<int>(value) - static_cast<int>(channel * 255.0f + 0.5f)) <= 8;
-    };
-    return close(actual.r, color.r) && close(actual.g, color.g) && close(actual.b, color.b);
-}
-
-std::string Hex(Engine::Color32 color) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", color.r, color.g, color.b);
-    return text;
-}
-
 class DemoScriptTest : public ::testing::Test {
 protected:
     void TearDown() override {
         fs::remove_all(_folder);
-        Engine::Application::SetDataFolder({});
-        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
-        Engine::World::Reset();
-        Engine::Screen::Reset();
-        Engine::Input::Reset();
-        Engine::ScreenCapture::Reset();
-        Toast::ResetForTests();
-        Theme::SetCurrentForTests(nullptr);
-        Engine::Resources::UnloadAll();
+        Testing::ResetAfterRun();
     }
     fs::path _folder = fs::temp_directory_path() / ("demo_script_test_" + std::to_string(::getpid()));
 };
