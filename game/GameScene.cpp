@@ -20,6 +20,7 @@
 #include "game/look/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/Achievements.h"
+#include "game/player/FriendsManager.h"
 #include "game/popups/PopupController.h"
 #include "game/popups/Toast.h"
 #include "game/round/GameConfig.h"
@@ -134,6 +135,7 @@ Ref<Engine::Canvas> GameScene::Build() {
     BuildSound();
 
     Engine::GameObject::Create("Achievements")->AddComponent<Achievements>();
+    Engine::GameObject::Create("FriendsManager")->AddComponent<FriendsManager>();
     // The round clock runs in every frame of the scene.
     Engine::GameObject::Create("GameConfig")->AddComponent<GameConfig>();
 
