@@ -56,6 +56,14 @@ std::vector<LanguageInfoBank::Language> LanguageInfoBank::GetLanguages() const {
 
 bool LanguageInfoBank::LanguageAvailable(Language language) const { return Entry(language) != nullptr; }
 
+std::optional<LanguageInfoBank::Language> LanguageInfoBank::AvailableOrFallback(Language language) const {
+    if (LanguageAvailable(language)) return language;
+    if (LanguageAvailable(Language::English)) return Language::English;
+    const std::vector<Language> languages = GetLanguages();
+    if (languages.empty()) return std::nullopt;
+    return languages.front();
+}
+
 bool LanguageInfoBank::InSet(const std::optional<LanguageSet>& set, Language language) const {
     if (!set.has_value()) return LanguageAvailable(language);
     return set->Contains(language);

@@ -39,6 +39,9 @@ public:
     // The languages whose entry is set, in catalogue order.
     std::vector<Language> GetLanguages() const;
     bool LanguageAvailable(Language language) const;
+    // The language when it has an entry, else English, else the catalogue's first; none for an empty
+    // catalogue. Reads only: what to store is the caller's choice.
+    std::optional<Language> AvailableOrFallback(Language language) const;
     // With no remote value for a set, every catalogue language is in it; "[]" is none.
     bool LanguageActive(Language language) const;
     bool LanguageOnline(Language language) const;

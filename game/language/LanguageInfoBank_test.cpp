@@ -102,6 +102,21 @@ TEST_F(LanguageInfoBankTest, TheCatalogueKeepsTheAssetsOrderAndRecords) {
     EXPECT_TRUE(_console.ErrorLines().empty());
 }
 
+TEST_F(LanguageInfoBankTest, AnUnavailableLanguageFallsBackToEnglishThenTheFirstEntry) {
+    Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->AvailableOrFallback(Language::German), Language::German);
+    EXPECT_EQ(bank->AvailableOrFallback(Language::Korean), Language::English);
+    auto withoutEnglish = std::make_shared<LanguageDataDict>();
+    withoutEnglish->Set(Language::German, bank->GetLanguageInfo(Language::German));
+    withoutEnglish->Set(Language::Turkish, bank->GetLanguageInfo(Language::Turkish));
+    bank->SetCatalogue(withoutEnglish);
+    EXPECT_EQ(bank->AvailableOrFallback(Language::Korean), Language::German);
+    bank->SetCatalogue(nullptr);
+    EXPECT_EQ(bank->AvailableOrFallback(Language::Korean), std::nullopt);
+    EXPECT_TRUE(_console.ErrorLines().empty()) << "the fallback only reads";
+}
+
 TEST_F(LanguageInfoBankTest, AMissingLanguageThrowsKeyNotFoundNamingIt) {
     Engine::Ref<LanguageInfoBank> bank = LanguageInfoBank::Instance();
     try {

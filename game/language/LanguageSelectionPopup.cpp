@@ -138,10 +138,7 @@ std::optional<Language> LanguageSelectionPopup::StartLanguage(std::int32_t& flag
         if (device && Usable(*bank, *device)) language = *device;
     }
     // English itself may have no entry: then the first one, and with none nothing is highlighted.
-    if (bank->LanguageAvailable(language)) return language;
-    const std::vector<Language> languages = bank->GetLanguages();
-    if (languages.empty()) return std::nullopt;
-    return languages.front();
+    return bank->AvailableOrFallback(language);
 }
 
 Ref<LanguageSelectionFlag> LanguageSelectionPopup::FlagAt(const std::shared_ptr<LanguageInfo>& info,
