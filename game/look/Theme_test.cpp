@@ -57,6 +57,39 @@ TEST_F(ThemeTest, TheFileLoadsWithTheLookOfTheGame) {
     EXPECT_NEAR(0.45f, block.disabledColor.a, 0.005f);
     EXPECT_FLOAT_EQ(0.96f, theme->AnimationBlockOf("primary").pressed.scale);
 
+    // The lobby's segments: white in every live state and a light grey when pressed; a type's segment
+    // shows the type's colour at full strength once chosen (disabled), the timer's stays its face.
+    const struct {
+        const char* name;
+        const char* face;
+        const char* text;
+        const char* disabled;
+    } segments[] = {
+        {"segment_classic", "card", "ink", "#3D8BFF"},
+        {"segment_rationalist", "card", "ink", "#1F9D61"},
+        {"segment_idealist", "card", "ink", "#FF4F64"},
+        {"segment_timer", "accent", "onBackground", "#FFFFFF"},
+    };
+    for (const auto& segment : segments) {
+        SCOPED_TRACE(segment.name);
+        const Theme::ButtonStyle style = theme->Button(segment.name);
+        EXPECT_EQ(segment.face, style.face);
+        EXPECT_EQ(segment.text, style.text);
+        EXPECT_FLOAT_EQ(40.0f, style.height);
+        const Engine::ColorBlock tints = theme->ColorBlockOf(segment.name);
+        for (const Engine::Color& live : {tints.normalColor, tints.highlightedColor, tints.selectedColor})
+            EXPECT_EQ(Engine::Color::White(), live);
+        EXPECT_EQ(tints.pressedColor.r, tints.pressedColor.g);
+        EXPECT_EQ(tints.pressedColor.r, tints.pressedColor.b);
+        EXPECT_GT(tints.pressedColor.r, 0.75f);
+        EXPECT_LT(tints.pressedColor.r, 1.0f);
+        EXPECT_EQ(*Engine::Color::ParseHtml(segment.disabled), tints.disabledColor);
+        EXPECT_FLOAT_EQ(1.0f, tints.disabledColor.a);
+        EXPECT_FLOAT_EQ(1.0f, tints.colorMultiplier);
+    }
+    EXPECT_FLOAT_EQ(64.0f, theme->Text("countdown").size);
+    EXPECT_TRUE(theme->Text("countdown").bold);
+
     // Every board cell state, each with its own sprite and a letter colour from the palette.
     const char* states[] = {"default", "selected", "correct", "wrong", "solution"};
     ASSERT_EQ(std::size(states), theme->cells.size());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -202,18 +203,20 @@ TEST_F(AssetGeneratorTest, EverySpriteHasASidecarWithBordersInsideIt) {
     }
 }
 
-TEST_F(AssetGeneratorTest, RoundScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
-    // How the face is shaded away from its centre: a darker lip at the bottom (tiles), lighter towards
-    // the top (objective cards), or one colour (bars, icons).
+TEST_F(AssetGeneratorTest, ScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
+    // How the face is shaded away from where its colour is read: a darker lip at the bottom (tiles),
+    // lighter towards the top (objective cards, bottom areas, type badges), or one colour (bars, icons).
     enum class Shading { Flat, Lipped, LighterTop };
     struct Expected {
         std::string name;
         int width, height;
         std::array<int, 4> border;  // left, bottom, right, top
-        std::uint32_t centre;       // 0xRRGGBB, opaque
+        std::uint32_t colour;       // 0xRRGGBB, opaque, at `at`
         Shading shading;
+        std::array<int, 2> at{-1, -1};  // the pixel read; the picture's centre when negative
     };
     const std::array<int, 4> tile{42, 54, 42, 42}, card{68, 68, 68, 68}, bar{18, 0, 18, 0}, none{};
+    const std::array<int, 4> panel{38, 38, 38, 38}, bottom{68, 0, 68, 68}, label{36, 0, 36, 0};
     const Expected table[] = {
         // The plain tile stays white over a grey lip, for the UI to tint; the cells share its shape.
         {"ui/tile", 120, 120, tile, 0xFFFFFF, Shading::Lipped},
@@ -230,6 +233,37 @@ TEST_F(AssetGeneratorTest, RoundScreenSpritesCarryTheirOwnColoursAtTheirSlices) 
         {"ui/bar_rationalist", 44, 36, bar, 0xDDF0E7, Shading::Flat},
         {"ui/bar_idealist", 44, 36, bar, 0xFFE5E8, Shading::Flat},
         {"ui/cross", 96, 96, none, 0xFFFFFF, Shading::Flat},
+        // The lobby's type badges: the face's own colour below the pictogram, and the pictogram white
+        // (a tile's face, a tally stroke, the star's middle).
+        {"ui/type_classic", 288, 288, none, 0x3D8BFF, Shading::LighterTop, {144, 255}},
+        {"ui/type_rationalist", 288, 288, none, 0x1F9D61, Shading::LighterTop, {144, 255}},
+        {"ui/type_idealist", 288, 288, none, 0xFF4F64, Shading::LighterTop, {144, 255}},
+        {"ui/type_classic", 288, 288, none, 0xFFFFFF, Shading::Flat, {72, 108}},
+        {"ui/type_rationalist", 288, 288, none, 0xFFFFFF, Shading::Flat, {94, 99}},
+        {"ui/type_idealist", 288, 288, none, 0xFFFFFF, Shading::Flat, {144, 145}},
+        // White icons for the screen to tint: the stopwatch's hub, the loop's crossing, a head.
+        {"ui/timer_90", 144, 144, none, 0xFFFFFF, Shading::Flat, {72, 81}},
+        {"ui/timer_150", 144, 144, none, 0xFFFFFF, Shading::Flat, {72, 81}},
+        {"ui/timer_inf", 144, 144, none, 0xFFFFFF, Shading::Flat},
+        {"ui/people", 72, 72, none, 0xFFFFFF, Shading::Flat, {28, 25}},
+        // The results rows slice like the panel.
+        {"ui/row_self", 84, 84, panel, 0x7B4DFF, Shading::Flat},
+        {"ui/row_other", 84, 84, panel, 0xFFFFFF, Shading::Flat},
+        {"ui/row_friend", 84, 84, panel, 0xDDF5E8, Shading::Flat},
+        // Level faces in their lower half, the cups' bowls, the medal's disc under its star.
+        {"ui/level_2", 84, 84, none, 0xA99FD4, Shading::Flat, {42, 60}},
+        {"ui/level_3", 84, 84, none, 0xF5B62A, Shading::Flat, {42, 60}},
+        {"ui/cup_gold", 96, 96, none, 0xFFC83D, Shading::Flat, {60, 27}},
+        {"ui/cup_silver", 96, 96, none, 0xC9CFDA, Shading::Flat, {60, 27}},
+        {"ui/cup_bronze", 96, 96, none, 0xD08A4E, Shading::Flat, {60, 27}},
+        {"ui/cup_pro", 96, 96, none, 0x7B4DFF, Shading::Flat, {48, 82}},
+        // Bottom areas: no bottom border, the plain colour at the bottom edge under the sheen.
+        {"ui/bottom_classic", 144, 76, bottom, 0x3D8BFF, Shading::LighterTop, {72, 73}},
+        {"ui/bottom_rationalist", 144, 76, bottom, 0x1F9D61, Shading::LighterTop, {72, 73}},
+        {"ui/bottom_idealist", 144, 76, bottom, 0xFF4F64, Shading::LighterTop, {72, 73}},
+        {"ui/row_label_classic", 80, 72, label, 0x3D8BFF, Shading::Flat},
+        {"ui/row_label_rationalist", 80, 72, label, 0x1F9D61, Shading::Flat},
+        {"ui/row_label_idealist", 80, 72, label, 0xFF4F64, Shading::Flat},
     };
     auto rgb = [](const std::uint8_t* p) { return std::array<int, 3>{p[0], p[1], p[2]}; };
     for (const Expected& e : table) {
@@ -240,12 +274,13 @@ TEST_F(AssetGeneratorTest, RoundScreenSpritesCarryTheirOwnColoursAtTheirSlices) 
         EXPECT_EQ(Text(e.name + ".sprite.json"),
                   AssetGenerator::SpriteSidecar(e.border[0], e.border[1], e.border[2], e.border[3]));
         const int x = picture.width / 2;
-        const std::uint8_t* centre = picture.At(x, picture.height / 2);
-        const std::array<int, 3> face{static_cast<int>(e.centre >> 16 & 0xFF),
-                                      static_cast<int>(e.centre >> 8 & 0xFF),
-                                      static_cast<int>(e.centre & 0xFF)};
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], face[i], 1) << "channel " << i;
-        EXPECT_EQ(centre[3], 255);
+        const std::uint8_t* seen =
+            e.at[0] < 0 ? picture.At(x, picture.height / 2) : picture.At(e.at[0], e.at[1]);
+        const std::array<int, 3> face{static_cast<int>(e.colour >> 16 & 0xFF),
+                                      static_cast<int>(e.colour >> 8 & 0xFF),
+                                      static_cast<int>(e.colour & 0xFF)};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(seen[i], face[i], 1) << "channel " << i;
+        EXPECT_EQ(seen[3], 255);
         if (e.shading == Shading::Flat) continue;
         // Beside the face, inside the outline: the bottom lip, or the top of the sheen.
         const std::uint8_t* edge = picture.At(x, e.shading == Shading::Lipped ? picture.height - 3 : 2);
@@ -265,6 +300,44 @@ TEST_F(AssetGeneratorTest, RoundScreenSpritesCarryTheirOwnColoursAtTheirSlices) 
             }
         }
     }
+}
+
+TEST_F(AssetGeneratorTest, TimerIconsShowTheirDurationByTheAngleOfTheirHands) {
+    // Points on the dial 8 units from the stopwatch's centre, by degrees clockwise from twelve: solid
+    // where a hand lies, at most the translucent sweep elsewhere. The loop crosses itself at the middle
+    // of its canvas and has no hand at twelve.
+    struct Probe {
+        float degrees;
+        bool hand;
+    };
+    struct Expected {
+        std::string name;
+        std::vector<Probe> probes;
+    };
+    const Expected table[] = {
+        {"ui/timer_90", {{0, true}, {90, true}, {150, false}, {240, false}}},
+        {"ui/timer_150", {{0, true}, {90, false}, {150, true}, {240, false}}},
+        {"ui/timer_inf", {{0, false}}},
+    };
+    constexpr float kPi = 3.14159265f, kUnit = SpriteArt::kPixelsPerUnitScale;
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        const Picture picture = Decode(File(e.name + ".png"));
+        ASSERT_EQ(picture.width, 48 * 3) << "missing or undecodable";
+        for (const Probe& probe : e.probes) {
+            SCOPED_TRACE(probe.degrees);
+            const float angle = probe.degrees * kPi / 180;
+            const int x = static_cast<int>(kUnit * (24 + 8 * std::sin(angle)));
+            const int y = static_cast<int>(kUnit * (27 - 8 * std::cos(angle)));
+            const int alpha = picture.At(x, y)[3];
+            if (probe.hand) {
+                EXPECT_EQ(alpha, 255);
+            } else {
+                EXPECT_LT(alpha, 128);
+            }
+        }
+    }
+    EXPECT_EQ(Decode(File("ui/timer_inf.png")).At(72, 72)[3], 255);
 }
 
 TEST_F(AssetGeneratorTest, BackgroundRunsFromTheTopVioletToTheBottomViolet) {

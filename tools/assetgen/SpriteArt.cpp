@@ -1,6 +1,7 @@
 #include "tools/assetgen/SpriteArt.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "tools/assetgen/FlagArt.h"
@@ -21,6 +22,8 @@ constexpr float kTileRadius = 14 * kUnit;
 constexpr int kTileSide = 40 * 3;
 // The progress bars on the objective cards: a thin capsule.
 constexpr float kBarHeight = 12 * kUnit;
+// The results rows' game-type labels: a small capsule.
+constexpr float kRowLabelHeight = 24 * kUnit;
 // The darker bottom edge of pills and tiles: how far the face stands above it, and its grey (tinted
 // along with the face, so it reads as a darker shade of whatever colour the button has; the coloured
 // cells multiply their face by it for the same look untinted).
@@ -69,9 +72,9 @@ SpriteAsset RoundedRectCanvas(std::string name, float radius) {
     return {std::move(name), Raster(side, side), {border, border, border, border}};
 }
 
-SpriteAsset RoundedRect(std::string name, float radius) {
+SpriteAsset RoundedRect(std::string name, float radius, Rgba color = kWhite) {
     SpriteAsset sprite = RoundedRectCanvas(std::move(name), radius);
-    sprite.raster.Paint(kWhite, [&](float x, float y) {
+    sprite.raster.Paint(color, [&](float x, float y) {
         return EdgeCoverage(FullBox(sprite.raster, {x, y}, radius));
     });
     return sprite;
@@ -119,6 +122,12 @@ Rgba FromHsv(float hue, float saturation, float value) {
 
 Rgba Mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The objective cards' sheen: `base` a little lighter at the top, fading to the plain colour by
+// `fadeEnd` pixels down.
+Rgba CardSheen(Rgba base, float y, float fadeEnd) {
+    return Mix(Mix(base, kWhite, 0.14f), base, std::clamp(y / fadeEnd, 0.0f, 1.0f));
 }
 
 std::vector<Point> StarCorners(float cx, float cy, float outer, float inner) {
@@ -175,6 +184,163 @@ struct ObjectiveType {
 constexpr ObjectiveType kObjectiveTypes[] = {
     {"classic", 0x3D8BFF}, {"rationalist", 0x1F9D61}, {"idealist", 0xFF4F64}};
 
+// The lobby's and results' pictures are laid out in canvas units: a shape's distance in units times
+// kUnit is its distance in pixels, so these read like the design's measurements.
+Point InUnits(float x, float y) { return {x / kUnit, y / kUnit}; }
+float CoverageInUnits(float distanceInUnits) { return EdgeCoverage(distanceInUnits * kUnit); }
+
+Rgba Darker(Rgba base, float amount) { return Mix(base, kBlack, amount); }
+Rgba Lighter(Rgba base, float amount) { return Mix(base, kWhite, amount); }
+Rgba WithAlpha(Rgba color, float alpha) { return {color.r, color.g, color.b, alpha}; }
+
+// The part of `shape` outside `hole` grown by `gap`: two shapes that touch stay apart by a clear line.
+float CutAround(float shape, float hole, float gap) { return std::max(shape, gap - hole); }
+
+// The game-type badges: a rounded square in the type's colour over a darker lip, lighter at the top,
+// with the type's pictogram in white on a faint shadow. Units on the 96-unit badge.
+constexpr float kTypeBadgeSide = 96;
+constexpr float kTypeBadgeRadius = 26;
+constexpr float kTypeBadgeLip = 5;
+constexpr float kPictogramShadowDrop = 2;
+// Tiles of the Classic pictogram: a 2 x 2 board, each tile standing on a lip like the board's.
+constexpr float kPictogramTileHalf = 12.5f, kPictogramTileStep = 29.5f, kPictogramTileLip = 2.5f;
+
+// The Classic board's tiles raised by `lift` units (the face is the tiles cut by their copy moved up).
+float PictogramTiles(Point u, float lift) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const float cx = 48 + (static_cast<float>(column) - 0.5f) * kPictogramTileStep;
+            const float cy = 46 + (static_cast<float>(row) - 0.5f) * kPictogramTileStep;
+            nearest = std::min(nearest, Sdf::RoundedBox({u.x, u.y + lift}, cx, cy, kPictogramTileHalf,
+                                                        kPictogramTileHalf, 5.5f));
+        }
+    }
+    return nearest;
+}
+
+// Rationalist counts words: four upright tally strokes and one across them, kept apart by a gap.
+float PictogramTally(Point u) {
+    float upright = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 4; ++i) {
+        const float x = 31.5f + 11 * static_cast<float>(i);
+        upright = std::min(upright, Sdf::Segment(u, {x, 30}, {x, 62}, 3.4f));
+    }
+    const float across = Sdf::Segment(u, {22, 57}, {74, 35}, 3.4f);
+    return std::min(CutAround(upright, across, 2.2f), across);
+}
+
+// The stopwatch of the timer icons, 48 units square; the hands start at the centre.
+constexpr Point kStopwatchCentre{24, 27};
+constexpr float kStopwatchRadius = 16.5f, kStopwatchHalfStroke = 2.6f, kStopwatchHand = 11;
+
+Point OnDial(float degreesFromTwelve, float radius) {
+    const float angle = degreesFromTwelve * kPi / 180;
+    return {kStopwatchCentre.x + radius * std::sin(angle), kStopwatchCentre.y - radius * std::cos(angle)};
+}
+
+// A stopwatch whose second hand stands `handDegrees` clockwise from the first (at twelve), the angle
+// between them washed in translucent white so each duration has its own look. Up to 180 degrees.
+SpriteAsset Stopwatch(std::string name, float handDegrees) {
+    const int side = Px(48 * kUnit);
+    SpriteAsset sprite{std::move(name), Raster(side, side), {}};
+    const Point c = kStopwatchCentre;
+    const Point hand{std::sin(handDegrees * kPi / 180), -std::cos(handDegrees * kPi / 180)};
+    sprite.raster.Paint(WithAlpha(kWhite, 0.4f), [&](float x, float y) {
+        const Point u = InUnits(x, y);
+        // The sector is the disc within both half-planes: right of twelve, and before the hand.
+        const float rightOfTwelve = c.x - u.x;
+        const float beforeHand = hand.x * (u.y - c.y) - hand.y * (u.x - c.x);
+        return CoverageInUnits(
+            std::max({Sdf::Circle(u, c.x, c.y, kStopwatchRadius - 4), rightOfTwelve, beforeHand}));
+    });
+    const Point twelve = OnDial(0, kStopwatchHand), second = OnDial(handDegrees, kStopwatchHand);
+    const Point buttonIn = OnDial(45, kStopwatchRadius + 2), buttonOut = OnDial(45, kStopwatchRadius + 5);
+    sprite.raster.Paint(kWhite, [&](float x, float y) {
+        const Point u = InUnits(x, y);
+        const float ring = std::fabs(Sdf::Circle(u, c.x, c.y, kStopwatchRadius)) - kStopwatchHalfStroke;
+        const float crown =
+            std::min(Sdf::RoundedBox(u, c.x, 4, 4.2f, 1.9f, 1.3f), Sdf::Segment(u, {c.x, 5}, {c.x, 9}, 1.5f));
+        const float button = Sdf::Segment(u, buttonIn, buttonOut, 1.6f);
+        const float hands = std::min({Sdf::Segment(u, c, twelve, 1.9f), Sdf::Segment(u, c, second, 1.9f),
+                                      Sdf::Circle(u, c.x, c.y, 2.9f)});
+        return CoverageInUnits(std::min({ring, crown, button, hands}));
+    });
+    return sprite;
+}
+
+// The level badges: a hexagon standing on a point, a darker rim round a face lighter at the top.
+SpriteAsset LevelBadge(std::string name, Rgba base) {
+    const int side = Px(28 * kUnit);
+    SpriteAsset sprite{std::move(name), Raster(side, side), {}};
+    std::vector<Point> corners;
+    for (int i = 0; i < 6; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 3;
+        corners.push_back({14 + 11.8f * std::sin(angle), 14 - 11.8f * std::cos(angle)});
+    }
+    const Rgba rim = Darker(base, 0.22f), top = Lighter(base, 0.3f);
+    Raster& r = sprite.raster;
+    r.Paint(rim,
+            [&](float x, float y) { return CoverageInUnits(Sdf::Polygon(InUnits(x, y), corners) - 1.6f); });
+    r.PaintShaded(0, 0, r.Width(), r.Height(), [&](float x, float y) {
+        const Point u = InUnits(x, y);
+        Rgba shade = Mix(top, base, std::clamp((u.y - 3) / 11, 0.0f, 1.0f));
+        shade.a = CoverageInUnits(Sdf::Polygon(u, corners) + 0.6f);
+        return shade;
+    });
+    return sprite;
+}
+
+// A trophy cup 32 units square: bowl with a rim and two handles, stem, plinth and foot.
+float CupBowl(Point u) { return std::max(Sdf::Circle(u, 16, 5, 11), 5 - u.y); }
+float CupFoot(Point u) {
+    return std::min(Sdf::RoundedBox(u, 16, 24.2f, 6, 1.6f, 1), Sdf::RoundedBox(u, 16, 28, 9, 2.6f, 1.5f));
+}
+float CupRim(Point u) { return Sdf::RoundedBox(u, 16, 5, 12, 1.7f, 1.7f); }
+float Cup(Point u) {
+    const float handles = std::min(std::max(std::fabs(Sdf::Circle(u, 5.5f, 9.5f, 4)) - 1.4f, u.x - 8.5f),
+                                   std::max(std::fabs(Sdf::Circle(u, 26.5f, 9.5f, 4)) - 1.4f, 23.5f - u.x));
+    const float stem = std::min(Sdf::RoundedBox(u, 16, 19.5f, 1.9f, 3.5f, 0.8f),
+                                Sdf::RoundedBox(u, 16, 17.3f, 3.4f, 1.3f, 1.3f));
+    return std::min({CupBowl(u), CupRim(u), handles, stem, CupFoot(u)});
+}
+
+SpriteAsset CupOf(std::string name, Rgba base) {
+    const int side = Px(32 * kUnit);
+    SpriteAsset sprite{std::move(name), Raster(side, side), {}};
+    Raster& r = sprite.raster;
+    r.Paint(base, [](float x, float y) { return CoverageInUnits(Cup(InUnits(x, y))); });
+    r.Paint(Darker(base, 0.2f), [](float x, float y) { return CoverageInUnits(CupFoot(InUnits(x, y))); });
+    r.Paint(Lighter(base, 0.3f), [](float x, float y) { return CoverageInUnits(CupRim(InUnits(x, y))); });
+    // A glint down the bowl's left side.
+    r.Paint(WithAlpha(kWhite, 0.55f), [](float x, float y) {
+        const Point u = InUnits(x, y);
+        return CoverageInUnits(std::max(Sdf::Segment(u, {9.6f, 8.6f}, {11.6f, 12.8f}, 1.1f), CupBowl(u)));
+    });
+    return sprite;
+}
+
+// The pro player's medal: a disc with a white star hanging from a two-tone ribbon, 32 units square.
+SpriteAsset Medal(std::string name, Rgba base) {
+    const int side = Px(32 * kUnit);
+    SpriteAsset sprite{std::move(name), Raster(side, side), {}};
+    Raster& r = sprite.raster;
+    const std::vector<Point> left{{6.5f, 1}, {12.5f, 1}, {19, 13}, {13, 13}};
+    const std::vector<Point> right{{19.5f, 1}, {25.5f, 1}, {19, 13}, {13, 13}};
+    const std::vector<Point> star = StarCorners(16, 21.3f, 5.8f, 2.4f);
+    r.Paint(Darker(base, 0.35f),
+            [&](float x, float y) { return CoverageInUnits(Sdf::Polygon(InUnits(x, y), right)); });
+    r.Paint(Lighter(base, 0.3f),
+            [&](float x, float y) { return CoverageInUnits(Sdf::Polygon(InUnits(x, y), left)); });
+    r.Paint(Darker(base, 0.25f),
+            [](float x, float y) { return CoverageInUnits(Sdf::Circle(InUnits(x, y), 16, 20.5f, 10.5f)); });
+    r.Paint(base,
+            [](float x, float y) { return CoverageInUnits(Sdf::Circle(InUnits(x, y), 16, 20.5f, 8.3f)); });
+    r.Paint(kWhite,
+            [&](float x, float y) { return CoverageInUnits(Sdf::Polygon(InUnits(x, y), star) - 0.4f); });
+    return sprite;
+}
+
 }  // namespace
 
 SpriteAsset SpriteArt::Card() { return RoundedRect("ui/card", kCardRadius); }
@@ -216,11 +382,11 @@ std::vector<SpriteAsset> SpriteArt::Objectives() {
         SpriteAsset sprite = RoundedRectCanvas(std::string("ui/objective_") + type.name, kCardRadius);
         // The sheen fades out across the top border, so the card keeps it at whatever height it is
         // sliced to and the stretched middle is the plain colour.
-        const Rgba base = Rgba::FromHex(type.color), top = Mix(base, kWhite, 0.14f);
+        const Rgba base = Rgba::FromHex(type.color);
         const float fadeEnd = static_cast<float>(sprite.border[3]);
         Raster& r = sprite.raster;
         r.PaintShaded(0, 0, r.Width(), r.Height(), [&](float x, float y) {
-            Rgba shade = Mix(top, base, std::clamp(y / fadeEnd, 0.0f, 1.0f));
+            Rgba shade = CardSheen(base, y, fadeEnd);
             shade.a = EdgeCoverage(FullBox(r, {x, y}, kCardRadius));
             return shade;
         });
@@ -238,6 +404,153 @@ std::vector<SpriteAsset> SpriteArt::Bars() {
                                  Mix(kWhite, Rgba::FromHex(type.color), 0.15f)));
     }
     return bars;
+}
+
+std::vector<SpriteAsset> SpriteArt::TypeBadges() {
+    std::vector<SpriteAsset> badges;
+    const int side = Px(kTypeBadgeSide * kUnit);
+    const float radius = kTypeBadgeRadius * kUnit, lip = kTypeBadgeLip * kUnit, sheenEnd = 0.6f * side;
+    const std::vector<Point> star = StarCorners(48, 48.5f, 27, 11.5f);
+    for (const ObjectiveType& type : kObjectiveTypes) {
+        SpriteAsset sprite{std::string("ui/type_") + type.name, Raster(side, side), {}};
+        Raster& r = sprite.raster;
+        const Rgba base = Rgba::FromHex(type.color), edge = Darker(base, 1 - kLipGrey);
+        const Rgba top = Lighter(base, 0.18f);
+        r.PaintShaded(0, 0, side, side, [&](float x, float y) {
+            const float outline = EdgeCoverage(FullBox(r, {x, y}, radius));
+            if (outline <= 0) return Rgba{0, 0, 0, 0};
+            const float face = std::min(outline, EdgeCoverage(FullBox(r, {x, y + lip}, radius)));
+            Rgba shade = Mix(edge, Mix(top, base, std::clamp(y / sheenEnd, 0.0f, 1.0f)), face / outline);
+            shade.a = outline;
+            return shade;
+        });
+        const std::string_view kind = type.name;
+        // The pictogram's outline in units, raised by `lift`; the shadow is the same shape lower down.
+        auto pictogram = [&](Point u, float lift) {
+            if (kind == "classic") return PictogramTiles(u, lift);
+            if (kind == "rationalist") return PictogramTally({u.x, u.y + lift});
+            return Sdf::Polygon({u.x, u.y + lift}, star) - 2;
+        };
+        r.Paint(WithAlpha(Darker(base, 0.3f), 0.35f), [&](float x, float y) {
+            return CoverageInUnits(pictogram(InUnits(x, y), -kPictogramShadowDrop));
+        });
+        if (kind == "classic") {
+            // The board's tiles: white faces over a lip of the badge's colour washed pale, a letter
+            // on each in the badge's colour.
+            r.Paint(Lighter(base, 0.55f),
+                    [&](float x, float y) { return CoverageInUnits(PictogramTiles(InUnits(x, y), 0)); });
+            r.Paint(kWhite, [&](float x, float y) {
+                const Point u = InUnits(x, y);
+                return CoverageInUnits(std::max(PictogramTiles(u, 0), PictogramTiles(u, kPictogramTileLip)));
+            });
+            const char* letters[] = {"A", "B", "C", "D"};
+            for (int i = 0; i < 4; ++i) {
+                const float cx = 48 + (static_cast<float>(i % 2) - 0.5f) * kPictogramTileStep;
+                const float cy =
+                    46 + (static_cast<float>(i / 2) - 0.5f) * kPictogramTileStep - kPictogramTileLip / 2;
+                StrokeFont::Draw(r, letters[i], cx * kUnit, (cy + 6.25f) * kUnit, 12.5f * kUnit, 2.8f * kUnit,
+                                 base);
+            }
+        } else {
+            r.Paint(kWhite, [&](float x, float y) { return CoverageInUnits(pictogram(InUnits(x, y), 0)); });
+        }
+        badges.push_back(std::move(sprite));
+    }
+    return badges;
+}
+
+std::vector<SpriteAsset> SpriteArt::TimerIcons() {
+    // Ninety and a hundred and fifty seconds: the hands stand that many degrees apart.
+    std::vector<SpriteAsset> icons;
+    icons.push_back(Stopwatch("ui/timer_90", 90));
+    icons.push_back(Stopwatch("ui/timer_150", 150));
+    // No limit: a loop of Bernoulli's lemniscate, as wide as the stopwatch.
+    SpriteAsset infinite{"ui/timer_inf", Raster(Px(48 * kUnit), Px(48 * kUnit)), {}};
+    std::vector<Point> loop;
+    constexpr int kSteps = 96;
+    constexpr float kHalfWidth = 19;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = 2 * kPi * static_cast<float>(i) / kSteps;
+        const float s = std::sin(t), k = kHalfWidth / (1 + s * s);
+        loop.push_back({24 + k * std::cos(t), 24 + k * s * std::cos(t)});
+    }
+    infinite.raster.Paint(kWhite, [&](float x, float y) {
+        const Point u = InUnits(x, y);
+        float nearest = std::numeric_limits<float>::infinity();
+        for (size_t i = 1; i < loop.size(); ++i)
+            nearest = std::min(nearest, Sdf::Segment(u, loop[i - 1], loop[i], 2.8f));
+        return CoverageInUnits(nearest);
+    });
+    icons.push_back(std::move(infinite));
+    return icons;
+}
+
+std::vector<SpriteAsset> SpriteArt::ResultRows() {
+    std::vector<SpriteAsset> rows;
+    rows.push_back(RoundedRect("ui/row_self", kPanelRadius, Rgba::FromHex(0x7B4DFF)));
+    rows.push_back(RoundedRect("ui/row_other", kPanelRadius, kWhite));
+    rows.push_back(RoundedRect("ui/row_friend", kPanelRadius, Rgba::FromHex(0xDDF5E8)));
+    return rows;
+}
+
+std::vector<SpriteAsset> SpriteArt::LevelBadges() {
+    std::vector<SpriteAsset> levels;
+    levels.push_back(LevelBadge("ui/level_2", Rgba::FromHex(0xA99FD4)));
+    levels.push_back(LevelBadge("ui/level_3", Rgba::FromHex(0xF5B62A)));
+    return levels;
+}
+
+std::vector<SpriteAsset> SpriteArt::Cups() {
+    std::vector<SpriteAsset> cups;
+    cups.push_back(CupOf("ui/cup_gold", Rgba::FromHex(0xFFC83D)));
+    cups.push_back(CupOf("ui/cup_silver", Rgba::FromHex(0xC9CFDA)));
+    cups.push_back(CupOf("ui/cup_bronze", Rgba::FromHex(0xD08A4E)));
+    cups.push_back(Medal("ui/cup_pro", Rgba::FromHex(0x7B4DFF)));
+    return cups;
+}
+
+std::vector<SpriteAsset> SpriteArt::BottomAreas() {
+    // Rounded at the top only (the bottom runs off the screen's edge), so it slices with no bottom
+    // border; the sheen is the objective cards', fading out within the top border.
+    const int border = Px(kCardRadius) + 2;
+    const int width = 2 * border + kSliceMiddle, height = border + kSliceMiddle;
+    std::vector<SpriteAsset> areas;
+    for (const ObjectiveType& type : kObjectiveTypes) {
+        SpriteAsset sprite{
+            std::string("ui/bottom_") + type.name, Raster(width, height), {border, 0, border, border}};
+        const Rgba base = Rgba::FromHex(type.color);
+        const float half = static_cast<float>(width) / 2, below = static_cast<float>(height);
+        sprite.raster.PaintShaded(0, 0, width, height, [&](float x, float y) {
+            Rgba shade = CardSheen(base, y, static_cast<float>(border));
+            shade.a = EdgeCoverage(Sdf::RoundedBox({x, y}, half, below, half, below, kCardRadius));
+            return shade;
+        });
+        areas.push_back(std::move(sprite));
+    }
+    return areas;
+}
+
+std::vector<SpriteAsset> SpriteArt::RowLabels() {
+    std::vector<SpriteAsset> labels;
+    for (const ObjectiveType& type : kObjectiveTypes) {
+        labels.push_back(
+            CapsuleOf(std::string("ui/row_label_") + type.name, kRowLabelHeight, Rgba::FromHex(type.color)));
+    }
+    return labels;
+}
+
+SpriteAsset SpriteArt::People() {
+    // Two people side by side, the one behind a little higher and kept apart from the one in front.
+    SpriteAsset sprite{"ui/people", Raster(Px(24 * kUnit), Px(24 * kUnit)), {}};
+    sprite.raster.Paint(kWhite, [](float x, float y) {
+        const Point u = InUnits(x, y);
+        const float front = std::min(Sdf::Circle(u, 9.5f, 8.5f, 4.3f),
+                                     std::max(Sdf::RoundedBox(u, 9.5f, 22, 7.5f, 7, 6.5f), u.y - 21));
+        const float behind = std::min(Sdf::Circle(u, 16.5f, 6.8f, 3.6f),
+                                      std::max(Sdf::RoundedBox(u, 17, 19.5f, 6.5f, 6.5f, 5.5f), u.y - 19.5f));
+        return CoverageInUnits(std::min(front, CutAround(behind, front, 1.5f)));
+    });
+    return sprite;
 }
 
 SpriteAsset SpriteArt::Circle() {
@@ -351,6 +664,11 @@ std::vector<SpriteAsset> SpriteArt::All() {
     for (SpriteAsset& cell : Cells()) all.push_back(std::move(cell));
     for (SpriteAsset& objective : Objectives()) all.push_back(std::move(objective));
     for (SpriteAsset& bar : Bars()) all.push_back(std::move(bar));
+    for (auto* group :
+         {&TypeBadges, &TimerIcons, &ResultRows, &LevelBadges, &Cups, &BottomAreas, &RowLabels}) {
+        for (SpriteAsset& sprite : group()) all.push_back(std::move(sprite));
+    }
+    all.push_back(People());
     all.push_back(CardShadow());
     all.push_back(PillShadow());
     all.push_back(CircleShadow());

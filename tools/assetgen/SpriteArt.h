@@ -1,6 +1,7 @@
 // The placeholder sprites: white shapes the UI tints (cards, pills, tiles, circles, icons), their soft
-// shadows, the background gradient, the round screen's coloured cells, objective cards and bars, and
-// the achievement badges, drawn at three pixels per canvas unit.
+// shadows, the background gradient, the round screen's coloured cells, objective cards and bars, the
+// lobby's and results' badges, icons and rows, and the achievement badges, drawn at three pixels per
+// canvas unit.
 #pragma once
 
 #include <array>
@@ -46,6 +47,25 @@ public:
     static std::vector<SpriteAsset> Objectives();
     // "ui/bar_<type>": the objective card's progress fill, a 12-unit capsule, near white.
     static std::vector<SpriteAsset> Bars();
+    // "ui/type_<type>": the lobby's game-type badge, 96 units, the type's colour over a darker lip with
+    // a white pictogram: Classic a board of letter tiles, Rationalist tally marks, Idealist a star.
+    static std::vector<SpriteAsset> TypeBadges();
+    // "ui/timer_90", "ui/timer_150": a stopwatch whose hands stand 90 or 150 degrees apart;
+    // "ui/timer_inf": an infinity loop. White, 48 units.
+    static std::vector<SpriteAsset> TimerIcons();
+    // "ui/row_self", "ui/row_other", "ui/row_friend": the results rows, the panel's shape and slices in
+    // their own colours.
+    static std::vector<SpriteAsset> ResultRows();
+    // "ui/level_2" (silver-violet), "ui/level_3" (gold): the hexagon behind a player's level, 28 units.
+    static std::vector<SpriteAsset> LevelBadges();
+    // "ui/cup_gold", "_silver", "_bronze": trophy cups; "ui/cup_pro": a violet medal. 32 units.
+    static std::vector<SpriteAsset> Cups();
+    // "ui/bottom_<type>": the type's colour rounded at the top, with the objective cards' sheen.
+    static std::vector<SpriteAsset> BottomAreas();
+    // "ui/row_label_<type>": a 24-unit capsule in the type's colour.
+    static std::vector<SpriteAsset> RowLabels();
+    // "ui/people": two people, white, 24 units.
+    static SpriteAsset People();
     static SpriteAsset CardShadow();
     static SpriteAsset PillShadow();
     static SpriteAsset CircleShadow();
