@@ -32,6 +32,8 @@ struct Internal::WebRequestState {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     double startedAt = 0;
+    // Its place in the order of sends, from 1.
+    std::uint64_t sequence = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // The body passed the size limit: the transfer was cut off there.
     bool bodyTooLarge = false;
@@ -106,6 +108,7 @@ public:
 
     void Start(const std::shared_ptr<State>& state) {
         _active.push_back(state);
+        state->sequence = ++_sent;
         state->startedAt = Time::RealtimeSinceStartup();
         if (state->pendingFailure) return;
         if (!Configure(*state)) return;
@@ -194,6 +197,12 @@ public:
     }
 
     size_t Count() const { return _active.size(); }
+    std::uint64_t Sent() const { return _sent; }
+    size_t CountSentSince(std::uint64_t sent) const {
+        return static_cast<size_t>(
+            std::count_if(_active.begin(), _active.end(),
+                          [sent](const std::shared_ptr<State>& state) { return state->sequence > sent; }));
+    }
 
     void Wait(int milliseconds) {
         int ready = 0;
@@ -255,6 +264,7 @@ private:
 
     CURLM* _multi = nullptr;
     std::vector<std::shared_ptr<State>> _active;
+    std::uint64_t _sent = 0;
 };
 
 Transfers& Multi() {
@@ -352,6 +362,10 @@ std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) 
 
 void WebRequest::AdvanceAll() { Multi().Advance(); }
 std::size_t WebRequest::ActiveCount() { return Multi().Count(); }
+std::uint64_t WebRequest::SentCount() { return Multi().Sent(); }
+std::size_t WebRequest::ActiveCountSentSince(std::uint64_t sentCount) {
+    return Multi().CountSentSince(sentCount);
+}
 void WebRequest::WaitForActivity(int milliseconds) { Multi().Wait(milliseconds); }
 void WebRequest::AbortAll() { Multi().AbortAll(); }
 

@@ -78,9 +78,14 @@ public:
     static void AdvanceAll();
     // Requests sent and not yet finished: the transfers in flight.
     static std::size_t ActiveCount();
+    // Requests sent so far by this process: a mark for ActiveCountSentSince.
+    static std::uint64_t SentCount();
+    // The transfers in flight among those sent after SentCount() returned `sentCount`.
+    static std::size_t ActiveCountSentSince(std::uint64_t sentCount);
     // AdvanceAll is also the tests' pump: it moves transfers on without a frame being stepped.
     // For tests and hosts without a frame pace: waits at most `milliseconds` of wall time for network
-    // activity of a sent request. Never call it in a frame.
+    // activity of a sent request. Never call it from game code in a frame (a scripted run calls it at the
+    // start of its frames, before any game code runs).
     static void WaitForActivity(int milliseconds);
     // Ends every request in progress as aborted and closes kept-alive connections (host teardown, tests).
     static void AbortAll();

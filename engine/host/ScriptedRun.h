@@ -1,8 +1,11 @@
 // Plays an input script into a headless host: each frame the lines due by then go to the input queue
 // before it is drained, `shot NAME` captures FOLDER/NAME.png after that frame's rendering, and the run
-// ends at `quit`, 1 s after the last line, or at an @PATH that matches nothing (with a message).
+// ends at `quit`, 1 s after the last line, or at an @PATH that matches nothing (with a message). At the
+// start of each frame it waits, up to 2 s of wall time, for the HTTP transfers sent in the frame before (or
+// while booting), so a loopback answer arrives in the frame after its request however slow the machine.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +23,10 @@ class ScriptedRun {
 public:
     // Asks for a PNG of this frame at the path, written after the frame's rendering.
     using Capture = std::function<void(const std::filesystem::path& file)>;
+
+    // The wall time a frame waits for the transfers sent in the one before. A transfer still in flight
+    // after it is not waited for again: it finishes or times out on its own, in some later frame.
+    static constexpr int kTransferWaitMilliseconds = 2000;
 
     // Registers with `host` as an input source, so it must live as long as the host runs frames. The host's
     // clock steps every frame by `frameStep` seconds (a manual clock at 1/fps). A script with `shot` lines
@@ -41,6 +48,7 @@ public:
 
 private:
     void RunFrame();
+    void AwaitLastFrameTransfers();
     void Shot(const std::string& name);
 
     HeadlessHost& _host;
@@ -48,6 +56,8 @@ private:
     Capture _capture;
     ScriptPlayer _player;
     std::vector<std::filesystem::path> _shots;
+    // WebRequest::SentCount() when the last wait ended: later sends are waited for at the next frame.
+    std::uint64_t _sentMark = 0;
 };
 
 }  // namespace Engine

@@ -1,10 +1,19 @@
 #include "engine/host/ScriptedRun.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -15,6 +24,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -156,6 +166,184 @@ TEST_F(ScriptedRunTest, ShotsNeedAFolderAndACaptureBeforeAnyFrame) {
     ScriptedRun quiet(host, InputScript::Parse("0 tap 1,1\n", "t.txt"), 0.1, folder, nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_EQ(ScriptedRun::FirstShotLine(script), 2);
+}
+
+// A loopback server answering GET /NAME with NAME, after `?wait=MS` milliseconds when asked.
+class AnsweringServer {
+public:
+    AnsweringServer() {
+        _server.Get(R"(/(\w+))", [](const httplib::Request& request, httplib::Response& response) {
+            if (request.has_param("wait")) {
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(std::stoi(request.get_param_value("wait"))));
+            }
+            response.set_content(request.matches[1].str(), "text/plain");
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        // A stop before the loop runs would be lost and the join would hang.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!_server.is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    ~AnsweringServer() {
+        _server.stop();
+        if (_thread.joinable()) _thread.join();
+    }
+    bool IsRunning() const { return _port > 0 && _server.is_running(); }
+    std::string Url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + target;
+    }
+
+private:
+    httplib::Server _server;
+    std::thread _thread;
+    int _port = 0;
+};
+
+// A loopback port that takes connections into its backlog and never answers.
+class SilentPort {
+public:
+    SilentPort() {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(_socket); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+
+// A request the scene sends in frame `frame` (0: while the scene is built, before the first frame).
+struct Fetch {
+    Fetch(std::int64_t frame, std::string name, std::string url, double timeout = 0)
+        : frame(frame), name(std::move(name)), url(std::move(url)), timeout(timeout) {}
+
+    std::int64_t frame = 0;
+    std::string name;
+    std::string url;
+    double timeout = 0;
+    std::optional<WebRequest> request;
+    bool noted = false;
+};
+
+std::vector<Fetch>* g_fetches = nullptr;
+
+// Sends each fetch in its frame and notes "NAME FRAME BODY-OR-ERROR" in the frame its request ends.
+class Fetcher : public Behaviour {
+protected:
+    void Awake() override { SendDue(); }
+    void Update() override {
+        for (Fetch& fetch : *g_fetches) {
+            if (!fetch.request || fetch.noted || !fetch.request->IsDone()) continue;
+            fetch.noted = true;
+            const WebRequest& request = *fetch.request;
+            g_log->push_back(
+                fetch.name + " " + std::to_string(Time::FrameCount()) + " " +
+                (request.Result() == WebRequest::Result::Success ? request.Text() : request.Error()));
+        }
+        SendDue();
+    }
+
+private:
+    static void SendDue() {
+        for (Fetch& fetch : *g_fetches) {
+            if (fetch.frame != Time::FrameCount() || fetch.request) continue;
+            fetch.request = WebRequest::Get(fetch.url);
+            fetch.request->SetTimeout(fetch.timeout);
+            fetch.request->Send();
+        }
+    }
+};
+
+void BuildFetchScene() { GameObject::Create("Fetcher")->AddComponent<Fetcher>(); }
+
+// Scripted runs at 8 frames a second (exact steps) whose scene sends HTTP requests.
+class ScriptedRunTransferTest : public ScriptedRunTest {
+protected:
+    static constexpr float kStep = 0.125f;
+
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        SceneManager::Reset();
+        ASSERT_TRUE(server.IsRunning());
+    }
+    void TearDown() override {
+        WebRequest::AbortAll();
+        SceneManager::Reset();
+        g_fetches = nullptr;
+        ScriptedRunTest::TearDown();
+    }
+
+    // Plays `script` until the run ends; returns the frames run, and the wall time they took.
+    int PlayFetching(const std::string& script, std::vector<Fetch>& fetches, double& wallSeconds) {
+        g_fetches = &fetches;
+        SceneManager::RegisterScene("Fetch", &BuildFetchScene);
+        ManualClock clock(kStep);
+        HeadlessHost host(clock);
+        ScriptedRun run(host, InputScript::Parse(script, "net.txt"), kStep, {}, nullptr);
+        const auto started = std::chrono::steady_clock::now();
+        host.Boot();
+        const int frames = host.Run(1000);
+        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_TRUE(run.Finished());
+        EXPECT_FALSE(run.Failure());
+        return frames;
+    }
+
+    AnsweringServer server;
+};
+
+TEST_F(ScriptedRunTransferTest, LoopbackAnswersArriveInTheFrameAfterTheirRequest) {
+    // The slow answers show the frame waits for the whole answer, not for the first sign of it.
+    std::vector<Fetch> fetches = {
+        {0, "boot", server.Url("/boot")}, {1, "first", server.Url("/first?wait=300")},
+        {3, "a", server.Url("/a")},       {3, "b", server.Url("/b?wait=150")},
+        {6, "c", server.Url("/c")},       {7, "d", server.Url("/d?wait=50")},
+    };
+    double wallSeconds = 0;
+    EXPECT_EQ(PlayFetching("2 quit\n", fetches, wallSeconds), 16);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"boot 1 boot", "first 2 first", "a 4 a", "b 4 b", "c 7 c", "d 8 d"}));
+}
+
+TEST_F(ScriptedRunTransferTest, AServerThatNeverAnswersDelaysTheRunOnceAndTheRequestEndsOnItsOwn) {
+    SilentPort silent;
+    // Two transfers hang from frame 1: one times out after 1 s of frame time (frame 9), the other is in
+    // flight until the run ends. Those sent later are still waited for, also in the frame the first one
+    // times out.
+    std::vector<Fetch> fetches = {
+        {1, "timed", silent.Url(), 1.0},
+        {1, "hung", silent.Url()},
+        {4, "a", server.Url("/a")},
+        {8, "b", server.Url("/b")},
+    };
+    double wallSeconds = 0;
+    EXPECT_EQ(PlayFetching("2 quit\n", fetches, wallSeconds), 16);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 5 a", "timed 9 Request timeout", "b 9 b"}));
+    ASSERT_TRUE(fetches[1].request);
+    EXPECT_EQ(fetches[1].request->Error(), "Request aborted");  // by the host's shutdown
+    // Frame 2 waited its 2 s for them; had any later frame waited again, the run would take 30 s.
+    EXPECT_GE(wallSeconds, 1.9);
+    EXPECT_LT(wallSeconds, 12.0);
+}
+
+TEST_F(ScriptedRunTransferTest, ARunWithoutTransfersDoesNotWait) {
+    std::vector<Fetch> none;
+    double wallSeconds = 0;
+    // Waiting 2 s in every frame would take 32 s here.
+    EXPECT_EQ(PlayFetching("2 quit\n", none, wallSeconds), 16);
+    EXPECT_TRUE(log.empty());
+    EXPECT_LT(wallSeconds, 10.0);
 }
 
 }  // namespace
