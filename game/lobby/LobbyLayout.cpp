@@ -1,0 +1,143 @@
+#include "game/lobby/LobbyLayout.h"
+
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/Button.h"
+#include "game/lobby/GameplayLobbyPopup.h"
+#include "game/look/LocalizedTMPText.h"
+#include "game/look/Theme.h"
+#include "game/look/UiKit.h"
+
+namespace {
+
+using Engine::RectTransform;
+using Engine::Ref;
+
+constexpr float kSegmentGap = 12.0f;
+constexpr float kBadgeSize = 96.0f;
+constexpr const char* kPlayKey = "lobby_btn_play";
+constexpr const char* kSegmentStyles[GameplayLobbyPopup::TYPE_COUNT] = {
+    "segment_classic", "segment_rationalist", "segment_idealist"};
+constexpr const char* kTypeNameKeys[GameplayLobbyPopup::TYPE_COUNT] = {
+    "general_txt_h_blue", "general_txt_h_green", "general_txt_h_red"};
+constexpr const char* kBadgeSprites[GameplayLobbyPopup::TYPE_COUNT] = {
+    "ui/type_classic", "ui/type_rationalist", "ui/type_idealist"};
+
+}  // namespace
+
+void LobbyLayout::Screen(Engine::GameObject& root) {
+    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
+    rect->SetAnchorMin({0.0f, 0.0f});
+    rect->SetAnchorMax({1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::AddImage(*rect, "ui/background", "card");
+}
+
+Ref<RectTransform> LobbyLayout::TopLeft(Engine::Transform& parent, std::string name, float x, float y,
+                                        float width, float height) {
+    return UiKit::Rect(parent, std::move(name), {0.0f, 1.0f}, {0.0f, 1.0f}, {x, -y}, {width, height},
+                       {0.0f, 1.0f});
+}
+
+void LobbyLayout::FitDown(Engine::Text& text, int minSize) {
+    text.SetResizeTextForBestFit(true);
+    text.SetResizeTextMinSize(minSize);
+    text.SetResizeTextMaxSize(static_cast<int>(text.FontSize()));
+}
+
+void LobbyLayout::OneLine(Engine::Text& text, int minSize) {
+    text.SetHorizontalOverflow(Engine::HorizontalWrapMode::Overflow);
+    FitDown(text, minSize);
+}
+
+Ref<Engine::Text> LobbyLayout::Localized(RectTransform& rect, std::string key, std::string_view style,
+                                         std::string_view color, Engine::TextAnchor alignment) {
+    Ref<Engine::Text> label = UiKit::AddLabel(rect, "", style, color, alignment);
+    Ref<LocalizedTMPText> localized = rect.GetGameObject().AddComponent<LocalizedTMPText>();
+    localized->text = label;
+    localized->key = std::move(key);
+    return label;
+}
+
+Ref<Zorv::Tovak::View::Button> LobbyLayout::CloseCross(Engine::Transform& screen) {
+    const std::shared_ptr<const Theme> theme = Theme::Current();
+    Ref<RectTransform> close = TopLeft(screen, "CloseButton", MARGIN, 10.0f, 44.0f, 44.0f);
+    Ref<Engine::Image> face = UiKit::AddImage(*close, "ui/circle", "chip");
+    Ref<Zorv::Tovak::View::Button> button = close->GetGameObject().AddComponent<Zorv::Tovak::View::Button>();
+    button->SetTargetGraphic(face.Get());
+    button->SetTransition(Engine::Transition::Animation);
+    button->SetAnimation(theme->AnimationBlockOf("card"));
+    button->SetColors(theme->ColorBlockOf("card"));
+    UiKit::AddImage(*UiKit::Centered(*close, "Cross", {0.0f, 0.0f}, {18.0f, 18.0f}), "ui/cross",
+                    "onBackground")
+        ->SetRaycastTarget(false);
+    return button;
+}
+
+Ref<Zorv::Tovak::View::Button> LobbyLayout::PlayPill(Engine::Transform& screen, float centreY) {
+    const float height = Theme::Current()->Button("primary").height;
+    Ref<RectTransform> row = TopLeft(screen, "PlayRow", 0.0f, centreY - height / 2.0f, 375.0f, height);
+    Ref<Zorv::Tovak::View::Button> button =
+        UiKit::PillButton(*row, "PlayButton", "", "primary", {0.0f, 0.0f}, PLAY_WIDTH);
+    if (Ref<Engine::Text> label = PillLabel(*button)) {
+        Ref<LocalizedTMPText> localized = label->GetGameObject().AddComponent<LocalizedTMPText>();
+        localized->text = label;
+        localized->key = kPlayKey;
+        OneLine(*label, 10);
+    }
+    return button;
+}
+
+Ref<Engine::Text> LobbyLayout::PillLabel(const Zorv::Tovak::View::Button& button) {
+    Engine::Transform& rect = button.GetTransform();
+    for (int i = 0; i < rect.ChildCount(); ++i) {
+        Engine::GameObject& child = rect.GetChild(i).GetGameObject();
+        if (child.Name() == "Label") return child.GetComponent<Engine::Text>();
+    }
+    return nullptr;
+}
+
+void LobbyLayout::TypeSegments(GameplayLobbyPopup& popup, Engine::Transform& screen, float top) {
+    const float height = Theme::Current()->Button(kSegmentStyles[0]).height;
+    Ref<RectTransform> row = TopLeft(screen, "TypeSegments", MARGIN, top, WIDTH, height);
+    const float width = (WIDTH - 2.0f * kSegmentGap) / 3.0f;
+    for (int i = 0; i < GameplayLobbyPopup::TYPE_COUNT; ++i) {
+        const float x = static_cast<float>(i - 1) * (width + kSegmentGap);
+        Ref<Zorv::Tovak::View::Button> button = UiKit::PillButton(*row, "TypeButton" + std::to_string(i), "",
+                                                                  kSegmentStyles[i], {x, 0.0f}, width);
+        popup._gameTypeButtons[i] = button;
+        Ref<Engine::Text> label = PillLabel(*button);
+        if (!label) continue;
+        Ref<LocalizedTMPText> localized = label->GetGameObject().AddComponent<LocalizedTMPText>();
+        localized->text = label;
+        localized->key = kTypeNameKeys[i];
+        OneLine(*label, 9);
+        popup._gameTypeTexts[i] = label;
+    }
+    for (int i = 0; i < GameplayLobbyPopup::TYPE_COUNT; ++i)
+        popup._gameTypeSprites[i] = Engine::Resources::LoadSprite(kBadgeSprites[i]);
+}
+
+void LobbyLayout::Badge(GameplayLobbyPopup& popup, Engine::Transform& screen, float top) {
+    Ref<RectTransform> badge =
+        TopLeft(screen, "TypeBadge", (375.0f - kBadgeSize) / 2.0f, top, kBadgeSize, kBadgeSize);
+    popup._gameTypeImage = UiKit::AddImage(*badge, "", Engine::Color::White());
+    popup._gameTypeImage->SetRaycastTarget(false);
+}
+
+void LobbyLayout::Description(GameplayLobbyPopup& popup, Engine::Transform& screen, float top, float height) {
+    Ref<RectTransform> holder = TopLeft(screen, "Description", MARGIN, top, WIDTH, height);
+    Ref<RectTransform> card = UiKit::Card(*holder, "Card", {0.0f, 0.0f}, {WIDTH, height});
+    Ref<RectTransform> text = UiKit::Stretch(*card, "Text", 12.0f);
+    popup._gameTypeDescriptionText = UiKit::AddLabel(*text, "", "body", "ink");
+    FitDown(*popup._gameTypeDescriptionText, 10);
+}
+
+void LobbyLayout::Buttons(GameplayLobbyPopup& popup, Engine::Transform& screen, float playCentreY) {
+    popup._playButton = PlayPill(screen, playCentreY);
+    popup._closeButton = CloseCross(screen);
+}
