@@ -619,15 +619,13 @@ TEST_P(GameplayPopupOnlineCountdown, TicksLeadFromTheEndPanelToTheResultsAtFifte
     std::optional<GameResultPopupModel> handedOver;
     Ref<GameResultPopup> results;
     RunClock(
-        -2,
+        15,
         [&](std::int64_t left) {
             SCOPED_TRACE("at " + std::to_string(left) + " s left");
             if (left == 30) endedAt = Server().Now();
             if (left == 21) MakeNextDraw(draw);
             if (left == 20) requestedAt = Server().Now();
-            if (left >= 0) {
-                EXPECT_EQ(ResultsIn(std::max<std::int64_t>(left - 15, 0)), countdown->GetText());
-            }
+            EXPECT_EQ(ResultsIn(std::max<std::int64_t>(left - 15, 0)), countdown->GetText());
             EXPECT_EQ(left <= 25 ? 1u : 0u, Events("Inter_Attempt").size());
             EXPECT_EQ(left <= 20, screen->GameResultRequestSent() != nullptr);
             EXPECT_EQ(left <= 15 ? 1 : 0, ResultsScreens());
@@ -638,16 +636,20 @@ TEST_P(GameplayPopupOnlineCountdown, TicksLeadFromTheEndPanelToTheResultsAtFifte
                 EXPECT_EQ(results.Get(), _popups->Top().Get());
                 handedOver = results->Model();
             }
-            if (left < 15) {
-                EXPECT_EQ(results.Get(), ResultsScreen().Get());
-            }
-            if (left == 24 || left == 14) {
+            if (left == 24) {
                 EXPECT_EQ(1, HeldCount());
                 ReleaseHeld();
             }
         },
-        // Neither request shows the loading overlay, however long it is held.
-        [&] { EXPECT_FALSE(OverlayShown()); });
+        // Neither request of the round screen shows the loading overlay, however long it is held (the
+        // results screen shows its own while it waits for the reply).
+        [&] {
+            if (ResultsScreens() == 0) {
+                EXPECT_FALSE(OverlayShown());
+            }
+        });
+    // The results request sent at its longest delay arrives as the results open.
+    Frames(8);
 
     const auto attempts = Events("Inter_Attempt");
     ASSERT_EQ(1u, attempts.size());
@@ -674,18 +676,11 @@ TEST_P(GameplayPopupOnlineCountdown, TicksLeadFromTheEndPanelToTheResultsAtFifte
     EXPECT_EQ(13, handedOver->maxPossibleScore);
     EXPECT_EQ(2, handedOver->foundCorrectWordsCount);
     EXPECT_EQ(3, handedOver->totalWordsCount);
-    // The reply let go at 14 reaches the round screen under the results.
-    ASSERT_TRUE(screen->GameResultDataCache());
-    EXPECT_EQ(1, screen->GameResultDataCache()->stats->totalPlayers);
-    EXPECT_EQ(nullptr, results->Model().gameResultData);
 
-    // Leaving the results, then the round, asks for no second interstitial.
-    _popups->CloseLast();
-    ASSERT_TRUE(RunUntil([&] { return !screen->InputBlocker()->IsActiveSelf() && !results; }, 2.0));
-    EXPECT_EQ((Stack{"MenuView", "GameplayPopup"}), StackNow());
-    TapCloseButton(*screen);
+    // Once open, the results remove the round screen under them; it asks for no second interstitial.
+    ReleaseHeld();
     ASSERT_TRUE(RunUntil([&] { return !screen; }, 2.0));
-    EXPECT_EQ((Stack{"MenuView"}), StackNow());
+    EXPECT_EQ((Stack{"MenuView", "GameResultPopup"}), StackNow());
     EXPECT_EQ(1u, Events("Inter_Attempt").size());
 }
 
@@ -735,14 +730,22 @@ TEST_P(GameplayPopupOnlineJump, AClockJumpOverTheEndPanelStillEndsOnce) {
         EXPECT_EQ(nullptr, screen->GameResultRequestSent());
         EXPECT_EQ((Stack{"MenuView", "GameplayPopup", "GameplayMPLobbyPopup"}), StackNow());
     }
-    const Stack after = StackNow();
     const Ref<GameResultPopup> results = ResultsScreen();
 
-    RunClock(static_cast<std::int64_t>(row.lands) - 4, [&](std::int64_t left) {
-        SCOPED_TRACE("at " + std::to_string(left) + " s left");
-        EXPECT_EQ(after, StackNow());
-        EXPECT_EQ(results.Get(), ResultsScreen().Get());
-    });
+    // The screen it opened takes over (and removes the round screen once its slide is done); the round
+    // screen opens nothing more.
+    if (row.results) {
+        RunClock(static_cast<std::int64_t>(row.lands) - 4, [&](std::int64_t left) {
+            SCOPED_TRACE("at " + std::to_string(left) + " s left");
+            EXPECT_EQ(1, ResultsScreens());
+            EXPECT_EQ(results.Get(), ResultsScreen().Get());
+        });
+    } else {
+        // The lobby fetches the next round at once, which re-times the clock: a second of frames.
+        Frames(64);
+        EXPECT_EQ(0, ResultsScreens());
+    }
+    EXPECT_FALSE(screen);
     EXPECT_EQ(row.results ? 1 : 0, Server().RequestCount("resultv2.php"));
     EXPECT_EQ(1, Server().RequestCount("submit.php"));
     EXPECT_EQ(1u, Events("Inter_Attempt").size());
@@ -768,7 +771,9 @@ TEST_F(GameplayPopupOnlineTest, TheLastTenSecondsSoundUnderTheResultsAfterTheRou
     StandAt(31.0);
     std::map<std::int64_t, int> plays;
     int playedBefore = LastTenSecondsPlays();
-    RunClock(-3, [&](std::int64_t left) {
+    // At the cycle's last tick, 0, the results screen hands over to the next round, which re-times the
+    // clock: the ticks are watched down to 1, then one more second passes.
+    RunClock(1, [&](std::int64_t left) {
         SCOPED_TRACE("at " + std::to_string(left) + " s left");
         const int played = LastTenSecondsPlays();
         plays[left] = played - playedBefore;
@@ -788,15 +793,13 @@ TEST_F(GameplayPopupOnlineTest, TheLastTenSecondsSoundUnderTheResultsAfterTheRou
             ReleaseHeld();
         }
     });
-    for (std::int64_t left = 30; left >= -3; --left) {
-        EXPECT_EQ(left >= 0 && left <= 9 ? 1 : 0, plays[left]) << "at " << left << " s left";
+    for (std::int64_t left = 30; left >= 1; --left) {
+        EXPECT_EQ(left <= 9 ? 1 : 0, plays[left]) << "at " << left << " s left";
     }
     EXPECT_EQ(200, LastStatus("resultv2.php"));
-
-    // Leaving the results asks for no second interstitial.
-    _popups->CloseLast();
-    Frames(40);
-    EXPECT_EQ((Stack{"MenuView"}), StackNow());
+    // The next round's answer re-timed the clock a little; two seconds reach past 0 in any case.
+    Frames(128);
+    // One interstitial for the round, and the countdown sounded ten times in all, the last at 0.
     EXPECT_EQ(1u, Events("Inter_Attempt").size());
     EXPECT_EQ(10, LastTenSecondsPlays());
 }
@@ -813,6 +816,9 @@ TEST_F(GameplayPopupOnlineTest, ARoundPlayedOnTheStandInIsSubmittedRankedAndHand
     ASSERT_EQ(12, screen->RoundScore());
 
     std::optional<GameResultPopupModel> handedOver;
+    // What the round screen held when it handed over; the results remove it once they are open.
+    std::shared_ptr<GameResultData> cached;
+    std::shared_ptr<GameResultRequest> sent;
     RunClock(10, [&](std::int64_t left) {
         if (left == 21) MakeNextDraw(Draw::Lowest);
         if (left == 16) {
@@ -820,9 +826,13 @@ TEST_F(GameplayPopupOnlineTest, ARoundPlayedOnTheStandInIsSubmittedRankedAndHand
         }
         if (left == 15) {
             ASSERT_TRUE(ResultsScreen());
+            ASSERT_TRUE(screen);
             handedOver = ResultsScreen()->Model();
+            cached = screen->GameResultDataCache();
+            sent = screen->GameResultRequestSent();
         }
     });
+    EXPECT_FALSE(screen);
 
     // The submit goes out in the 5 s after the end of play, by the stand-in's clock too. The round's clock
     // started a frame after the stand-in timed the round, so it may read up to that much late.
@@ -848,8 +858,8 @@ TEST_F(GameplayPopupOnlineTest, ARoundPlayedOnTheStandInIsSubmittedRankedAndHand
     EXPECT_GE(resultRequests[0], 20.0 - 3 * kFrame);
     ASSERT_TRUE(handedOver);
     ASSERT_TRUE(handedOver->gameResultData);
-    EXPECT_EQ(screen->GameResultDataCache(), handedOver->gameResultData);
-    EXPECT_EQ(screen->GameResultRequestSent(), handedOver->gameResultRequest);
+    EXPECT_EQ(cached, handedOver->gameResultData);
+    EXPECT_EQ(sent, handedOver->gameResultRequest);
     const GameResultData& ranked = *handedOver->gameResultData;
     EXPECT_EQ(1, ranked.stats->totalPlayers);
     EXPECT_EQ(1, ranked.stats->myRank);
@@ -892,8 +902,9 @@ TEST_P(GameplayPopupOnlineRefusal, ARefusedRequestLeavesTheRoundForTheMenu) {
     MakeNextDraw(submit ? row.draw : Draw::Lowest);
     double madeAt = -1.0;
     double closedAt = -1.0;
+    // The online lobby a refused submit opens fetches the next round at 0 and opens it: watch until then.
     RunClock(
-        -2,
+        submit ? 1 : -2,
         [&](std::int64_t left) {
             if (left == (submit ? 30 : 20)) madeAt = Now();
             if (left == 21 && !submit) MakeNextDraw(row.draw);
