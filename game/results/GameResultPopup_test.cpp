@@ -295,27 +295,6 @@ protected:
         return calls;
     }
 
-    // The query of the latest answered request of `operation`, as the stand-in logged it.
-    std::map<std::string, std::string> LastQuery(std::string_view operation) {
-        std::map<std::string, std::string> query;
-        const std::vector<StandIn::AccessLogEntry> log = Server().AccessLog();
-        for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
-            if (entry->operation != operation) continue;
-            const std::string& target = entry->maskedTarget;
-            std::size_t at = target.find('?');
-            while (at != std::string::npos) {
-                const std::size_t end = target.find('&', at + 1);
-                const std::string item =
-                    target.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-                const std::size_t equals = item.find('=');
-                if (equals != std::string::npos) query[item.substr(0, equals)] = item.substr(equals + 1);
-                at = end;
-            }
-            break;
-        }
-        return query;
-    }
-
     // Makes the next Random draw of a float range its lowest (or highest) value: the engine's generator
     // is xorshift128, whose next draw with x = 0 is w ^ (w >> 19).
     static void MakeNextDraw(bool lowest) { Engine::Random::SetState({0u, 1u, 1u, lowest ? 0u : 0x7FFFF0u}); }

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "game/server/testing/RequestFixture.h"
 #include "tools/game_server/GameServer.h"
@@ -57,6 +60,28 @@ protected:
     }
 
     StandIn::GameServer& Server() { return *_gameServer; }
+
+    // The query of the latest answered request of `operation`, as the stand-in logged it (ids masked);
+    // empty when there was none.
+    std::map<std::string, std::string> LastQuery(std::string_view operation) const {
+        std::map<std::string, std::string> query;
+        const std::vector<StandIn::AccessLogEntry> log = _gameServer->AccessLog();
+        for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
+            if (entry->operation != operation) continue;
+            const std::string& target = entry->maskedTarget;
+            std::size_t at = target.find('?');
+            while (at != std::string::npos) {
+                const std::size_t end = target.find('&', at + 1);
+                const std::string item =
+                    target.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+                const std::size_t equals = item.find('=');
+                if (equals != std::string::npos) query[item.substr(0, equals)] = item.substr(equals + 1);
+                at = end;
+            }
+            break;
+        }
+        return query;
+    }
 
     // Lets every held request go and returns once the stand-in holds none (bounded in wall time), so
     // the next Step() waits for their answers.
