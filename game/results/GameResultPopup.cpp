@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -426,7 +427,9 @@ std::optional<std::int32_t> GameResultPopup::EstimatePlace(GameType type, const 
                                                            std::int32_t totalPlayers, std::int32_t listedRows,
                                                            std::int32_t objectiveScore) {
     if (lastRow == nullptr || listedRows <= 0 || totalPlayers <= 0) return std::nullopt;
-    const double lowest = static_cast<double>(listedRows) + 1.0;
+    // Within 32 bits even for a row count at its limit.
+    const double lowest = std::min(static_cast<double>(listedRows) + 1.0,
+                                   static_cast<double>(std::numeric_limits<std::int32_t>::max()));
     const double highest = std::max(lowest, static_cast<double>(totalPlayers));
     float fraction = 1.0f;
     if (type == GameType::Classic || type == GameType::Rationalist) {

@@ -368,6 +368,7 @@ TEST_F(GameResultPopupTest, ThePlaceIsEstimatedBetweenTheLastRowAndTheLastPlayer
         {"no players", GameType::Classic, 0, 3, Row(40, 0, 90000), 5, std::nullopt},
         {"negative players", GameType::Classic, -7, 3, Row(40, 0, 90000), 5, std::nullopt},
         {"extreme scores", GameType::Classic, INT_MAX, 200, Row(INT_MIN, 0, 0), INT_MAX, INT_MAX},
+        {"a row count at its limit", GameType::Classic, 250, INT_MAX, Row(40, 0, 90000), 10, INT_MAX},
         {"idealist time past the end", GameType::Idealist, 250, 200, Row(0, 0, INT_MAX), INT_MIN, 250},
     };
     for (const Case& c : cases) {
