@@ -37,13 +37,6 @@ constexpr float kTileShadowSpread = 4.0f;
 // by mistake.
 constexpr float kTouchShare = 0.7f;
 
-// A rect anchored at its parent's top left, with its own top-left corner at (x, y) down from there.
-Ref<RectTransform> TopLeft(Engine::Transform& parent, std::string name, float x, float y, float width,
-                           float height) {
-    return UiKit::Rect(parent, std::move(name), {0.0f, 1.0f}, {0.0f, 1.0f}, {x, -y}, {width, height},
-                       {0.0f, 1.0f});
-}
-
 // Round data in a label is shown as it is, never read as markup.
 Ref<Engine::Text> PlainLabel(Engine::RectTransform& rect, std::string_view style, std::string_view color,
                              Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter) {
@@ -52,51 +45,24 @@ Ref<Engine::Text> PlainLabel(Engine::RectTransform& rect, std::string_view style
     return label;
 }
 
-void FitDown(Engine::Text& text, int minSize) {
-    text.SetResizeTextForBestFit(true);
-    text.SetResizeTextMinSize(minSize);
-    text.SetResizeTextMaxSize(static_cast<int>(text.FontSize()));
-}
-
-// A soft shadow behind a rect of the same shape, as UiKit's cards have.
-void ShadowFor(Engine::Transform& parent, const std::string& name, float x, float y, float width,
-               float height) {
-    Ref<RectTransform> shadow =
-        TopLeft(parent, name + "Shadow", x - 14.0f, y - 12.0f, width + 28.0f, height + 32.0f);
-    UiKit::AddImage(*shadow, "ui/shadow_card", "shadow")->SetRaycastTarget(false);
-}
-
 }  // namespace
 
 const Engine::Template<GameplayPopup>& GameplayPopup::Template() {
     static const Engine::Template<GameplayPopup> value = [] {
         Engine::Template<GameplayPopup> made("GameplayPopup", [](Engine::GameObject& root) {
             const std::shared_ptr<const Theme> theme = Theme::Current();
-            Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-            rect->SetAnchorMin({0.0f, 0.0f});
-            rect->SetAnchorMax({1.0f, 1.0f});
-            rect->SetSizeDelta({0.0f, 0.0f});
-            // An opaque screen: nothing of the scene shows through while a round is played.
-            UiKit::AddImage(*rect, "ui/background", "card");
+            // An opaque screen: nothing of the scene shows through.
+            UiKit::ScreenRoot(root);
             Ref<GameplayPopup> popup = root.AddComponent<GameplayPopup>();
             Engine::Transform& screen = root.GetTransform();
 
             // Top bar.
-            Ref<RectTransform> close = TopLeft(screen, "CloseButton", kMargin, 10.0f, 44.0f, 44.0f);
-            Ref<Engine::Image> closeFace = UiKit::AddImage(*close, "ui/circle", "chip");
-            popup->_closeButton = close->GetGameObject().AddComponent<Zorv::Tovak::View::Button>();
-            popup->_closeButton->SetTargetGraphic(closeFace.Get());
-            popup->_closeButton->SetTransition(Engine::Transition::Animation);
-            popup->_closeButton->SetAnimation(theme->AnimationBlockOf("card"));
-            popup->_closeButton->SetColors(theme->ColorBlockOf("card"));
-            UiKit::AddImage(*UiKit::Centered(*close, "Cross", {0.0f, 0.0f}, {18.0f, 18.0f}), "ui/cross",
-                            "onBackground")
-                ->SetRaycastTarget(false);
-            Ref<RectTransform> title = TopLeft(screen, "Title", 64.0f, 10.0f, 203.0f, 44.0f);
+            popup->_closeButton = UiKit::CloseCross(screen);
+            Ref<RectTransform> title = UiKit::TopLeft(screen, "Title", 64.0f, 10.0f, 203.0f, 44.0f);
             popup->_titleText = UiKit::AddLabel(*title, "", "title", "onBackground");
-            FitDown(*popup->_titleText, 14);
+            UiKit::FitDown(*popup->_titleText, 14);
             Ref<RectTransform> timer =
-                TopLeft(screen, "Timer", 375.0f - kMargin - 88.0f, 14.0f, 88.0f, 36.0f);
+                UiKit::TopLeft(screen, "Timer", 375.0f - kMargin - 88.0f, 14.0f, 88.0f, 36.0f);
             UiKit::AddImage(*timer, "ui/capsule", "card")->SetRaycastTarget(false);
             popup->_timer = timer->GetGameObject().AddComponent<InGameTimer>();
             Ref<Engine::Text> time = UiKit::Label(*timer, "Time", "01:30", "heading", "ink");
@@ -105,34 +71,35 @@ const Engine::Template<GameplayPopup>& GameplayPopup::Template() {
             // Objective card.
             constexpr float objectiveTop = 64.0f;
             constexpr float objectiveHeight = 80.0f;
-            ShadowFor(screen, "Objective", kMargin, objectiveTop, kWidth, objectiveHeight);
+            UiKit::ShadowBehind(screen, "Objective", kMargin, objectiveTop, kWidth, objectiveHeight);
             Ref<RectTransform> objective =
-                TopLeft(screen, "Objective", kMargin, objectiveTop, kWidth, objectiveHeight);
+                UiKit::TopLeft(screen, "Objective", kMargin, objectiveTop, kWidth, objectiveHeight);
             popup->_objectiveBGImage =
                 UiKit::AddImage(*objective, "ui/objective_classic", Engine::Color::White());
             popup->_objectiveBGImage->SetRaycastTarget(false);
-            Ref<RectTransform> typeName = TopLeft(*objective, "TypeName", 16.0f, 10.0f, 170.0f, 26.0f);
+            Ref<RectTransform> typeName = UiKit::TopLeft(*objective, "TypeName", 16.0f, 10.0f, 170.0f, 26.0f);
             popup->_objectiveTypeText =
                 UiKit::AddLabel(*typeName, "", "heading", "onBackground", Engine::TextAnchor::MiddleLeft);
-            FitDown(*popup->_objectiveTypeText, 12);
+            UiKit::FitDown(*popup->_objectiveTypeText, 12);
 
-            Ref<RectTransform> other = TopLeft(*objective, "OtherObjective", 186.0f, 4.0f, 149.0f, 42.0f);
+            Ref<RectTransform> other =
+                UiKit::TopLeft(*objective, "OtherObjective", 186.0f, 4.0f, 149.0f, 42.0f);
             popup->_otherObjectiveContainer = Ref<Engine::GameObject>(&other->GetGameObject());
             popup->_objectiveCompletedAmountText =
-                PlainLabel(*TopLeft(*other, "Completed", 0.0f, 0.0f, 95.0f, 42.0f), "display", "onBackground",
-                           Engine::TextAnchor::MiddleRight);
-            UiKit::AddLabel(*TopLeft(*other, "Slash", 99.0f, 12.0f, 10.0f, 24.0f), "/", "body",
+                PlainLabel(*UiKit::TopLeft(*other, "Completed", 0.0f, 0.0f, 95.0f, 42.0f), "display",
+                           "onBackground", Engine::TextAnchor::MiddleRight);
+            UiKit::AddLabel(*UiKit::TopLeft(*other, "Slash", 99.0f, 12.0f, 10.0f, 24.0f), "/", "body",
                             "onBackground");
             popup->_otherObjectiveTotalAmountText =
-                PlainLabel(*TopLeft(*other, "Total", 111.0f, 12.0f, 38.0f, 24.0f), "body", "onBackground",
-                           Engine::TextAnchor::MiddleLeft);
+                PlainLabel(*UiKit::TopLeft(*other, "Total", 111.0f, 12.0f, 38.0f, 24.0f), "body",
+                           "onBackground", Engine::TextAnchor::MiddleLeft);
             Ref<RectTransform> idealist =
-                TopLeft(*objective, "IdealistObjective", 186.0f, 8.0f, 149.0f, 30.0f);
+                UiKit::TopLeft(*objective, "IdealistObjective", 186.0f, 8.0f, 149.0f, 30.0f);
             popup->_idealistObjectiveContainer = Ref<Engine::GameObject>(&idealist->GetGameObject());
             popup->_idealistObjectiveTotalAmountText =
                 PlainLabel(*idealist, "heading", "onBackground", Engine::TextAnchor::MiddleRight);
 
-            Ref<RectTransform> track = TopLeft(*objective, "Track", 16.0f, 56.0f, 267.0f, 12.0f);
+            Ref<RectTransform> track = UiKit::TopLeft(*objective, "Track", 16.0f, 56.0f, 267.0f, 12.0f);
             UiKit::AddImage(*track, "ui/capsule", "track")->SetRaycastTarget(false);
             Ref<RectTransform> fill = UiKit::Stretch(*track, "Fill");
             popup->_objectiveProgressBar = fill->GetGameObject().AddComponent<Engine::SlicedFilledImage>();
@@ -140,7 +107,7 @@ const Engine::Template<GameplayPopup>& GameplayPopup::Template() {
             popup->_objectiveProgressBar->SetFillOrigin(0);
             popup->_objectiveProgressBar->SetRaycastTarget(false);
             popup->_objectiveProgressPercentageText =
-                PlainLabel(*TopLeft(*objective, "Percentage", 287.0f, 50.0f, 48.0f, 24.0f), "caption",
+                PlainLabel(*UiKit::TopLeft(*objective, "Percentage", 287.0f, 50.0f, 48.0f, 24.0f), "caption",
                            "onBackground", Engine::TextAnchor::MiddleRight);
             const char* const types[3] = {"classic", "rationalist", "idealist"};
             for (int i = 0; i < 3; ++i) {
@@ -152,20 +119,21 @@ const Engine::Template<GameplayPopup>& GameplayPopup::Template() {
 
             // Word preview.
             Ref<RectTransform> preview =
-                TopLeft(screen, "WordPreview", 187.5f - 110.0f, 152.0f, 220.0f, 36.0f);
+                UiKit::TopLeft(screen, "WordPreview", 187.5f - 110.0f, 152.0f, 220.0f, 36.0f);
             UiKit::AddImage(*preview, "ui/capsule", "primary")->SetRaycastTarget(false);
             popup->_wordPreviewContainer = Ref<Engine::GameObject>(&preview->GetGameObject());
             popup->_wordPreviewText =
                 PlainLabel(*UiKit::Stretch(*preview, "Word", 0.0f), "button", "primaryText");
-            FitDown(*popup->_wordPreviewText, 10);
+            UiKit::FitDown(*popup->_wordPreviewText, 10);
 
             // The board.
-            popup->_boardRect = TopLeft(screen, "Board", kMargin, 196.0f, kWidth, 340.0f);
+            popup->_boardRect = UiKit::TopLeft(screen, "Board", kMargin, 196.0f, kWidth, 340.0f);
             Ref<BoardGrid> grid = popup->_boardRect->GetGameObject().AddComponent<BoardGrid>();
             grid->SetLetterSize(theme->Text("boardLetter").size);
             for (int i = 0; i < CELL_COUNT; ++i) {
                 const std::string name = std::string("Cell") + (i < 10 ? "0" : "") + std::to_string(i);
-                Ref<RectTransform> cellRect = TopLeft(*popup->_boardRect, name, 0.0f, 0.0f, 80.0f, 80.0f);
+                Ref<RectTransform> cellRect =
+                    UiKit::TopLeft(*popup->_boardRect, name, 0.0f, 0.0f, 80.0f, 80.0f);
                 Ref<LetterCell> cell = cellRect->GetGameObject().AddComponent<LetterCell>();
                 Ref<RectTransform> shadow =
                     UiKit::Rect(*cellRect, "Shadow", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -kTileShadowDrop},
@@ -191,21 +159,22 @@ const Engine::Template<GameplayPopup>& GameplayPopup::Template() {
 
             // The end panel's marked word and countdown, under the shrunken board.
             Ref<RectTransform> marked =
-                TopLeft(screen, "MarkedWord", kMargin, 424.0f, END_BOARD_WIDTH, 52.0f);
+                UiKit::TopLeft(screen, "MarkedWord", kMargin, 424.0f, END_BOARD_WIDTH, 52.0f);
             popup->_markedWordTextContainer = Ref<Engine::GameObject>(&marked->GetGameObject());
-            ShadowFor(*marked, "Card", 0.0f, 0.0f, END_BOARD_WIDTH, 52.0f);
+            UiKit::ShadowBehind(*marked, "Card", 0.0f, 0.0f, END_BOARD_WIDTH, 52.0f);
             Ref<RectTransform> markedCard = UiKit::Stretch(*marked, "Card");
             UiKit::AddImage(*markedCard, "ui/card", "accent")->SetRaycastTarget(false);
             popup->_markedWordText =
                 PlainLabel(*UiKit::Stretch(*markedCard, "Word", 8.0f), "title", "onBackground");
-            FitDown(*popup->_markedWordText, 12);
+            UiKit::FitDown(*popup->_markedWordText, 12);
             Ref<RectTransform> countdown =
-                TopLeft(screen, "ResultsCountdown", kMargin, 484.0f, END_BOARD_WIDTH, 36.0f);
+                UiKit::TopLeft(screen, "ResultsCountdown", kMargin, 484.0f, END_BOARD_WIDTH, 36.0f);
             popup->_resultsCountdownText = PlainLabel(*countdown, "body", "onBackground");
-            FitDown(*popup->_resultsCountdownText, 10);
+            UiKit::FitDown(*popup->_resultsCountdownText, 10);
 
             // Remaining counts: two columns of four lengths.
-            Ref<RectTransform> counts = TopLeft(screen, "Counts", kMargin, 548.0f, END_BOARD_WIDTH, 107.0f);
+            Ref<RectTransform> counts =
+                UiKit::TopLeft(screen, "Counts", kMargin, 548.0f, END_BOARD_WIDTH, 107.0f);
             UiKit::AddImage(*counts, "ui/panel", "listPanel")->SetRaycastTarget(false);
             constexpr float column = END_BOARD_WIDTH / 2.0f;
             constexpr float rowHeight = 107.0f / 4.0f;
@@ -214,13 +183,13 @@ const Engine::Template<GameplayPopup>& GameplayPopup::Template() {
                 const float y = static_cast<float>(i % 4) * rowHeight;
                 const std::string length = std::to_string(i + 3);
                 Ref<Engine::Text> label =
-                    PlainLabel(*TopLeft(*counts, "Label" + length, x + 10.0f, y, 66.0f, rowHeight), "caption",
-                               "onBackground", Engine::TextAnchor::MiddleLeft);
-                FitDown(*label, 8);
+                    PlainLabel(*UiKit::TopLeft(*counts, "Label" + length, x + 10.0f, y, 66.0f, rowHeight),
+                               "caption", "onBackground", Engine::TextAnchor::MiddleLeft);
+                UiKit::FitDown(*label, 8);
                 popup->_totalWordTextLabels.push_back(label);
                 popup->_totalWordTexts.push_back(
-                    PlainLabel(*TopLeft(*counts, "Count" + length, x + 76.0f, y, 25.0f, rowHeight), "body",
-                               "highlight", Engine::TextAnchor::MiddleRight));
+                    PlainLabel(*UiKit::TopLeft(*counts, "Count" + length, x + 76.0f, y, 25.0f, rowHeight),
+                               "body", "highlight", Engine::TextAnchor::MiddleRight));
             }
 
             // Found words: grows upwards from its bottom edge when the end panel opens.

@@ -190,7 +190,7 @@ void GameplayMPLobbyPopup::InvokeOnTimeUpdate() {
 const Engine::Template<GameplayMPLobbyPopup>& GameplayMPLobbyPopup::Template() {
     static const Engine::Template<GameplayMPLobbyPopup> value = [] {
         Engine::Template<GameplayMPLobbyPopup> made("GameplayMPLobbyPopup", [](Engine::GameObject& root) {
-            LobbyLayout::Screen(root);
+            UiKit::ScreenRoot(root);
             Ref<GameplayMPLobbyPopup> popup = root.AddComponent<GameplayMPLobbyPopup>();
             Engine::Transform& screen = root.GetTransform();
             constexpr float kHeaderTop = 64.0f;
@@ -200,7 +200,7 @@ const Engine::Template<GameplayMPLobbyPopup>& GameplayMPLobbyPopup::Template() {
             // first, so the card covers it until it slides out.
             constexpr float kClipTop = kHeaderTop + kHeaderHeight - 74.0f;
             Ref<RectTransform> clip =
-                LobbyLayout::TopLeft(screen, "OnlineUsersClip", 0.0f, kClipTop, 375.0f, 120.0f);
+                UiKit::TopLeft(screen, "OnlineUsersClip", 0.0f, kClipTop, 375.0f, 120.0f);
             clip->GetGameObject().AddComponent<Engine::RectMask>();
             popup->_onlineUsersRect = UiKit::Rect(*clip, "OnlineUsers", {0.5f, 1.0f}, {0.5f, 1.0f},
                                                   {0.0f, ONLINE_USERS_HIDDEN_Y}, {240.0f, 36.0f});
@@ -210,22 +210,22 @@ const Engine::Template<GameplayMPLobbyPopup>& GameplayMPLobbyPopup::Template() {
             LobbyLayout::OneLine(*popup->_onlineUsersText, 9);
 
             // The header card: heading, countdown and the words after the seconds.
-            Ref<RectTransform> holder = LobbyLayout::TopLeft(screen, "Header", LobbyLayout::MARGIN,
-                                                             kHeaderTop, LobbyLayout::WIDTH, kHeaderHeight);
+            Ref<RectTransform> holder = UiKit::TopLeft(screen, "Header", LobbyLayout::MARGIN, kHeaderTop,
+                                                       LobbyLayout::WIDTH, kHeaderHeight);
             Ref<RectTransform> card =
                 UiKit::Card(*holder, "Card", {0.0f, 0.0f}, {LobbyLayout::WIDTH, kHeaderHeight}, "accent");
             constexpr float kInnerWidth = LobbyLayout::WIDTH - 24.0f;
             popup->_headerText =
-                UiKit::AddLabel(*LobbyLayout::TopLeft(*card, "Heading", 12.0f, 8.0f, kInnerWidth, 34.0f), "",
+                UiKit::AddLabel(*UiKit::TopLeft(*card, "Heading", 12.0f, 8.0f, kInnerWidth, 34.0f), "",
                                 "title", "onBackground");
             LobbyLayout::OneLine(*popup->_headerText, 10);
             popup->_countdownText =
-                UiKit::AddLabel(*LobbyLayout::TopLeft(*card, "Countdown", 12.0f, 40.0f, kInnerWidth, 76.0f),
-                                "-", "countdown", "onBackground");
+                UiKit::AddLabel(*UiKit::TopLeft(*card, "Countdown", 12.0f, 40.0f, kInnerWidth, 76.0f), "-",
+                                "countdown", "onBackground");
             popup->_countdownText->SetSupportRichText(false);
             popup->_countdownDescriptionText = UiKit::AddLabel(
-                *LobbyLayout::TopLeft(*card, "CountdownDescription", 12.0f, 116.0f, kInnerWidth, 26.0f), "",
-                "body", "onBackground");
+                *UiKit::TopLeft(*card, "CountdownDescription", 12.0f, 116.0f, kInnerWidth, 26.0f), "", "body",
+                "onBackground");
             LobbyLayout::OneLine(*popup->_countdownDescriptionText, 9);
 
             LobbyLayout::TypeSegments(*popup, screen, 270.0f);

@@ -85,12 +85,12 @@ void GameplaySPLobbyPopup::OnPlayButtonClicked() {
 const Engine::Template<GameplaySPLobbyPopup>& GameplaySPLobbyPopup::Template() {
     static const Engine::Template<GameplaySPLobbyPopup> value = [] {
         Engine::Template<GameplaySPLobbyPopup> made("GameplaySPLobbyPopup", [](Engine::GameObject& root) {
-            LobbyLayout::Screen(root);
+            UiKit::ScreenRoot(root);
             Ref<GameplaySPLobbyPopup> popup = root.AddComponent<GameplaySPLobbyPopup>();
             Engine::Transform& screen = root.GetTransform();
 
             Ref<Engine::Text> title =
-                LobbyLayout::Localized(*LobbyLayout::TopLeft(screen, "Title", 64.0f, 10.0f, 247.0f, 44.0f),
+                LobbyLayout::Localized(*UiKit::TopLeft(screen, "Title", 64.0f, 10.0f, 247.0f, 44.0f),
                                        kTitleKey, "title", "onBackground");
             LobbyLayout::OneLine(*title, 12);
 
@@ -100,8 +100,8 @@ const Engine::Template<GameplaySPLobbyPopup>& GameplaySPLobbyPopup::Template() {
 
             // The timer segments on the violet accent, and the chosen limit's picture under them.
             const float height = Theme::Current()->Button("segment_timer").height;
-            Ref<RectTransform> row = LobbyLayout::TopLeft(screen, "TimerSegments", LobbyLayout::MARGIN,
-                                                          350.0f, LobbyLayout::WIDTH, height);
+            Ref<RectTransform> row = UiKit::TopLeft(screen, "TimerSegments", LobbyLayout::MARGIN, 350.0f,
+                                                    LobbyLayout::WIDTH, height);
             constexpr float kGap = 12.0f;
             const float width = (LobbyLayout::WIDTH - 2.0f * kGap) / 3.0f;
             for (int i = 0; i < TIMER_COUNT; ++i) {
@@ -118,8 +118,8 @@ const Engine::Template<GameplaySPLobbyPopup>& GameplaySPLobbyPopup::Template() {
                 popup->_gameTimerSprites[i] = Engine::Resources::LoadSprite(kTimerSprites[i]);
             }
             Ref<RectTransform> picture =
-                LobbyLayout::TopLeft(screen, "TimerPicture", (375.0f - kTimerPictureSize) / 2.0f, 404.0f,
-                                     kTimerPictureSize, kTimerPictureSize);
+                UiKit::TopLeft(screen, "TimerPicture", (375.0f - kTimerPictureSize) / 2.0f, 404.0f,
+                               kTimerPictureSize, kTimerPictureSize);
             popup->_gameTimerImage = UiKit::AddImage(*picture, "", Engine::Color::White());
             popup->_gameTimerImage->SetRaycastTarget(false);
 

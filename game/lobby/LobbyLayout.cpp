@@ -29,29 +29,9 @@ constexpr const char* kBadgeSprites[GameplayLobbyPopup::TYPE_COUNT] = {
 
 }  // namespace
 
-void LobbyLayout::Screen(Engine::GameObject& root) {
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    UiKit::AddImage(*rect, "ui/background", "card");
-}
-
-Ref<RectTransform> LobbyLayout::TopLeft(Engine::Transform& parent, std::string name, float x, float y,
-                                        float width, float height) {
-    return UiKit::Rect(parent, std::move(name), {0.0f, 1.0f}, {0.0f, 1.0f}, {x, -y}, {width, height},
-                       {0.0f, 1.0f});
-}
-
-void LobbyLayout::FitDown(Engine::Text& text, int minSize) {
-    text.SetResizeTextForBestFit(true);
-    text.SetResizeTextMinSize(minSize);
-    text.SetResizeTextMaxSize(static_cast<int>(text.FontSize()));
-}
-
 void LobbyLayout::OneLine(Engine::Text& text, int minSize) {
     text.SetHorizontalOverflow(Engine::HorizontalWrapMode::Overflow);
-    FitDown(text, minSize);
+    UiKit::FitDown(text, minSize);
 }
 
 Ref<Engine::Text> LobbyLayout::Localized(RectTransform& rect, std::string key, std::string_view style,
@@ -63,24 +43,9 @@ Ref<Engine::Text> LobbyLayout::Localized(RectTransform& rect, std::string key, s
     return label;
 }
 
-Ref<Zorv::Tovak::View::Button> LobbyLayout::CloseCross(Engine::Transform& screen) {
-    const std::shared_ptr<const Theme> theme = Theme::Current();
-    Ref<RectTransform> close = TopLeft(screen, "CloseButton", MARGIN, 10.0f, 44.0f, 44.0f);
-    Ref<Engine::Image> face = UiKit::AddImage(*close, "ui/circle", "chip");
-    Ref<Zorv::Tovak::View::Button> button = close->GetGameObject().AddComponent<Zorv::Tovak::View::Button>();
-    button->SetTargetGraphic(face.Get());
-    button->SetTransition(Engine::Transition::Animation);
-    button->SetAnimation(theme->AnimationBlockOf("card"));
-    button->SetColors(theme->ColorBlockOf("card"));
-    UiKit::AddImage(*UiKit::Centered(*close, "Cross", {0.0f, 0.0f}, {18.0f, 18.0f}), "ui/cross",
-                    "onBackground")
-        ->SetRaycastTarget(false);
-    return button;
-}
-
 Ref<Zorv::Tovak::View::Button> LobbyLayout::PlayPill(Engine::Transform& screen, float centreY) {
     const float height = Theme::Current()->Button("primary").height;
-    Ref<RectTransform> row = TopLeft(screen, "PlayRow", 0.0f, centreY - height / 2.0f, 375.0f, height);
+    Ref<RectTransform> row = UiKit::TopLeft(screen, "PlayRow", 0.0f, centreY - height / 2.0f, 375.0f, height);
     Ref<Zorv::Tovak::View::Button> button =
         UiKit::PillButton(*row, "PlayButton", "", "primary", {0.0f, 0.0f}, PLAY_WIDTH);
     if (Ref<Engine::Text> label = PillLabel(*button)) {
@@ -103,7 +68,7 @@ Ref<Engine::Text> LobbyLayout::PillLabel(const Zorv::Tovak::View::Button& button
 
 void LobbyLayout::TypeSegments(GameplayLobbyPopup& popup, Engine::Transform& screen, float top) {
     const float height = Theme::Current()->Button(kSegmentStyles[0]).height;
-    Ref<RectTransform> row = TopLeft(screen, "TypeSegments", MARGIN, top, WIDTH, height);
+    Ref<RectTransform> row = UiKit::TopLeft(screen, "TypeSegments", MARGIN, top, WIDTH, height);
     const float width = (WIDTH - 2.0f * kSegmentGap) / 3.0f;
     for (int i = 0; i < GameplayLobbyPopup::TYPE_COUNT; ++i) {
         const float x = static_cast<float>(i - 1) * (width + kSegmentGap);
@@ -124,20 +89,20 @@ void LobbyLayout::TypeSegments(GameplayLobbyPopup& popup, Engine::Transform& scr
 
 void LobbyLayout::Badge(GameplayLobbyPopup& popup, Engine::Transform& screen, float top) {
     Ref<RectTransform> badge =
-        TopLeft(screen, "TypeBadge", (375.0f - kBadgeSize) / 2.0f, top, kBadgeSize, kBadgeSize);
+        UiKit::TopLeft(screen, "TypeBadge", (375.0f - kBadgeSize) / 2.0f, top, kBadgeSize, kBadgeSize);
     popup._gameTypeImage = UiKit::AddImage(*badge, "", Engine::Color::White());
     popup._gameTypeImage->SetRaycastTarget(false);
 }
 
 void LobbyLayout::Description(GameplayLobbyPopup& popup, Engine::Transform& screen, float top, float height) {
-    Ref<RectTransform> holder = TopLeft(screen, "Description", MARGIN, top, WIDTH, height);
+    Ref<RectTransform> holder = UiKit::TopLeft(screen, "Description", MARGIN, top, WIDTH, height);
     Ref<RectTransform> card = UiKit::Card(*holder, "Card", {0.0f, 0.0f}, {WIDTH, height});
     Ref<RectTransform> text = UiKit::Stretch(*card, "Text", 12.0f);
     popup._gameTypeDescriptionText = UiKit::AddLabel(*text, "", "body", "ink");
-    FitDown(*popup._gameTypeDescriptionText, 10);
+    UiKit::FitDown(*popup._gameTypeDescriptionText, 10);
 }
 
 void LobbyLayout::Buttons(GameplayLobbyPopup& popup, Engine::Transform& screen, float playCentreY) {
     popup._playButton = PlayPill(screen, playCentreY);
-    popup._closeButton = CloseCross(screen);
+    popup._closeButton = UiKit::CloseCross(screen);
 }

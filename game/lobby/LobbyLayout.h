@@ -31,21 +31,12 @@ public:
     static constexpr float WIDTH = 375.0f - 2.0f * MARGIN;
     static constexpr float PLAY_WIDTH = 220.0f;
 
-    // Stretches the root over its parent and paints the opaque background; the popup goes on after.
-    static void Screen(Engine::GameObject& root);
-    // A rect anchored at its parent's top left, with its own top-left corner at (x, y) down from there.
-    static Engine::Ref<Engine::RectTransform> TopLeft(Engine::Transform& parent, std::string name, float x,
-                                                      float y, float width, float height);
-    // Best fit from the label's size down to `minSize`.
-    static void FitDown(Engine::Text& text, int minSize);
     // The same on one line: the label shrinks rather than breaking a word.
     static void OneLine(Engine::Text& text, int minSize);
     // A label on `rect` that shows `key` in the player's language and follows language switches.
     static Engine::Ref<Engine::Text> Localized(
         Engine::RectTransform& rect, std::string key, std::string_view style, std::string_view color,
         Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
-    // The round screen's close cross on a circle, at the top left ("CloseButton").
-    static Engine::Ref<Zorv::Tovak::View::Button> CloseCross(Engine::Transform& screen);
     // The yellow primary pill "PlayButton" centred on `centreY`, labelled with the play key.
     static Engine::Ref<Zorv::Tovak::View::Button> PlayPill(Engine::Transform& screen, float centreY);
     // The label a UiKit pill button carries.

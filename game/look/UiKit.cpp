@@ -123,3 +123,44 @@ Engine::Ref<Zorv::Tovak::View::Button> UiKit::PillButton(Engine::Transform& pare
     AddLabel(*labelRect, std::move(label), "button", buttonStyle.text);
     return button;
 }
+
+void UiKit::ScreenRoot(Engine::GameObject& root) {
+    Engine::Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
+    rect->SetAnchorMin({0.0f, 0.0f});
+    rect->SetAnchorMax({1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    AddImage(*rect, "ui/background", "card");
+}
+
+Engine::Ref<Engine::RectTransform> UiKit::TopLeft(Engine::Transform& parent, std::string name, float x,
+                                                  float y, float width, float height) {
+    return Rect(parent, std::move(name), {0.0f, 1.0f}, {0.0f, 1.0f}, {x, -y}, {width, height}, {0.0f, 1.0f});
+}
+
+void UiKit::FitDown(Engine::Text& text, int minSize) {
+    text.SetResizeTextForBestFit(true);
+    text.SetResizeTextMinSize(minSize);
+    text.SetResizeTextMaxSize(static_cast<int>(text.FontSize()));
+}
+
+void UiKit::ShadowBehind(Engine::Transform& parent, const std::string& name, float x, float y, float width,
+                         float height) {
+    Engine::Ref<Engine::RectTransform> shadow =
+        TopLeft(parent, name + "Shadow", x - 14.0f, y - 12.0f, width + 28.0f, height + 32.0f);
+    AddImage(*shadow, "ui/shadow_card", "shadow")->SetRaycastTarget(false);
+}
+
+Engine::Ref<Zorv::Tovak::View::Button> UiKit::CloseCross(Engine::Transform& screen) {
+    const std::shared_ptr<const Theme> theme = Theme::Current();
+    Engine::Ref<Engine::RectTransform> close = TopLeft(screen, "CloseButton", 12.0f, 10.0f, 44.0f, 44.0f);
+    Engine::Ref<Engine::Image> face = AddImage(*close, "ui/circle", "chip");
+    Engine::Ref<Zorv::Tovak::View::Button> button =
+        close->GetGameObject().AddComponent<Zorv::Tovak::View::Button>();
+    button->SetTargetGraphic(face.Get());
+    button->SetTransition(Engine::Transition::Animation);
+    button->SetAnimation(theme->AnimationBlockOf("card"));
+    button->SetColors(theme->ColorBlockOf("card"));
+    AddImage(*Centered(*close, "Cross", {0.0f, 0.0f}, {18.0f, 18.0f}), "ui/cross", "onBackground")
+        ->SetRaycastTarget(false);
+    return button;
+}

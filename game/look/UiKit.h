@@ -58,6 +58,19 @@ public:
     static Engine::Ref<Engine::RectTransform> Card(Engine::Transform& parent, std::string name,
                                                    Engine::Vector2 position, Engine::Vector2 size,
                                                    std::string_view color = "card");
+    // A screen's root: stretched over its parent, with the opaque background painted on it.
+    static void ScreenRoot(Engine::GameObject& root);
+    // A rect anchored at its parent's top left, with its own top-left corner at (x, y) down from there.
+    static Engine::Ref<Engine::RectTransform> TopLeft(Engine::Transform& parent, std::string name, float x,
+                                                      float y, float width, float height);
+    // Best fit from the label's size down to `minSize`.
+    static void FitDown(Engine::Text& text, int minSize);
+    // A card's soft shadow behind the rect at (x, y) of `parent` placed as TopLeft places it.
+    static void ShadowBehind(Engine::Transform& parent, const std::string& name, float x, float y,
+                             float width, float height);
+    // The screens' close button "CloseButton": a 44-unit circle with a white cross, at the top left.
+    static Engine::Ref<Zorv::Tovak::View::Button> CloseCross(Engine::Transform& screen);
+
     // A pill button of theme style `style` with its shadow and label; the press darkens and shrinks it.
     static Engine::Ref<Zorv::Tovak::View::Button> PillButton(Engine::Transform& parent, std::string name,
                                                              std::string label, std::string_view style,

@@ -472,31 +472,16 @@ constexpr float kOwnLineTop = 667.0f - kMargin - kOwnLineHeight;
 constexpr float kListTop = kHeaderTop + kHeaderHeight + 12.0f;
 constexpr float kListHeight = kOwnLineTop - 12.0f - kListTop;
 
-// A rect anchored at its parent's top left, with its own top-left corner at (x, y) down from there.
-Ref<RectTransform> TopLeft(Engine::Transform& parent, std::string name, float x, float y, float width,
-                           float height) {
-    return UiKit::Rect(parent, std::move(name), {0.0f, 1.0f}, {0.0f, 1.0f}, {x, -y}, {width, height},
-                       {0.0f, 1.0f});
-}
-
 // A label on a rect at (x, y) of `parent`; server data is shown as it is and cut with an ellipsis.
 Ref<Engine::Text> DataLabel(Engine::Transform& parent, std::string name, float x, float y, float width,
                             float height, std::string_view style, std::string_view color,
                             Engine::TextAnchor alignment) {
-    Ref<Engine::Text> label =
-        UiKit::AddLabel(*TopLeft(parent, std::move(name), x, y, width, height), "", style, color, alignment);
+    Ref<Engine::Text> label = UiKit::AddLabel(*UiKit::TopLeft(parent, std::move(name), x, y, width, height),
+                                              "", style, color, alignment);
     label->SetSupportRichText(false);
     label->SetHorizontalOverflow(Engine::HorizontalWrapMode::Wrap);
     label->SetVerticalOverflow(Engine::VerticalWrapMode::Ellipsis);
     return label;
-}
-
-// A soft shadow behind a rect of the same shape, as UiKit's cards have.
-void ShadowFor(Engine::Transform& parent, const std::string& name, float x, float y, float width,
-               float height) {
-    Ref<RectTransform> shadow =
-        TopLeft(parent, name + "Shadow", x - 14.0f, y - 12.0f, width + 28.0f, height + 32.0f);
-    UiKit::AddImage(*shadow, "ui/shadow_card", "shadow")->SetRaycastTarget(false);
 }
 
 }  // namespace
@@ -505,46 +490,35 @@ const Engine::Template<GameResultPopup>& GameResultPopup::Template() {
     static const Engine::Template<GameResultPopup> value = [] {
         Engine::Template<GameResultPopup> made("GameResultPopup", [](Engine::GameObject& root) {
             const std::shared_ptr<const Theme> theme = Theme::Current();
-            Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-            rect->SetAnchorMin({0.0f, 0.0f});
-            rect->SetAnchorMax({1.0f, 1.0f});
-            rect->SetSizeDelta({0.0f, 0.0f});
-            UiKit::AddImage(*rect, "ui/background", "card");
+            // An opaque screen: nothing of the scene shows through.
+            UiKit::ScreenRoot(root);
             Ref<GameResultPopup> popup = root.AddComponent<GameResultPopup>();
             Engine::Transform& screen = root.GetTransform();
 
             // Top bar: the way back to the menu.
-            Ref<RectTransform> close = TopLeft(screen, "CloseButton", kMargin, 10.0f, 44.0f, 44.0f);
-            Ref<Engine::Image> closeFace = UiKit::AddImage(*close, "ui/circle", "chip");
-            popup->_closeButton = close->GetGameObject().AddComponent<Zorv::Tovak::View::Button>();
-            popup->_closeButton->SetTargetGraphic(closeFace.Get());
-            popup->_closeButton->SetTransition(Engine::Transition::Animation);
-            popup->_closeButton->SetAnimation(theme->AnimationBlockOf("card"));
-            popup->_closeButton->SetColors(theme->ColorBlockOf("card"));
-            UiKit::AddImage(*UiKit::Centered(*close, "Cross", {0.0f, 0.0f}, {18.0f, 18.0f}), "ui/cross",
-                            "onBackground")
-                ->SetRaycastTarget(false);
+            popup->_closeButton = UiKit::CloseCross(screen);
             popup->_newGameStartCountdown =
                 DataLabel(screen, "SecondsLeft", 64.0f, 10.0f, 375.0f - 64.0f - kMargin, 44.0f, "heading",
                           "onBackground", Engine::TextAnchor::MiddleRight);
 
             // Header: the objective with its label, and the number of players.
-            ShadowFor(screen, "Header", kMargin, kHeaderTop, kWidth, kHeaderHeight);
-            Ref<RectTransform> header = TopLeft(screen, "Header", kMargin, kHeaderTop, kWidth, kHeaderHeight);
+            UiKit::ShadowBehind(screen, "Header", kMargin, kHeaderTop, kWidth, kHeaderHeight);
+            Ref<RectTransform> header =
+                UiKit::TopLeft(screen, "Header", kMargin, kHeaderTop, kWidth, kHeaderHeight);
             UiKit::AddImage(*header, "ui/card", "card")->SetRaycastTarget(false);
             popup->_objectiveLabel = DataLabel(*header, "ObjectiveLabel", 16.0f, 10.0f, 200.0f, 22.0f,
                                                "caption", "inkMuted", Engine::TextAnchor::MiddleLeft);
             popup->_objectiveText = DataLabel(*header, "Objective", 16.0f, 34.0f, 200.0f, 36.0f, "display",
                                               "ink", Engine::TextAnchor::MiddleLeft);
             Ref<RectTransform> people =
-                TopLeft(*header, "People", kWidth - 16.0f - 110.0f, 26.0f, 28.0f, 28.0f);
+                UiKit::TopLeft(*header, "People", kWidth - 16.0f - 110.0f, 26.0f, 28.0f, 28.0f);
             UiKit::AddImage(*people, "ui/people", "ink")->SetRaycastTarget(false);
             popup->_playerCountText = DataLabel(*header, "PlayerCount", kWidth - 16.0f - 78.0f, 22.0f, 78.0f,
                                                 36.0f, "heading", "ink", Engine::TextAnchor::MiddleLeft);
 
             // The ranking on a white card, scrolled inside its viewport.
-            ShadowFor(screen, "List", kMargin, kListTop, kWidth, kListHeight);
-            Ref<RectTransform> list = TopLeft(screen, "List", kMargin, kListTop, kWidth, kListHeight);
+            UiKit::ShadowBehind(screen, "List", kMargin, kListTop, kWidth, kListHeight);
+            Ref<RectTransform> list = UiKit::TopLeft(screen, "List", kMargin, kListTop, kWidth, kListHeight);
             UiKit::AddImage(*list, "ui/card", "card");
             Ref<RectTransform> viewport = UiKit::Stretch(*list, "Viewport", 6.0f);
             viewport->GetGameObject().AddComponent<Engine::RectMask>();
@@ -562,11 +536,12 @@ const Engine::Template<GameResultPopup>& GameResultPopup::Template() {
             popup->_advancedResultItemTemplate = AdvancedResultItem::Template();
 
             // The own line on the game type's bottom area.
-            Ref<RectTransform> own = TopLeft(screen, "OwnLine", kMargin, kOwnLineTop, kWidth, kOwnLineHeight);
+            Ref<RectTransform> own =
+                UiKit::TopLeft(screen, "OwnLine", kMargin, kOwnLineTop, kWidth, kOwnLineHeight);
             popup->_bottomAreaImage = UiKit::AddImage(*own, "ui/bottom_classic", Engine::Color::White());
             popup->_myRank = DataLabel(*own, "Rank", 8.0f, 20.0f, 44.0f, 32.0f, "heading", "onBackground",
                                        Engine::TextAnchor::MiddleCenter);
-            Ref<RectTransform> badge = TopLeft(*own, "Badge", 56.0f, 22.0f, 28.0f, 28.0f);
+            Ref<RectTransform> badge = UiKit::TopLeft(*own, "Badge", 56.0f, 22.0f, 28.0f, 28.0f);
             popup->_myIcon = UiKit::AddImage(*badge, "ui/cup_pro", Engine::Color::White());
             popup->_myIcon->SetPreserveAspect(true);
             popup->_myIcon->SetRaycastTarget(false);
@@ -574,7 +549,7 @@ const Engine::Template<GameResultPopup>& GameResultPopup::Template() {
                                        Engine::TextAnchor::MiddleLeft);
             popup->_myExtraData = DataLabel(*own, "Extra", 90.0f, 38.0f, 150.0f, 20.0f, "caption",
                                             "onBackground", Engine::TextAnchor::MiddleLeft);
-            Ref<RectTransform> level = TopLeft(*own, "Level", 244.0f, 22.0f, 28.0f, 28.0f);
+            Ref<RectTransform> level = UiKit::TopLeft(*own, "Level", 244.0f, 22.0f, 28.0f, 28.0f);
             UiKit::AddImage(*level, "ui/level_2", Engine::Color::White())->SetRaycastTarget(false);
             popup->_myLevel =
                 UiKit::AddLabel(*UiKit::Stretch(*level, "Number"), "", "caption", "onBackground");
