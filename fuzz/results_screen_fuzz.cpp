@@ -21,6 +21,7 @@
 #include "engine/ResourcePath.h"
 #include "engine/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "fuzz/HeadlessGame.h"
 #include "game/GameScene.h"
 #include "game/popups/PopupController.h"
 #include "game/results/GameResultPopup.h"
@@ -38,31 +39,9 @@ namespace {
 using Engine::Ref;
 using Zorv::Ostrel::Tools::OstrelJson;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 void Require(bool condition) {
     if (!condition) std::abort();
 }
-
-struct Game {
-    Engine::ManualClock clock{kFrame};
-    std::unique_ptr<Engine::HeadlessHost> host;
-
-    Game() {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("results_screen_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        Engine::PlayerPrefs::Open(folder.string());
-        Engine::ResourcePath::SetAssetsFolder(std::filesystem::current_path() / "assets");
-        Engine::Screen::SetResolution(1080, 1920);
-        // No endpoint: the rating request the screen may send builds no address and reaches nothing.
-        DataRequest::EndPoint.clear();
-        GameScene::Register();
-        host = std::make_unique<Engine::HeadlessHost>(clock);
-        host->Boot();
-        clock.Step(kFrame);
-    }
-};
 
 std::shared_ptr<GameResultData> Read(const std::string& text) {
     try {
@@ -95,7 +74,11 @@ void CheckEstimate(FuzzedDataProvider& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Game game;
+    static HeadlessGame game = [] {
+        // No endpoint: the rating request the screen may send builds no address and reaches nothing.
+        DataRequest::EndPoint.clear();
+        return HeadlessGame("results_screen_fuzz");
+    }();
     FuzzedDataProvider input(data, size);
     CheckEstimate(input);
     const auto type = static_cast<GameType>(input.ConsumeIntegralInRange<int>(0, 2));
@@ -138,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Engine::Object::DestroyImmediate(&screen->GetGameObject());
-    game.clock.Step(kFrame);
+    game.Step();
     Require(controller->PopupStack().empty());
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
+#include "fuzz/HeadlessGame.h"
 #include "game/GameScene.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/gameplay/LetterCell.h"
@@ -41,29 +42,9 @@ namespace {
 using Engine::Ref;
 using Zorv::Ostrel::Tools::OstrelJson;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 void Require(bool condition) {
     if (!condition) std::abort();
 }
-
-struct Game {
-    Engine::ManualClock clock{kFrame};
-    std::unique_ptr<Engine::HeadlessHost> host;
-
-    Game() {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("round_screen_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        Engine::PlayerPrefs::Open(folder.string());
-        Engine::ResourcePath::SetAssetsFolder(std::filesystem::current_path() / "assets");
-        Engine::Screen::SetResolution(1080, 1920);
-        GameScene::Register();
-        host = std::make_unique<Engine::HeadlessHost>(clock);
-        host->Boot();
-        clock.Step(kFrame);
-    }
-};
 
 std::shared_ptr<GameInfoData> Read(const std::string& text) {
     try {
@@ -96,7 +77,7 @@ void CheckPath(const GameplayPopup& screen, const std::string& word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Game game;
+    static HeadlessGame game("round_screen_fuzz");
     FuzzedDataProvider input(data, size);
     const auto type = static_cast<GameType>(input.ConsumeIntegralInRange<int>(0, 2));
     std::vector<std::uint8_t> gestures =
@@ -114,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Ref<GameplayPopup> screen = controller->OpenGameplay();
     Require(screen != nullptr);
     // Past the slide, so the blocker lets touches through.
-    for (int frame = 0; frame < 30; ++frame) game.clock.Step(kFrame);
+    for (int frame = 0; frame < 30; ++frame) game.Step();
 
     // Each byte: the low four bits pick a cell, the high ones press, move or release there.
     for (const std::uint8_t gesture : gestures) {
@@ -132,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Engine::Input::QueueEvent(Engine::InputEvent::TouchMove(1, at));
                 break;
         }
-        game.clock.Step(kFrame);
+        game.Step();
     }
     Engine::Input::QueueEvent(Engine::InputEvent::TouchUp(1, {0.0f, 0.0f}));
-    game.clock.Step(kFrame);
+    game.Step();
 
     screen->OnGameEnded();
     Require(screen->TimerEnded());
@@ -144,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPath(*screen, word);
     }
     Engine::Object::DestroyImmediate(&screen->GetGameObject());
-    game.clock.Step(kFrame);
+    game.Step();
     Require(controller->PopupStack().empty());
     return 0;
 }
