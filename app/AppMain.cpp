@@ -67,6 +67,7 @@ struct Options {
     Demo::DemoOptions demo;
     bool demoChosen = false;
     bool demoSettings = false;
+    bool onlineDemoSettings = false;
     std::optional<std::int32_t> seed;
     bool help = false;
 };
@@ -206,8 +207,12 @@ Options Parse(const std::vector<std::string>& arguments) {
                 options.demo.kind = Demo::DemoOptions::Kind::Gallery;
             } else if (name == "round") {
                 options.demo.kind = Demo::DemoOptions::Kind::Round;
+            } else if (name == "online") {
+                options.demo.kind = Demo::DemoOptions::Kind::Online;
+            } else if (name == "solo-lobby") {
+                options.demo.kind = Demo::DemoOptions::Kind::SoloLobby;
             } else {
-                throw UsageError("--demo needs gallery or round, not '" + name + "'");
+                throw UsageError("--demo needs gallery, round, online or solo-lobby, not '" + name + "'");
             }
             options.demoChosen = true;
         } else if (argument == "--demo-type") {
@@ -232,6 +237,14 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.demo.level = NextValue(arguments, i);
             if (options.demo.level.empty()) throw UsageError("--demo-level needs a level's id");
             options.demoSettings = true;
+        } else if (argument == "--demo-seconds-left") {
+            const std::string text = NextValue(arguments, i);
+            std::int32_t seconds = 0;
+            if (!System::Number::TryParse(text, seconds) || seconds < 1 || seconds > 120) {
+                throw UsageError("--demo-seconds-left needs whole seconds from 1 to 120, not '" + text + "'");
+            }
+            options.demo.secondsLeft = seconds;
+            options.onlineDemoSettings = true;
         } else if (argument == "--seed") {
             const std::string text = NextValue(arguments, i);
             std::int32_t seed = 0;
@@ -247,6 +260,9 @@ Options Parse(const std::vector<std::string>& arguments) {
     }
     if (options.demoSettings && options.demo.kind != Demo::DemoOptions::Kind::Round) {
         throw UsageError("--demo-type, --demo-timer and --demo-level need --demo round");
+    }
+    if (options.onlineDemoSettings && options.demo.kind != Demo::DemoOptions::Kind::Online) {
+        throw UsageError("--demo-seconds-left needs --demo online");
     }
     if (options.frames && options.seconds) throw UsageError("--frames and --seconds exclude each other");
     if (options.fps && options.fixedDelta) throw UsageError("--fps and --fixed-delta exclude each other");
@@ -436,8 +452,8 @@ const char* UsageText() {
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
            "           [--remote-config PATH|URL] [--android] [--seed N]\n"
-           "           [--demo gallery|round] [--demo-type classic|rationalist|idealist]\n"
-           "           [--demo-timer 90|150|inf] [--demo-level ID]\n"
+           "           [--demo gallery|round|online|solo-lobby] [--demo-type classic|rationalist|idealist]\n"
+           "           [--demo-timer 90|150|inf] [--demo-level ID] [--demo-seconds-left S]\n"
            "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n"
            "       app --help\n"
            "\n"
@@ -447,9 +463,12 @@ const char* UsageText() {
            "      Without it: <data dir>/analytics/remote_config.json when present.\n"
            "  --android  run as the simulated Android device: the platform is Android and the device's\n"
            "      Java classes answer the bridge (SDK_INT 34; preferences under <data dir>/android/).\n"
-           "  --demo gallery|round  what the game scene opens: the widget gallery (the default) or a\n"
-           "      solo round on an English level (--demo-type, --demo-timer, --demo-level; level 1\n"
-           "      unless given) over a plain menu.\n"
+           "  --demo gallery|round|online|solo-lobby  what the game scene opens: the widget gallery (the\n"
+           "      default); a solo round on an English level (--demo-type, --demo-timer, --demo-level;\n"
+           "      level 1 unless given); online rounds, one after another, against the game-server\n"
+           "      stand-in started in-process on 127.0.0.1 (--demo-seconds-left: the seconds its\n"
+           "      English round has left at the start, 80 unless given); or the solo lobby. Each opens\n"
+           "      over a plain menu.\n"
            "  --seed N  seeds the engine's random numbers after boot, so a run repeats exactly.\n";
 }
 

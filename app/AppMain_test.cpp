@@ -31,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "runtime/Exception.h"
 #include "sdk/analytics/BaseRemoteConfigManager.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
 #include "sdks/analytics/RemoteConfig.h"
 #include "sdks/analytics/TestControl.h"
@@ -52,6 +53,8 @@ protected:
         Engine::Application::SetTargetFrameRate(-1);
         Engine::Screen::Reset();
         Sdks::Analytics::TestControl::Reset();
+        // A fetched configuration (its online languages, say) must not reach the next test's run.
+        Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
     }
     Engine::Console::Capture _console;
     // The start-up steps write the preference store: keep it out of the user's data folder.

@@ -1,6 +1,7 @@
 #include "app/demo/DemoScene.h"
 
 #include "app/demo/GalleryPopup.h"
+#include "app/demo/LobbyDemo.h"
 #include "app/demo/RoundDemo.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -21,6 +22,10 @@ protected:
         if (!controller) return;
         if (options.kind == DemoOptions::Kind::Round) {
             RoundDemo::Open(*controller, options);
+        } else if (options.kind == DemoOptions::Kind::Online) {
+            LobbyDemo::OpenOnline(GetGameObject(), *controller, options);
+        } else if (options.kind == DemoOptions::Kind::SoloLobby) {
+            LobbyDemo::OpenSoloLobby(*controller);
         } else {
             controller->OpenPopup(GalleryPopup::Template());
         }

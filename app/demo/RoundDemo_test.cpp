@@ -40,30 +40,14 @@ namespace App::Demo {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::AnyIn;
+using Testing::At;
 using Testing::Hex;
+using Testing::kScale;
 using Testing::LoadPng;
 using Testing::Near;
 
 const fs::path kRepository = fs::path(__FILE__).parent_path().parent_path().parent_path();
-// Screen pixels per canvas unit on the 1080-wide reference phone.
-constexpr float kScale = 1080.0f / 375.0f;
-
-// The pixel at canvas units from the screen's top left (y down), as rows are stored bottom-up.
-Engine::Color32 At(const Engine::Texture2D& picture, float x, float y) {
-    return picture.GetPixel(static_cast<int>(x * kScale),
-                            picture.Height() - 1 - static_cast<int>(y * kScale));
-}
-
-// Whether some pixel of the area (canvas units, from the top left) has the colour.
-bool AnyIn(const Engine::Texture2D& picture, float x, float y, float width, float height, const char* color) {
-    for (float dy = 0.0f; dy < height; dy += 1.0f / kScale) {
-        for (float dx = 0.0f; dx < width; dx += 1.0f / kScale) {
-            if (Near(At(picture, x + dx, y + dy), color)) return true;
-        }
-    }
-    return false;
-}
-
 class RoundDemoTest : public ::testing::Test {
 protected:
     void TearDown() override {

@@ -22,6 +22,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "game/look/Theme.h"
 #include "game/popups/Toast.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
 
 namespace App::Demo::Testing {
@@ -50,8 +51,28 @@ inline std::string Hex(Engine::Color32 color) {
     return text;
 }
 
+// Screen pixels per canvas unit on the 1080-wide reference phone.
+inline constexpr float kScale = 1080.0f / 375.0f;
+
+// The pixel at canvas units from the screen's top left (y down), as rows are stored bottom-up.
+inline Engine::Color32 At(const Engine::Texture2D& picture, float x, float y) {
+    return picture.GetPixel(static_cast<int>(x * kScale),
+                            picture.Height() - 1 - static_cast<int>(y * kScale));
+}
+
+// Whether some pixel of the area (canvas units, from the top left) has the colour.
+inline bool AnyIn(const Engine::Texture2D& picture, float x, float y, float width, float height,
+                  const char* color) {
+    for (float dy = 0.0f; dy < height; dy += 1.0f / kScale) {
+        for (float dx = 0.0f; dx < width; dx += 1.0f / kScale) {
+            if (Near(At(picture, x + dx, y + dy), color)) return true;
+        }
+    }
+    return false;
+}
+
 // What a run leaves behind in the process: the data folder, the SDK's start-up, the world, the screen,
-// input, capture, toasts, the theme and loaded resources.
+// input, capture, toasts, the theme, loaded resources and the fetched remote configuration.
 inline void ResetAfterRun() {
     Engine::Application::SetDataFolder({});
     Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
@@ -62,6 +83,7 @@ inline void ResetAfterRun() {
     Toast::ResetForTests();
     Theme::SetCurrentForTests(nullptr);
     Engine::Resources::UnloadAll();
+    Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
 }
 
 }  // namespace App::Demo::Testing

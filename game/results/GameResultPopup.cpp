@@ -387,6 +387,9 @@ void GameResultPopup::FillResultItem(ResultItem& row, std::int32_t index, const 
         if (_myRankValue < 0) _myRankValue = index + 1;
         row.SetTextColors(Engine::Color::White());
         row.SetBG(SpriteOf(_selfBGSprite));
+        // The extra line's muted ink would not read on the violet either.
+        if (auto* advanced = dynamic_cast<AdvancedResultItem*>(&row); advanced && advanced->ExtraDataText())
+            advanced->ExtraDataText()->SetColor(Theme::Current()->PaletteColor("accentText"));
     } else {
         row.SetTextColors(index < ADVANCED_ROWS ? TOP_THREE_TEXT_COLOR : OTHER_TEXT_COLOR);
         const Ref<FriendsManager> friends = FriendsManager::Instance();

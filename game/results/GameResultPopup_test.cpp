@@ -520,6 +520,11 @@ TEST_F(GameResultPopupTest, RowsShowTheirLabelIconLevelBackgroundAndColours) {
     auto* first = dynamic_cast<AdvancedResultItem*>(screen->Rows()[0].Get());
     ASSERT_NE(nullptr, first);
     EXPECT_EQ("181.8 % - WORD", first->ExtraDataText()->GetText());
+    // On the violet own row the extra line is white too; the others keep the muted ink.
+    EXPECT_EQ(white, first->ExtraDataText()->Color());
+    auto* second = dynamic_cast<AdvancedResultItem*>(screen->Rows()[1].Get());
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(Theme::Current()->PaletteColor("inkMuted"), second->ExtraDataText()->Color());
     EXPECT_EQ("20", screen->Rows()[0]->PointsText()->GetText());
     // The player's own row gives the place the server left out.
     EXPECT_EQ(1, screen->MyRankValue());
