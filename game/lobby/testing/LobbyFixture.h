@@ -23,11 +23,14 @@
 #include "engine/Screen.h"
 #include "engine/SystemLanguage.h"
 #include "engine/audio/AudioPlayLog.h"
+#include "engine/input/InputEvent.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/Button.h"
 #include "game/GameScene.h"
 #include "game/gameplay/GameplayPopup.h"
+#include "game/gameplay/LetterCell.h"
+#include "game/gameplay/TouchArea.h"
 #include "game/language/LanguageInfoBank.h"
 #include "game/lobby/GameplayIntroPopup.h"
 #include "game/lobby/GameplayMPLobbyPopup.h"
@@ -43,6 +46,7 @@
 #include "game/round/GameConfig.h"
 #include "game/server/testing/GameServerFixture.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/data/Localization.h"
 
 class LobbyFixture : public GameServerFixture {
@@ -228,6 +232,59 @@ protected:
             EXPECT_LE(height, rect.height + 0.5f) << label;
         }
         return checked;
+    }
+
+protected:
+    // --- Touch and analytics ---
+
+    static Engine::Vector2 CentreOf(const Engine::Transform& transform) {
+        const auto corners = dynamic_cast<const Engine::RectTransform&>(transform).GetWorldCorners();
+        return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    }
+    // A finger down on the middle of the screen's part `name` in one frame and up in the next, through
+    // the event system, so only what a real tap reaches reacts.
+    void TapOn(const Popup& popup, std::string_view name) {
+        Engine::GameObject* object = FindChild(popup.GetTransform(), name);
+        ASSERT_NE(nullptr, object) << name;
+        const Engine::Vector2 at = CentreOf(object->GetTransform());
+        Engine::Input::QueueEvent(Engine::InputEvent::TouchDown(1, at));
+        Step();
+        Engine::Input::QueueEvent(Engine::InputEvent::TouchUp(1, at));
+        Step();
+    }
+    // Drags `word` through the round screen's touch areas along the screen's own path for it, a cell
+    // every three frames, lets go on the last cell and waits out the judged word's blink; whether the
+    // word had a path.
+    bool TraceWord(GameplayPopup& screen, const std::string& word) {
+        std::vector<Engine::Ref<LetterCell>> path;
+        screen.SearchWord(path, word);
+        if (path.empty()) return false;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const Engine::Vector2 at = CentreOf(path[i]->Touch()->GetTransform());
+            Engine::Input::QueueEvent(i == 0 ? Engine::InputEvent::TouchDown(1, at)
+                                             : Engine::InputEvent::TouchMove(1, at));
+            Frames(3);
+        }
+        Engine::Input::QueueEvent(
+            Engine::InputEvent::TouchUp(1, CentreOf(path.back()->Touch()->GetTransform())));
+        Step();
+        return RunUntil([&] { return !screen.IsAnimating(); }, 1.0);
+    }
+    // The analytics events recorded under `name`, in order, and a parameter's value as JSON ("\"Online\"",
+    // 2) or "absent".
+    static std::vector<Zorv::Ostrel::GameData::Analytics::RecordedEvent> EventsNamed(std::string_view name) {
+        std::vector<Zorv::Ostrel::GameData::Analytics::RecordedEvent> found;
+        for (const auto& event : Zorv::Ostrel::GameData::Analytics::RecordedEvents()) {
+            if (event.name == name) found.push_back(event);
+        }
+        return found;
+    }
+    static std::string ParamJson(const Zorv::Ostrel::GameData::Analytics::RecordedEvent& event,
+                                 std::string_view key) {
+        for (const auto& parameter : event.parameters) {
+            if (parameter.Key() == key) return parameter.ValueJson();
+        }
+        return "absent";
     }
 
 private:
