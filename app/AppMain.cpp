@@ -162,6 +162,8 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.headless = true;
         } else if (argument == "--debug-build") {
             options.debugBuild = true;
+        } else if (argument == "--release-build") {
+            options.debugBuild = false;
         } else if (argument == "--self-check") {
             options.selfCheck = true;
         } else if (argument == "--trace") {
@@ -448,7 +450,8 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
 }  // namespace
 
 const char* UsageText() {
-    return "usage: app [--headless] [--debug-build] [--self-check] [--frames N | --seconds S]\n"
+    return "usage: app [--headless] [--debug-build | --release-build] [--self-check] [--frames N | --seconds "
+           "S]\n"
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
            "           [--remote-config PATH|URL] [--android] [--seed N]\n"
@@ -457,6 +460,9 @@ const char* UsageText() {
            "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n"
            "       app --help\n"
            "\n"
+           "  --debug-build, --release-build  run as a developer's build (console logging at Info, admin\n"
+           "      mode, no analytics events sent) or as a player's; the last of the two wins. Without\n"
+           "      either, every build type but Release runs as a developer's build.\n"
            "  --remote-config PATH|URL  the remote configuration's source: a JSON object in a file or\n"
            "      at an http:// or https:// URL, one member per key. It must list every key the app\n"
            "      needs: after a successful fetch, a key the source lacks reads \"\", not its default.\n"

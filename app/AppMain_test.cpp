@@ -33,6 +33,7 @@
 #include "sdk/analytics/BaseRemoteConfigManager.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
+#include "sdk/core/Log.h"
 #include "sdks/analytics/RemoteConfig.h"
 #include "sdks/analytics/TestControl.h"
 #include "sdks/android/SimulatedDevice.h"
@@ -103,6 +104,45 @@ TEST_F(AppMainTest, ACleanQuitIsNotReportedAsAForceQuitAtTheNextStart) {
     }
     EXPECT_NE(runs[0].find("first_week_daily_login"), std::string::npos) << runs[0];
     for (const std::string& info : runs) EXPECT_EQ(info.find("user_force_quit"), std::string::npos) << info;
+}
+
+// A player's build sends its events to the analytics stand-in and logs none; a developer's build logs
+// each and sends none. The last of the two switches wins.
+TEST_F(AppMainTest, TheReleaseSwitchRunsAPlayersBuild) {
+    const struct {
+        std::vector<std::string> switches;
+        bool player;
+    } cases[] = {
+        {{"--release-build"}, true},
+        {{"--debug-build"}, false},
+        {{"--debug-build", "--release-build"}, true},
+        {{"--release-build", "--debug-build"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches.front() + (c.switches.size() > 1 ? " " + c.switches.back() : ""));
+        std::filesystem::remove_all(_dataFolder);
+        _console.Clear();
+        // The log keeps the level of the build that created it (an earlier run's); a process starts afresh.
+        Zorv::Ostrel::Core::Log::ResetForTests();
+        std::vector<std::string> arguments = {"--headless", "--data-dir", _dataFolder, "--fps",
+                                              "60",         "--seconds",  "5"};
+        arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
+        ASSERT_EQ(RunApp(arguments), 0);
+        std::string info;
+        for (const auto& line : _console.InfoLines()) info += line + "\n";
+        std::ifstream file(std::filesystem::path(_dataFolder) / "analytics" / "events.jsonl");
+        const std::string events((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(c.player, events.find("\"load_time\"") != std::string::npos) << events;
+        EXPECT_EQ(c.player, info.find("Event is logged") == std::string::npos) << info;
+        if (!c.player) {
+            EXPECT_NE(info.find("OSTREL/DATA: Event is logged: load_time"), std::string::npos);
+        }
+        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+        Engine::World::Reset();
+        Sdks::Analytics::TestControl::Reset();
+        Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
+        Zorv::Ostrel::Core::Log::ResetForTests();
+    }
 }
 
 TEST_F(AppMainTest, BadCommandLinesExitWithTwo) {
