@@ -13,7 +13,9 @@
 namespace Engine {
 namespace {
 int g_nextInstanceId = 1;
-}
+// Cleared registry entries not yet compacted away.
+std::size_t g_registryHoles = 0;
+}  // namespace
 
 namespace Detail {
 void ThrowNullRef() {
@@ -23,19 +25,21 @@ void ThrowNullRef() {
 
 Object::Object(std::string name)
     : _name(std::move(name)), _instanceId(g_nextInstanceId++), _life(std::make_shared<Detail::ObjectLife>()) {
-    Registry().push_back(this);
+    auto& registry = Registry();
+    _registrySlot = registry.size();
+    registry.push_back(this);
 }
 
 Object::~Object() {
     _life->alive = false;
     auto& registry = Registry();
-    // Objects die mostly in creation order, so the search from the front is short.
-    auto found = std::find(registry.begin(), registry.end(), this);
-    if (found != registry.end()) *found = nullptr;
-    if (registry.size() > 64 && std::count(registry.begin(), registry.end(), nullptr) * 2 >
-                                    static_cast<std::ptrdiff_t>(registry.size())) {
-        CompactRegistry();
+    // Constant time per death: the end of a frame frees thousands at once (every UI object's replaced
+    // Transform among them), and a search or count over the registry per death made that quadratic.
+    if (_registrySlot < registry.size() && registry[_registrySlot] == this) {
+        registry[_registrySlot] = nullptr;
+        ++g_registryHoles;
     }
+    if (registry.size() > 64 && g_registryHoles * 2 > registry.size()) CompactRegistry();
 }
 
 std::vector<Object*>& Object::Registry() {
@@ -47,6 +51,8 @@ std::vector<Object*>& Object::Registry() {
 void Object::CompactRegistry() {
     auto& registry = Registry();
     registry.erase(std::remove(registry.begin(), registry.end(), nullptr), registry.end());
+    for (std::size_t slot = 0; slot < registry.size(); ++slot) registry[slot]->_registrySlot = slot;
+    g_registryHoles = 0;
 }
 
 void Object::Destroy(Object* object) {

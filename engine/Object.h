@@ -74,6 +74,8 @@ private:
     std::string _name;
     int _instanceId;
     std::shared_ptr<Detail::ObjectLife> _life;
+    // Where the object sits in the registry, so a death clears its entry without a search.
+    std::size_t _registrySlot = 0;
 };
 
 }  // namespace Engine

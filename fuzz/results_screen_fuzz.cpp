@@ -21,7 +21,7 @@
 #include "engine/ResourcePath.h"
 #include "engine/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "fuzz/HeadlessGame.h"
+#include "game/testing/HeadlessGame.h"
 #include "game/GameScene.h"
 #include "game/popups/PopupController.h"
 #include "game/results/GameResultPopup.h"

@@ -25,7 +25,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
-#include "fuzz/HeadlessGame.h"
+#include "game/testing/HeadlessGame.h"
 #include "game/GameScene.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/gameplay/LetterCell.h"

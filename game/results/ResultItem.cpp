@@ -75,6 +75,8 @@ Ref<RectTransform> ResultItem::BuildRow(Engine::GameObject& root, ResultItem& it
     Ref<RectTransform> points =
         UiKit::Rect(row, "Points", {1.0f, 0.5f}, {1.0f, 0.5f}, {-8.0f, 0.0f}, {62.0f, 24.0f}, {1.0f, 0.5f});
     item._pointsText = DataLabel(*points, "heading", "ink", Engine::TextAnchor::MiddleRight);
+    // A plain row gets no place for the line: building one only to destroy it costs every row of a list.
+    if (!extraLine) return nullptr;
     return Part(row, "Extra", 72.0f, -11.0f, 146.0f, 18.0f);
 }
 
@@ -82,8 +84,7 @@ const Engine::Template<ResultItem>& ResultItem::Template() {
     static const Engine::Template<ResultItem> value = [] {
         Engine::Template<ResultItem> made("ResultItem", [](Engine::GameObject& root) {
             Ref<ResultItem> item = root.AddComponent<ResultItem>();
-            Ref<RectTransform> extra = BuildRow(root, *item, HEIGHT, false);
-            Engine::Object::DestroyImmediate(&extra->GetGameObject());
+            BuildRow(root, *item, HEIGHT, false);
             return item;
         });
         Engine::Templates::Register(made);

@@ -64,7 +64,7 @@ public:
 
 protected:
     // Builds the row's parts on `root`, `height` units high, with room for an extra line under the name
-    // when `extraLine` is set; returns the rect of that line's place.
+    // when `extraLine` is set; returns the rect of that line's place, null without it.
     static Engine::Ref<Engine::RectTransform> BuildRow(Engine::GameObject& root, ResultItem& item,
                                                        float height, bool extraLine);
 

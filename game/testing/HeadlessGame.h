@@ -1,5 +1,6 @@
-// For fuzz targets that drive the game's screens: the game scene booted headless on a manual clock of
-// 1/60 s frames, with a private preference folder and the repository's assets (targets run from its root).
+// For fuzz targets and benches that drive the game's screens: the game scene booted headless on a manual
+// clock of 1/60 s frames, with a private preference folder and the repository's assets (targets run from its
+// root).
 #pragma once
 
 #include <unistd.h>
