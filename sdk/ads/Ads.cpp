@@ -1,14 +1,35 @@
 #include "sdk/ads/Ads.h"
 
+#include "sdk/ads/BannerPlaceholder.h"
 #include "sdk/ads/InterstitialPlaceholder.h"
+#include "sdk/ads/RewardedPlaceholder.h"
 
 namespace Zorv::Ostrel::Monetization {
+
+std::shared_ptr<Internal::IBannerController> Ads::Banner() {
+    if (!_banner) _banner = std::make_shared<Internal::BannerPlaceholder>();
+    return _banner;
+}
 
 std::shared_ptr<Internal::IInterstitialController> Ads::Interstitial() {
     if (!_interstitial) _interstitial = std::make_shared<Internal::InterstitialPlaceholder>();
     return _interstitial;
 }
 
-void Ads::ResetForTests() { _interstitial.reset(); }
+std::shared_ptr<Internal::IRewardedController> Ads::RewardedVideo() {
+    if (!_rewardedVideo) _rewardedVideo = std::make_shared<Internal::RewardedPlaceholder>();
+    return _rewardedVideo;
+}
+
+void Ads::SetRewardedVideoForTests(std::shared_ptr<Internal::IRewardedController> rewarded) {
+    _rewardedVideo = std::move(rewarded);
+}
+
+void Ads::ResetForTests() {
+    _banner.reset();
+    _interstitial.reset();
+    _rewardedVideo.reset();
+    Internal::BannerPlaceholder::ResetFlagsForTests();
+}
 
 }  // namespace Zorv::Ostrel::Monetization

@@ -60,6 +60,7 @@ void Initializer::EarlyInitializeSystems() {
     //  9 UserIdentification.Init
     // 10 Zorv.Ostrel.Tools.Cloud.UserDataSynchronizer.Init
     // 11 Zorv.Ostrel.Privacy.PrivacyManager.Init
+    Try("Zorv.Ostrel.Privacy.PrivacyManager", "Init", &Privacy::PrivacyManager::Init);
     Try("Zorv.Ostrel.Core.OrientationManager", "Init", &OrientationManager::Init);
     // 13 Ads.EarlyInit
     // 14 Updater.Init

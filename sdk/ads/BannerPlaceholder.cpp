@@ -1,0 +1,44 @@
+#include "sdk/ads/BannerPlaceholder.h"
+
+#include "sdk/core/Log.h"
+#include "sdk/core/Tag.h"
+
+namespace Zorv::Ostrel::Monetization::Internal {
+namespace {
+
+using Core::Internal::Tag;
+
+constexpr const char* kNotInitialized = "Banner component is not initialized";
+
+}  // namespace
+
+void BannerPlaceholder::Activate() { Core::Log::Info(Tag::BNR, "Banner component can not be activated"); }
+
+void BannerPlaceholder::Deactivate() { Core::Log::Info(Tag::BNR, "Banner component is already inactive"); }
+
+void BannerPlaceholder::Create() {
+    ManualDestroy = false;
+    Core::Log::Info(Tag::BNR, kNotInitialized);
+}
+
+void BannerPlaceholder::Destroy() {
+    ManualDestroy = true;
+    Core::Log::Info(Tag::BNR, kNotInitialized);
+}
+
+void BannerPlaceholder::Show() {
+    ManualHide = false;
+    Core::Log::Info(Tag::BNR, kNotInitialized);
+}
+
+void BannerPlaceholder::Hide() {
+    ManualHide = true;
+    Core::Log::Info(Tag::BNR, kNotInitialized);
+}
+
+void BannerPlaceholder::ResetFlagsForTests() {
+    ManualHide = true;
+    ManualDestroy = false;
+}
+
+}  // namespace Zorv::Ostrel::Monetization::Internal
