@@ -23,6 +23,7 @@
 #include "game/player/FriendsManager.h"
 #include "game/popups/PopupController.h"
 #include "game/popups/Toast.h"
+#include "game/profile/ProfileGlass.h"
 #include "game/round/GameConfig.h"
 
 namespace {
@@ -130,6 +131,10 @@ Ref<Engine::Canvas> GameScene::Build() {
     UiKit::Label(*logoRect, "Title", "WORD GAME", "title", "accentText");
 
     Ref<Engine::RectTransform> container = UiKit::Stretch(root, "Popups");
+    // The profile bar's strip under the menu's header, over the screens.
+    Ref<Engine::RectTransform> profileRect = UiKit::Rect(root, "ProfileGlass", {0.0f, 1.0f}, {1.0f, 1.0f},
+                                                         {0.0f, -100.0f}, {0.0f, 120.0f}, {0.5f, 1.0f});
+    Ref<ProfileGlass> profileGlass = profileRect->GetGameObject().AddComponent<ProfileGlass>();
     Ref<Engine::GameObject> loading = BuildLoading(root);
     BuildToast(root);
     BuildSound();
@@ -145,6 +150,7 @@ Ref<Engine::Canvas> GameScene::Build() {
     controller->SetLogo(logo);
     controller->SetLogoRectTransform(logoRect);
     controller->SetLoading(loading);
+    controller->SetProfileGlass(profileGlass);
     controller->SetAnimationCurve(theme->PopupCurve());
     return canvas;
 }

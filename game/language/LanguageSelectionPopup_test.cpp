@@ -160,7 +160,7 @@ public:
         _clock.Step(kStep);
         _controller = PopupController::Instance();
         ASSERT_TRUE(_controller);
-        if (withMenuTemplate) _controller->SetMenuTemplate(TestMenuTemplate());
+        _controller->SetMenuTemplate(withMenuTemplate ? TestMenuTemplate() : Engine::Template<MenuView>{});
     }
     Ref<LanguageSelectionPopup> Open() {
         Ref<LanguageSelectionPopup> popup = _controller->OpenLanguageSelection();

@@ -1,7 +1,11 @@
 #include "game/popups/PopupController.h"
 
 #include <algorithm>
+#include <exception>
+#include <typeindex>
+#include <typeinfo>
 
+#include "engine/Console.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "engine/routine/Routine.h"
@@ -10,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/look/SoundManager.h"
 #include "runtime/TypeBuilder.h"
+#include "runtime/TypeInfo.h"
 
 RT_DEFINE_TYPE(PopupController, "PopupController", "Game") { type.Base<Engine::Behaviour>(); }
 
@@ -55,6 +60,7 @@ void PopupController::Open(const std::string& templateName, bool emptyTemplate,
     popup->OnCreate();
     popup->OnStartedOpening();
     _popupStack.push_back(popup);
+    Report(*popup, true);
     StartSlide(popup, 1, true, false);
 }
 
@@ -67,6 +73,7 @@ void PopupController::CloseLast() {
 void PopupController::CloseTop() {
     const Engine::Ref<Popup> closing = _popupStack.back();
     _popupStack.pop_back();
+    Report(*closing, false);
     closing->OnStartedClosing();
     StartSlide(closing, -1, false, true);
     PlaySlideSound();
@@ -88,7 +95,10 @@ void PopupController::CloseWhere(const Match& isTarget) {
         removed.push_back(popup);
         return true;
     });
-    for (const Engine::Ref<Popup>& popup : removed) DestroyPopup(popup);
+    for (const Engine::Ref<Popup>& popup : removed) {
+        Report(*popup, false);
+        DestroyPopup(popup);
+    }
 }
 
 void PopupController::CloseAllExceptWhere(const Match& isKept) {
@@ -106,6 +116,7 @@ void PopupController::CloseAllExceptWhere(const Match& isKept) {
             keptWasTop = popup == top;
             continue;
         }
+        Report(*popup, false);
         if (!topHandled && popup == top) {
             topHandled = true;
             popup->OnStartedClosing();
@@ -120,6 +131,11 @@ void PopupController::CloseAllExceptWhere(const Match& isKept) {
     PlaySlideSound();
     kept->OnStartedOpening();
     StartSlide(kept, -1, true, false);
+}
+
+Engine::Ref<Popup> PopupController::OpenLeaderboardMenu() {
+    Engine::Console::Warning("PopupController: the leaderboard menu has no screen yet; nothing opens");
+    return nullptr;
 }
 
 void PopupController::OpenLoading(const void* source) {
@@ -214,6 +230,18 @@ void PopupController::Prune() {
 Engine::Transform* PopupController::ContainerTransform() const {
     if (_popupContainer) return _popupContainer.Get();
     return &GetTransform();
+}
+
+void PopupController::Report(const Popup& popup, bool entered) {
+    if (!_stackObserver) return;
+    const System::TypeInfo* type = System::FindTypeByTypeIndex(typeid(popup));
+    static const std::string unregistered = "Popup";
+    // An observer that throws must not leave the stack half changed.
+    try {
+        _stackObserver(type != nullptr ? type->FullName() : unregistered, entered);
+    } catch (...) {
+        Engine::Console::Exception(std::current_exception());
+    }
 }
 
 void PopupController::DestroyPopup(const Engine::Ref<Popup>& popup) {

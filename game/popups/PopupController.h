@@ -23,9 +23,12 @@
 #include "game/lobby/GameplayMPLobbyPopup.h"
 #include "game/lobby/GameplaySPLobbyPopup.h"
 #include "game/menu/MenuView.h"
+#include "game/menu/SettingsPopup.h"
 #include "game/popups/Popup.h"
 #include "game/popups/PopupOf.h"
+#include "game/profile/ProfileGlass.h"
 #include "game/results/GameResultPopup.h"
+#include "runtime/Action.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -46,6 +49,14 @@ public:
 
     // The registered controller, or null.
     static Engine::Ref<PopupController> Instance() { return _instance; }
+
+    // Told of every popup that enters the stack (true) or leaves it (false), by its registered type
+    // name ("MenuView"); a popup of an unregistered type reads as "Popup". A screen that goes hidden
+    // under another, or is set aside and put back by CloseAllExcept, stays in the stack. What the observer
+    // throws goes to the console. Null (the default) tells no one.
+    static void SetStackObserver(System::Action<const std::string&, bool> observer) {
+        _stackObserver = std::move(observer);
+    }
 
     // Opens a popup of the template's type on top and returns it. An empty template (ArgumentException),
     // a builder that throws (its exception) or one that returns no popup (InvalidOperationException)
@@ -104,6 +115,9 @@ public:
     }
     // ArgumentException while no menu template is set.
     Engine::Ref<MenuView> OpenMenu() { return OpenPopup(_menuTemplate); }
+    Engine::Ref<SettingsPopup> OpenSettings() { return OpenPopup(_settingsTemplate); }
+    // The leaderboards have no screen yet: one console warning, and nothing opens (null).
+    Engine::Ref<Popup> OpenLeaderboardMenu();
     Engine::Ref<GameplayIntroPopup> OpenGameplayIntro() { return OpenPopup(_gameplayIntroTemplate); }
     Engine::Ref<GameplayMPLobbyPopup> OpenGameplayMPLobby() { return OpenPopup(_gameplayMPLobbyTemplate); }
     Engine::Ref<GameplaySPLobbyPopup> OpenGameplaySPLobby() { return OpenPopup(_gameplaySPLobbyTemplate); }
@@ -148,6 +162,13 @@ public:
     }
     const Engine::Template<MenuView>& MenuTemplate() const { return _menuTemplate; }
     void SetMenuTemplate(Engine::Template<MenuView> value) { _menuTemplate = std::move(value); }
+    const Engine::Template<SettingsPopup>& SettingsTemplate() const { return _settingsTemplate; }
+    void SetSettingsTemplate(Engine::Template<SettingsPopup> value) { _settingsTemplate = std::move(value); }
+    // The scene's profile bar, or null. Qualified: the getter's name hides the type's in this class.
+    const Engine::Ref<::ProfileGlass>& ProfileGlass() const { return _profileGlass; }
+    void SetProfileGlass(Engine::Ref<::ProfileGlass> profileGlass) {
+        _profileGlass = std::move(profileGlass);
+    }
     const Engine::Template<GameplayPopup>& GameplayTemplate() const { return _gameplayTemplate; }
     void SetGameplayTemplate(Engine::Template<GameplayPopup> value) { _gameplayTemplate = std::move(value); }
     void SetGameplayIntroTemplate(Engine::Template<GameplayIntroPopup> value) {
@@ -186,16 +207,20 @@ private:
     void Prune();
     Engine::Transform* ContainerTransform() const;
     static void DestroyPopup(const Engine::Ref<Popup>& popup);
+    static void Report(const Popup& popup, bool entered);
 
     static inline Engine::Ref<PopupController> _instance;
+    static inline System::Action<const std::string&, bool> _stackObserver;
 
     Engine::Ref<Engine::RectTransform> _popupContainer;
     Engine::Ref<Engine::Image> _logo;
     Engine::Ref<Engine::RectTransform> _logoRectTransform;
     Engine::Ref<Engine::GameObject> _loading;
-    // The shipped screen unless a scene sets another; the menu has none until its screen exists.
+    Engine::Ref<::ProfileGlass> _profileGlass;
+    // The shipped screens unless a scene sets others.
     Engine::Template<LanguageSelectionPopup> _languageSelectionTemplate = LanguageSelectionPopup::Template();
-    Engine::Template<MenuView> _menuTemplate;
+    Engine::Template<MenuView> _menuTemplate = MenuView::Template();
+    Engine::Template<SettingsPopup> _settingsTemplate = SettingsPopup::Template();
     Engine::Template<GameplayPopup> _gameplayTemplate = GameplayPopup::Template();
     Engine::Template<GameplayIntroPopup> _gameplayIntroTemplate = GameplayIntroPopup::Template();
     Engine::Template<GameplayMPLobbyPopup> _gameplayMPLobbyTemplate = GameplayMPLobbyPopup::Template();

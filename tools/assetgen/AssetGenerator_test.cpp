@@ -246,6 +246,14 @@ TEST_F(AssetGeneratorTest, ScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
         {"ui/timer_150", 144, 144, none, 0xFFFFFF, Shading::Flat, {72, 81}},
         {"ui/timer_inf", 144, 144, none, 0xFFFFFF, Shading::Flat},
         {"ui/people", 72, 72, none, 0xFFFFFF, Shading::Flat, {28, 25}},
+        // The menu's and settings' icons: the gear's ring, the cup's bowl, the speaker's box, a note's
+        // head, the phone's side and the question mark's dot.
+        {"ui/gear", 96, 96, none, 0xFFFFFF, Shading::Flat, {48, 70}},
+        {"ui/trophy", 96, 96, none, 0xFFFFFF, Shading::Flat, {60, 27}},
+        {"ui/speaker", 96, 96, none, 0xFFFFFF, Shading::Flat, {21, 48}},
+        {"ui/note", 96, 96, none, 0xFFFFFF, Shading::Flat, {28, 72}},
+        {"ui/vibration", 96, 96, none, 0xFFFFFF, Shading::Flat, {32, 48}},
+        {"ui/question", 96, 96, none, 0xFFFFFF, Shading::Flat, {48, 79}},
         // The results rows slice like the panel.
         {"ui/row_self", 84, 84, panel, 0x7B4DFF, Shading::Flat},
         {"ui/row_other", 84, 84, panel, 0xFFFFFF, Shading::Flat},
@@ -300,6 +308,25 @@ TEST_F(AssetGeneratorTest, ScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
             }
         }
     }
+}
+
+TEST_F(AssetGeneratorTest, MenuIconsKeepTheirOpeningsClearAndDifferFromEachOther) {
+    // Where each icon must be see-through: the gear's hole, beside the speaker's cone, the phone's
+    // screen, between the note heads, inside the question mark's hook; and a corner of each.
+    const std::vector<std::pair<std::string, std::array<int, 2>>> clear{
+        {"ui/gear", {48, 48}}, {"ui/speaker", {60, 20}},  {"ui/vibration", {48, 45}},
+        {"ui/note", {50, 85}}, {"ui/question", {48, 35}}, {"ui/trophy", {12, 84}},
+    };
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const auto& [name, at] : clear) {
+        SCOPED_TRACE(name);
+        const Picture picture = Decode(File(name + ".png"));
+        ASSERT_EQ(picture.width, 96) << "missing or undecodable";
+        EXPECT_EQ(picture.At(at[0], at[1])[3], 0) << at[0] << "," << at[1];
+        EXPECT_EQ(picture.At(0, 0)[3], 0);
+        distinct.insert(picture.rgba);
+    }
+    EXPECT_EQ(distinct.size(), clear.size());
 }
 
 TEST_F(AssetGeneratorTest, TimerIconsShowTheirDurationByTheAngleOfTheirHands) {

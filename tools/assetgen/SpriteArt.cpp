@@ -341,6 +341,76 @@ SpriteAsset Medal(std::string name, Rgba base) {
     return sprite;
 }
 
+// The menu's and settings' icons, white and 32 units square, each a signed distance in units.
+constexpr float kIconSide = 32;
+
+SpriteAsset WhiteIcon(std::string name, float (*shape)(Point)) {
+    const int side = Px(kIconSide * kUnit);
+    SpriteAsset sprite{std::move(name), Raster(side, side), {}};
+    sprite.raster.Paint(kWhite, [shape](float x, float y) { return CoverageInUnits(shape(InUnits(x, y))); });
+    return sprite;
+}
+
+// A cog of eight square-tipped teeth round a ring with a hole in the middle.
+float Gear(Point u) {
+    float teeth = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 4;
+        const Point dir{std::cos(angle), std::sin(angle)};
+        // A tooth: the distance across its axis and along it, as a box in the rotated frame.
+        const float along = (u.x - 16) * dir.x + (u.y - 16) * dir.y;
+        const float across = -(u.x - 16) * dir.y + (u.y - 16) * dir.x;
+        teeth = std::min(teeth, Sdf::RoundedBox({along, across}, 11, 0, 4, 2.9f, 0.8f));
+    }
+    const float body = std::min(Sdf::Circle(u, 16, 16, 10.5f), teeth);
+    return std::max(body, -Sdf::Circle(u, 16, 16, 4.4f));
+}
+
+// A loudspeaker: the box and its cone, with two sound waves to the right.
+float Speaker(Point u) {
+    const std::vector<Point> cone{{4, 12}, {10, 12}, {17, 5.5f}, {17, 26.5f}, {10, 20}, {4, 20}};
+    const float body = Sdf::Polygon(u, cone) - 0.6f;
+    // The waves: rings round the cone's mouth, kept to the wedge in front of it.
+    const float dx = u.x - 17, dy = std::fabs(u.y - 16);
+    const float wedge = (dy - dx * 0.9f) / 1.35f;
+    const float waves = std::min(std::fabs(Sdf::Circle(u, 17, 16, 6)) - 1.5f,
+                                 std::fabs(Sdf::Circle(u, 17, 16, 11.5f)) - 1.5f);
+    return std::min(body, std::max(waves, wedge));
+}
+
+// Two beamed eighth notes.
+float Note(Point u) {
+    const float heads = std::min(Sdf::Circle(u, 9.5f, 24, 4.3f), Sdf::Circle(u, 23.5f, 21, 4.3f));
+    const float stems = std::min(Sdf::Segment(u, {12.6f, 24}, {12.6f, 7.5f}, 1.4f),
+                                 Sdf::Segment(u, {26.6f, 21}, {26.6f, 4.5f}, 1.4f));
+    const std::vector<Point> beam{{11.2f, 6}, {28, 3}, {28, 8.6f}, {11.2f, 11.6f}};
+    return std::min({heads, stems, Sdf::Polygon(u, beam)});
+}
+
+// A phone with its screen cut out, shaking: zigzag strokes on both sides.
+float Vibration(Point u) {
+    const float phone =
+        std::max(Sdf::RoundedBox(u, 16, 16, 6.5f, 11, 2.4f), -Sdf::RoundedBox(u, 16, 15, 4, 7.5f, 0.6f));
+    float shake = std::numeric_limits<float>::infinity();
+    for (const float side : {-1.0f, 1.0f}) {
+        const float near = 16 + side * 10, far = 16 + side * 12.6f;
+        const Point zig[] = {{near, 9}, {far, 12.5f}, {near, 16}, {far, 19.5f}, {near, 23}};
+        for (int i = 0; i + 1 < 5; ++i) shake = std::min(shake, Sdf::Segment(u, zig[i], zig[i + 1], 1.2f));
+    }
+    return std::min(phone, shake);
+}
+
+// A question mark: a hook open at the lower left, its stem, and the dot.
+float Question(Point u) {
+    const Point c{16, 11.5f};
+    const float dx = u.x - c.x, dy = u.y - c.y;
+    const float ring = std::fabs(Sdf::Circle(u, c.x, c.y, 6.2f)) - 2.3f;
+    // Without the lower-left quarter, so the hook turns down into the stem at the bottom.
+    const float hook = std::max(ring, std::min(-dx, dy));
+    const float stem = Sdf::Segment(u, {16, 17.7f}, {16, 20.5f}, 2.3f);
+    return std::min({hook, stem, Sdf::Circle(u, 16, 26.5f, 2.6f)});
+}
+
 }  // namespace
 
 SpriteAsset SpriteArt::Card() { return RoundedRect("ui/card", kCardRadius); }
@@ -588,6 +658,17 @@ SpriteAsset SpriteArt::Cross() {
     return sprite;
 }
 
+std::vector<SpriteAsset> SpriteArt::MenuIcons() {
+    std::vector<SpriteAsset> icons;
+    icons.push_back(WhiteIcon("ui/gear", Gear));
+    icons.push_back(WhiteIcon("ui/trophy", Cup));
+    icons.push_back(WhiteIcon("ui/speaker", Speaker));
+    icons.push_back(WhiteIcon("ui/note", Note));
+    icons.push_back(WhiteIcon("ui/vibration", Vibration));
+    icons.push_back(WhiteIcon("ui/question", Question));
+    return icons;
+}
+
 SpriteAsset SpriteArt::CardShadow() {
     // Reaches 18 units past the card on each side: draw it over the card's rect grown by that much.
     const float sigma = 6 * kUnit, margin = 3 * sigma;
@@ -665,7 +746,7 @@ std::vector<SpriteAsset> SpriteArt::All() {
     for (SpriteAsset& objective : Objectives()) all.push_back(std::move(objective));
     for (SpriteAsset& bar : Bars()) all.push_back(std::move(bar));
     for (auto* group :
-         {&TypeBadges, &TimerIcons, &ResultRows, &LevelBadges, &Cups, &BottomAreas, &RowLabels}) {
+         {&TypeBadges, &TimerIcons, &ResultRows, &LevelBadges, &Cups, &BottomAreas, &RowLabels, &MenuIcons}) {
         for (SpriteAsset& sprite : group()) all.push_back(std::move(sprite));
     }
     all.push_back(People());

@@ -64,6 +64,9 @@ public:
     static std::vector<SpriteAsset> BottomAreas();
     // "ui/row_label_<type>": a 24-unit capsule in the type's colour.
     static std::vector<SpriteAsset> RowLabels();
+    // "ui/gear", "ui/trophy", "ui/speaker", "ui/note", "ui/vibration", "ui/question": the menu's and
+    // settings' icons, white, 32 units.
+    static std::vector<SpriteAsset> MenuIcons();
     // "ui/people": two people, white, 24 units.
     static SpriteAsset People();
     static SpriteAsset CardShadow();
