@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/BootScene.h"
 #include "app/SelfCheck.h"
 #include "app/demo/DemoScene.h"
 #include "engine/Application.h"
@@ -27,6 +28,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/popups/PopupController.h"
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
 #include "runtime/Number.h"
@@ -322,8 +324,12 @@ void ApplySettings(const Options& options) {
         Engine::Application::SetPlatform(Engine::Platform::Android);
         Sdks::Android::SimulatedDevice::Install();
     }
-    // The game's first scene; the game fills it in.
-    Demo::RegisterDemoScene(options.demo);
+    // The game's first scene: the loader's, or the demo asked for.
+    if (options.demoChosen) {
+        Demo::RegisterDemoScene(options.demo);
+    } else {
+        RegisterBootScene();
+    }
 }
 
 // Boots `host` and runs it for the frames or seconds asked, or until it quits.
@@ -349,7 +355,13 @@ int RunLoop(const Options& options, Host& host, Engine::HeadlessHost& frame) {
 
 void PrepareFrame(const Options& options, Engine::HeadlessHost& host,
                   const std::function<void(Engine::HeadlessHost&)>& configure) {
-    if (options.trace) host.SetTrace([](const std::string& line) { Engine::Console::Info(line); });
+    if (options.trace) {
+        host.SetTrace([](const std::string& line) { Engine::Console::Info(line); });
+        PopupController::SetStackObserver(
+            System::Action<const std::string&, bool>([](const std::string& type, bool entered) {
+                Engine::Console::Info((entered ? "popup open " : "popup close ") + type);
+            }));
+    }
     RegisterEntryPoints(host);
     if (configure) configure(host);
     Engine::HeadlessHost::InstallSignalHandlers();
@@ -443,6 +455,9 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
         return 1;
     }
     ApplySettings(options);
+    struct TraceClosed {
+        ~TraceClosed() { PopupController::SetStackObserver({}); }
+    } traceClosed;
     if (options.headless) return RunHeadless(options, std::move(script), configure);
     return RunWindow(options, configure);
 }
@@ -469,12 +484,13 @@ const char* UsageText() {
            "      Without it: <data dir>/analytics/remote_config.json when present.\n"
            "  --android  run as the simulated Android device: the platform is Android and the device's\n"
            "      Java classes answer the bridge (SDK_INT 34; preferences under <data dir>/android/).\n"
-           "  --demo gallery|round|online|solo-lobby  what the game scene opens: the widget gallery (the\n"
-           "      default); a solo round on an English level (--demo-type, --demo-timer, --demo-level;\n"
-           "      level 1 unless given); online rounds, one after another, against the game-server\n"
-           "      stand-in started in-process on 127.0.0.1 (--demo-seconds-left: the seconds its\n"
-           "      English round has left at the start, 80 unless given); or the solo lobby. Each opens\n"
-           "      over a plain menu.\n"
+           "  --demo gallery|round|online|solo-lobby  a demo on the game scene instead of the loader: the\n"
+           "      widget gallery; a solo round on an English level (--demo-type, --demo-timer,\n"
+           "      --demo-level; level 1 unless given); online rounds, one after another, against the\n"
+           "      game-server stand-in started in-process on 127.0.0.1 (--demo-seconds-left: the seconds\n"
+           "      its English round has left at the start, 80 unless given); or the solo lobby. Each\n"
+           "      opens over the menu.\n"
+           "  --trace  also prints the load stages, each frame and each popup that opens or closes.\n"
            "  --seed N  seeds the engine's random numbers after boot, so a run repeats exactly.\n";
 }
 

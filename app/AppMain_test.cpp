@@ -446,21 +446,22 @@ TEST_F(AppScriptTest, AClickInTheWindowOpensTheDemosTestPopup) {
         event.button.y = Engine::Screen::Height() - static_cast<int>(at.y);
         SDL_PushEvent(&event);
     };
-    const int code = RunApp({"--frames", "150", "--fixed-delta", "0.015625", "--data-dir", _dataFolder},
-                            [&](Engine::HeadlessHost& host) {
-                                host.AddInputSource([&] {
-                                    ++frame;
-                                    if (frame == 80) {
-                                        openBefore = Engine::ScenePath::FindActive("TestPopup") != nullptr;
-                                        button = Engine::ScenePath::ScreenCentre("OpenTestPopup");
-                                        if (button) push(SDL_MOUSEBUTTONDOWN, *button);
-                                    }
-                                    if (frame == 82 && button) push(SDL_MOUSEBUTTONUP, *button);
-                                    if (frame == 150) {
-                                        openAfter = Engine::ScenePath::FindActive("TestPopup") != nullptr;
-                                    }
-                                });
-                            });
+    const int code = RunApp(
+        {"--demo", "gallery", "--frames", "150", "--fixed-delta", "0.015625", "--data-dir", _dataFolder},
+        [&](Engine::HeadlessHost& host) {
+            host.AddInputSource([&] {
+                ++frame;
+                if (frame == 80) {
+                    openBefore = Engine::ScenePath::FindActive("TestPopup") != nullptr;
+                    button = Engine::ScenePath::ScreenCentre("OpenTestPopup");
+                    if (button) push(SDL_MOUSEBUTTONDOWN, *button);
+                }
+                if (frame == 82 && button) push(SDL_MOUSEBUTTONUP, *button);
+                if (frame == 150) {
+                    openAfter = Engine::ScenePath::FindActive("TestPopup") != nullptr;
+                }
+            });
+        });
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(frame, 150);

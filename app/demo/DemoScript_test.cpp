@@ -56,6 +56,8 @@ TEST_P(DemoScriptShots, TheScriptTakesTheFiveShotsOfThePopupStack) {
     const std::vector<std::string>& demo = GetParam();
     SCOPED_TRACE(demo.empty() ? "default demo" : demo.back());
     std::vector<std::string> arguments = {"--headless",
+                                          "--demo",
+                                          "gallery",
                                           "--script",
                                           (kRepository / "assets/demo/popup_stack.txt").string(),
                                           "--screenshot",

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "app/demo/RoundDemo.h"
 #include "engine/Behaviour.h"
 #include "engine/Console.h"
 #include "engine/GameObject.h"
@@ -153,7 +152,6 @@ private:
 void OpenMenuInEnglish(PopupController& controller) {
     PlayerPrefsManager::SetLanguage(Language::English);
     Localization::SetLanguage(Language::English);
-    controller.SetMenuTemplate(RoundDemo::MenuTemplate());
     controller.OpenMenu();
 }
 

@@ -1,6 +1,6 @@
 // The lobby demos: an online cycle against the game-server stand-in, run in-process on a free loopback
 // port with its clock set so the English round has the chosen seconds left, and the solo lobby. Both
-// open over the round demo's plain menu.
+// open over the menu.
 #pragma once
 
 #include "app/demo/DemoScene.h"

@@ -4,12 +4,7 @@
 #include <vector>
 
 #include "engine/Console.h"
-#include "engine/GameObject.h"
 #include "engine/Resources.h"
-#include "engine/ui/RectTransform.h"
-#include "framework/Button.h"
-#include "game/look/UiKit.h"
-#include "game/menu/MenuView.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"
 #include "game/round/GameConfig.h"
@@ -24,7 +19,7 @@ namespace {
 
 using Language = Zorv::Ostrel::GameData::Language;
 
-// The demo's settings, kept for the menu's button.
+// The demo's settings.
 DemoOptions gOptions;
 
 GameType TypeOf(const std::string& name) {
@@ -74,7 +69,6 @@ void RoundDemo::Open(PopupController& controller, const DemoOptions& options) {
     gOptions = options;
     PlayerPrefsManager::SetLanguage(Language::English);
     Localization::SetLanguage(Language::English);
-    controller.SetMenuTemplate(MenuTemplate());
     controller.OpenMenu();
     StartRound();
 }
@@ -84,25 +78,6 @@ std::shared_ptr<GameInfoData> RoundDemo::FindLevel(const std::string& gameID) {
         if (level && level->gameID == gameID) return level;
     }
     return nullptr;
-}
-
-const Engine::Template<MenuView>& RoundDemo::MenuTemplate() {
-    static const Engine::Template<MenuView> value("RoundDemoMenu", [](Engine::GameObject& root) {
-        Engine::Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
-        rect->SetAnchorMin({0.0f, 0.0f});
-        rect->SetAnchorMax({1.0f, 1.0f});
-        rect->SetSizeDelta({0.0f, 0.0f});
-        Engine::Ref<MenuView> menu = root.AddComponent<MenuView>();
-        Engine::Ref<Engine::RectTransform> card =
-            UiKit::Card(root.GetTransform(), "Card", {0.0f, 0.0f}, {300.0f, 150.0f});
-        UiKit::AddLabel(*UiKit::Centered(*card, "Title", {0.0f, 36.0f}, {260.0f, 32.0f}), "Solo round",
-                        "heading", "ink");
-        Engine::Ref<Zorv::Tovak::View::Button> play =
-            UiKit::PillButton(*card, "Play", "Play", "primary", {0.0f, -28.0f}, 220.0f);
-        play->AddButtonClickListener(System::Action<>(&StartRound));
-        return menu;
-    });
-    return value;
 }
 
 }  // namespace App::Demo

@@ -24,6 +24,7 @@
 #include "game/popups/Toast.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
+#include "sdk/privacy/PrivacyManager.h"
 
 namespace App::Demo::Testing {
 
@@ -72,7 +73,8 @@ inline bool AnyIn(const Engine::Texture2D& picture, float x, float y, float widt
 }
 
 // What a run leaves behind in the process: the data folder, the SDK's start-up, the world, the screen,
-// input, capture, toasts, the theme, loaded resources and the fetched remote configuration.
+// input, capture, toasts, the theme, loaded resources, the fetched remote configuration, the consent
+// flow's state and a forced network state (--offline).
 inline void ResetAfterRun() {
     Engine::Application::SetDataFolder({});
     Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
@@ -84,6 +86,8 @@ inline void ResetAfterRun() {
     Theme::SetCurrentForTests(nullptr);
     Engine::Resources::UnloadAll();
     Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
+    Zorv::Ostrel::Privacy::PrivacyManager::ResetForTests();
+    Engine::Application::SetInternetReachability(std::nullopt);
 }
 
 }  // namespace App::Demo::Testing
