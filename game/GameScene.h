@@ -1,6 +1,7 @@
 // The game's scene: camera, event system, the game canvas (375 by 667 units, matching the screen's
-// width) with background, popup container, logo, loading overlay and toast card, the sound object with
-// its music source and effect pool, and the popup controller wired to them. Screens open as popups on it.
+// width) with background, popup container, logo, profile bar, loading overlay and toast card, the sound
+// object with its music source and effect pool, and the popup controller wired to them. Screens open as
+// popups on it.
 #pragma once
 
 #include <functional>

@@ -64,6 +64,7 @@ void Loader::OnDestroy() {
     if (_logoSequence) _logoSequence->Kill(false);
     _logoSequence.reset();
     RemoteConfigManager::RemoveFetchListener(_fetchListener);
+    _self.reset();
 }
 
 Engine::Routine Loader::CountingStep() {

@@ -58,7 +58,11 @@ private:
     bool _animationCompleted = false;
     float _timePassed = 0.0f;
     int _step = 0;
+    // Pins the loader for its fetch listener, which holds it weakly: once a fetch has ended, the listener
+    // can no longer be removed, yet is called only a frame later; a loader destroyed in between must not
+    // be reached. Released in OnDestroy.
+    std::shared_ptr<Loader> _self{this, [](Loader*) {}};
     // One object for registering and removing, so the removal finds the registration by identity.
-    System::Action<bool> _fetchListener{this, &Loader::FetchCompleted};
+    System::Action<bool> _fetchListener{std::weak_ptr<Loader>(_self), &Loader::FetchCompleted};
     std::shared_ptr<Engine::Sequence> _logoSequence;
 };

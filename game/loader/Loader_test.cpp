@@ -107,9 +107,12 @@ public:
     void PeriodicFetch(bool /*paused*/) override {}
 
     void Finish(bool success) {
-        CompleteFetch(success ? FetchOutcome::Success : FetchOutcome::Failure);
-        InvokeCallbacks();
+        End(success);
+        CallListeners();
     }
+    // The two halves of Finish, as a backend may run them frames apart.
+    void End(bool success) { CompleteFetch(success ? FetchOutcome::Success : FetchOutcome::Failure); }
+    void CallListeners() { InvokeCallbacks(); }
 
     ValueMap liveValues;
     std::function<void(std::string_view)> onLiveRead;
@@ -769,6 +772,22 @@ TEST_F(LoaderTest, ALoaderDestroyedDuringTheLogoLeavesNothingBehind) {
     EXPECT_EQ(rect->AnchoredPosition(), before) << "the sequence is killed with the loader";
     // A fetch ending now calls nobody (the sanitizers would see a call into the freed loader).
     _remote->Finish(false);
+    Frames(4);
+    EXPECT_TRUE(_controller->PopupStack().empty());
+}
+
+// Once a fetch has ended its listeners can no longer be removed, but they are called only later: a loader
+// destroyed in between is not reached (the sanitizers would see a call into the freed loader).
+TEST_F(LoaderTest, ALoaderDestroyedBetweenAFetchsEndAndItsListenersIsNotReached) {
+    _failFetchAt.reset();
+    PlayerPrefsManager::SetLanguage(Language::English);
+    Boot();
+    Run(0.3);
+    ASSERT_EQ(FetchListeners(), 1u);
+    _remote->End(true);
+    Engine::Object::DestroyImmediate(&_loader->GetGameObject());
+    EXPECT_FALSE(_loader);
+    EXPECT_NO_THROW(_remote->CallListeners());
     Frames(4);
     EXPECT_TRUE(_controller->PopupStack().empty());
 }
