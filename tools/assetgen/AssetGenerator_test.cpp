@@ -272,6 +272,27 @@ TEST_F(AssetGeneratorTest, ScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
         {"ui/row_label_classic", 80, 72, label, 0x3D8BFF, Shading::Flat},
         {"ui/row_label_rationalist", 80, 72, label, 0x1F9D61, Shading::Flat},
         {"ui/row_label_idealist", 80, 72, label, 0xFF4F64, Shading::Flat},
+        // The profile: each avatar's face below its mark, the locked badge's face below the padlock and
+        // the padlock's body beside the keyhole, the filled heart's middle, the outline's stroke at the
+        // right lobe, each arrow's tip.
+        {"avatars/1", 288, 288, none, 0xE8505B, Shading::Flat, {144, 240}},
+        {"avatars/2", 288, 288, none, 0xF28C28, Shading::Flat, {144, 240}},
+        {"avatars/3", 288, 288, none, 0xF2C12E, Shading::Flat, {144, 240}},
+        {"avatars/4", 288, 288, none, 0x8CC63F, Shading::Flat, {144, 240}},
+        {"avatars/5", 288, 288, none, 0x2BB673, Shading::Flat, {144, 240}},
+        {"avatars/6", 288, 288, none, 0x1FB5AD, Shading::Flat, {144, 240}},
+        {"avatars/7", 288, 288, none, 0x2D9CDB, Shading::Flat, {144, 240}},
+        {"avatars/8", 288, 288, none, 0x3D6FE0, Shading::Flat, {144, 240}},
+        {"avatars/9", 288, 288, none, 0x6C5CE7, Shading::Flat, {144, 240}},
+        {"avatars/10", 288, 288, none, 0xA55EEA, Shading::Flat, {144, 240}},
+        {"avatars/11", 288, 288, none, 0xE056A0, Shading::Flat, {144, 240}},
+        {"avatars/12", 288, 288, none, 0x8D6E63, Shading::Flat, {144, 240}},
+        {"ui/badge_locked", 192, 192, none, 0x9A94B0, Shading::Flat, {96, 176}},
+        {"ui/badge_locked", 192, 192, none, 0xFFFFFF, Shading::Flat, {80, 120}},
+        {"ui/heart_filled", 96, 96, none, 0xFFFFFF, Shading::Flat, {48, 50}},
+        {"ui/heart_outline", 96, 96, none, 0xFFFFFF, Shading::Flat, {77, 36}},
+        {"ui/arrow_left", 96, 96, none, 0xFFFFFF, Shading::Flat, {32, 48}},
+        {"ui/arrow_right", 96, 96, none, 0xFFFFFF, Shading::Flat, {63, 48}},
     };
     auto rgb = [](const std::uint8_t* p) { return std::array<int, 3>{p[0], p[1], p[2]}; };
     for (const Expected& e : table) {
@@ -365,6 +386,101 @@ TEST_F(AssetGeneratorTest, TimerIconsShowTheirDurationByTheAngleOfTheirHands) {
         }
     }
     EXPECT_EQ(Decode(File("ui/timer_inf.png")).At(72, 72)[3], 255);
+}
+
+TEST_F(AssetGeneratorTest, AvatarsOneToTwelveAreDiscsOfTheirOwnColourWithAWhiteMark) {
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (int id = 1; id <= SpriteArt::kAvatarCount; ++id) {
+        const std::string name = "avatars/" + std::to_string(id);
+        SCOPED_TRACE(name);
+        const Picture avatar = Decode(File(name + ".png"));
+        ASSERT_EQ(avatar.width, 288) << "missing or undecodable";
+        ASSERT_EQ(avatar.height, 288);
+        EXPECT_EQ(Text(name + ".sprite.json"), AssetGenerator::SpriteSidecar(0, 0, 0, 0));
+        // A disc: clear in the corners, solid at the edges' middles.
+        EXPECT_EQ(avatar.At(0, 0)[3], 0);
+        EXPECT_EQ(avatar.At(287, 287)[3], 0);
+        EXPECT_EQ(avatar.At(144, 8)[3], 255);
+        EXPECT_EQ(avatar.At(8, 144)[3], 255);
+        // The mark is white and of a good size, and lies inside the face.
+        int white = 0;
+        for (int y = 0; y < avatar.height; ++y) {
+            for (int x = 0; x < avatar.width; ++x) {
+                const std::uint8_t* p = avatar.At(x, y);
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255) {
+                    ++white;
+                    EXPECT_LT(std::hypot(x - 144, y - 144), 100) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(white, 2500);
+        pictures.insert(avatar.rgba);
+        for (int other = id + 1; other <= SpriteArt::kAvatarCount; ++other) {
+            const Rgba a = SpriteArt::AvatarColor(id), b = SpriteArt::AvatarColor(other);
+            EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.15f) << other;
+        }
+    }
+    EXPECT_EQ(pictures.size(), static_cast<size_t>(SpriteArt::kAvatarCount));
+    EXPECT_TRUE(File("avatars/0.png").empty());
+    EXPECT_TRUE(File("avatars/13.png").empty());
+}
+
+TEST_F(AssetGeneratorTest, ProfileIconsPairUp) {
+    const Picture filled = Decode(File("ui/heart_filled.png")),
+                  outline = Decode(File("ui/heart_outline.png"));
+    const Picture left = Decode(File("ui/arrow_left.png")), right = Decode(File("ui/arrow_right.png"));
+    for (const Picture* icon : {&filled, &outline, &left, &right}) ASSERT_EQ(icon->width, 96);
+    // The outline is the filled heart's edge: clear in the middle, never outside the filled shape, and
+    // following it all round (its widest row is as wide as the filled one's).
+    EXPECT_EQ(filled.At(48, 48)[3], 255);
+    EXPECT_EQ(outline.At(48, 48)[3], 0);
+    int filledWidest = 0, outlineWidest = 0;
+    for (int y = 0; y < 96; ++y) {
+        int filledRow = 0;
+        for (int x = 0; x < 96; ++x) {
+            EXPECT_LE(outline.At(x, y)[3], filled.At(x, y)[3] + 1) << x << "," << y;
+            filledRow += filled.At(x, y)[3] > 127;
+        }
+        filledWidest = std::max(filledWidest, filledRow);
+        int first = -1, last = -1;
+        for (int x = 0; x < 96; ++x) {
+            if (outline.At(x, y)[3] > 127) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first >= 0) outlineWidest = std::max(outlineWidest, last - first + 1);
+    }
+    EXPECT_NEAR(outlineWidest, filledWidest, 1);
+    // Deeper inside than the 2.6-unit stroke (every pixel within 10 px solid in the filled heart), the
+    // outline is clear: no seam where the lobes meet the point.
+    auto deepInside = [&](int x, int y) {
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -10; dx <= 10; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= 96 || py >= 96 || filled.At(px, py)[3] < 255) return false;
+            }
+        }
+        return true;
+    };
+    int deep = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            if (!deepInside(x, y)) continue;
+            ++deep;
+            EXPECT_EQ(outline.At(x, y)[3], 0) << x << "," << y;
+        }
+    }
+    EXPECT_GT(deep, 150);
+    // Left and right arrows are mirror images, and the left one points left: its tip is left of the
+    // middle, where the right one is clear.
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            EXPECT_NEAR(left.At(x, y)[3], right.At(95 - x, y)[3], 1) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(left.At(32, 48)[3], 255);
+    EXPECT_EQ(right.At(32, 48)[3], 0);
 }
 
 TEST_F(AssetGeneratorTest, BackgroundRunsFromTheTopVioletToTheBottomViolet) {

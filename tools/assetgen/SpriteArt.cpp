@@ -142,11 +142,9 @@ std::vector<Point> StarCorners(float cx, float cy, float outer, float inner) {
 
 constexpr int kBadgeSide = 64 * 3;
 
-// The badge's disc in two tones of `base` (a darker rim, a face lighter towards the top), a white
-// star and, when given, the number under it.
-SpriteAsset PaintBadge(std::string name, Rgba base, const std::string& number) {
-    SpriteAsset sprite{std::move(name), Raster(kBadgeSide, kBadgeSide), {}};
-    Raster& r = sprite.raster;
+// The badge's disc: a darker rim round a face lighter towards the top. Returns the rim's colour, which
+// the badge's shadows are drawn in.
+Rgba PaintBadgeDisc(Raster& r, Rgba base) {
     const float c = kBadgeSide / 2.0f;
     const float outer = c - 4, face = outer - 9;
     const Rgba rim = Mix(base, kBlack, 0.3f);
@@ -157,6 +155,15 @@ SpriteAsset PaintBadge(std::string name, Rgba base, const std::string& number) {
         shade.a = EdgeCoverage(Sdf::Circle({x, y}, c, c, face));
         return shade;
     });
+    return rim;
+}
+
+// The badge's disc in two tones of `base`, a white star and, when given, the number under it.
+SpriteAsset PaintBadge(std::string name, Rgba base, const std::string& number) {
+    SpriteAsset sprite{std::move(name), Raster(kBadgeSide, kBadgeSide), {}};
+    Raster& r = sprite.raster;
+    const float c = kBadgeSide / 2.0f;
+    const Rgba rim = PaintBadgeDisc(r, base);
     const bool numbered = !number.empty();
     const std::vector<Point> star =
         StarCorners(c, numbered ? c - 16 : c + 4, numbered ? 50 : 62, numbered ? 20 : 25);
@@ -410,6 +417,96 @@ float Question(Point u) {
     const float stem = Sdf::Segment(u, {16, 17.7f}, {16, 20.5f}, 2.3f);
     return std::min({hook, stem, Sdf::Circle(u, 16, 26.5f, 2.6f)});
 }
+
+// The avatars: 96 units, a disc with a darker rim, its face lighter at the top and plain from the
+// middle down, and a white mark centred a little above the middle on a faint shadow.
+constexpr float kAvatarSide = 96;
+constexpr Point kMarkCentre{48, 46};
+
+std::vector<Point> RegularCorners(int count, float radius, float startDegrees) {
+    std::vector<Point> corners;
+    for (int i = 0; i < count; ++i) {
+        const float angle =
+            (startDegrees + 360.0f * static_cast<float>(i) / static_cast<float>(count)) * kPi / 180;
+        corners.push_back(
+            {kMarkCentre.x + radius * std::cos(angle), kMarkCentre.y + radius * std::sin(angle)});
+    }
+    return corners;
+}
+
+// The mark of avatar `id`, in units: each a different simple figure, none of them a face.
+float AvatarMark(int id, Point u) {
+    const Point c = kMarkCentre;
+    switch (id) {
+        case 1:  // a dot in a ring
+            return std::min(std::fabs(Sdf::Circle(u, c.x, c.y, 15)) - 4.5f, Sdf::Circle(u, c.x, c.y, 4.5f));
+        case 2:  // a triangle standing on its base
+            return Sdf::Polygon(u, RegularCorners(3, 19, -90)) - 2.5f;
+        case 3:  // a diamond
+            return Sdf::Polygon(u, RegularCorners(4, 19, -90)) - 2;
+        case 4:  // a five-pointed star
+            return Sdf::Polygon(u, StarCorners(c.x, c.y + 1, 22, 9.5f)) - 1.2f;
+        case 5:  // a hexagon
+            return Sdf::Polygon(u, RegularCorners(6, 18, 0)) - 1.5f;
+        case 6:  // a plus
+            return std::min(Sdf::RoundedBox(u, c.x, c.y, 19, 6, 2.5f),
+                            Sdf::RoundedBox(u, c.x, c.y, 6, 19, 2.5f));
+        case 7:  // a crescent opening to the upper right
+            return std::max(Sdf::Circle(u, c.x, c.y, 19), -Sdf::Circle(u, c.x + 9, c.y - 7, 15));
+        case 8:  // two chevrons pointing up
+            return std::min(
+                {Sdf::Segment(u, {34, 44}, {48, 30}, 4.2f), Sdf::Segment(u, {48, 30}, {62, 44}, 4.2f),
+                 Sdf::Segment(u, {34, 60}, {48, 46}, 4.2f), Sdf::Segment(u, {48, 46}, {62, 60}, 4.2f)});
+        case 9:  // three dots in a triangle
+            return std::min({Sdf::Circle(u, c.x, c.y - 11, 7.5f), Sdf::Circle(u, c.x - 12.5f, c.y + 10, 7.5f),
+                             Sdf::Circle(u, c.x + 12.5f, c.y + 10, 7.5f)});
+        case 10: {  // a lightning bolt
+            const std::vector<Point> bolt{{54, 24}, {35, 50}, {46, 50}, {42, 70},
+                                          {62, 42}, {51, 42}, {58, 24}};
+            return Sdf::Polygon(u, bolt) - 1;
+        }
+        case 11:  // a square frame
+            return std::max(Sdf::RoundedBox(u, c.x, c.y, 18, 18, 4),
+                            -Sdf::RoundedBox(u, c.x, c.y, 8.5f, 8.5f, 1.5f));
+        default: {  // a four-pointed sparkle
+            std::vector<Point> corners;
+            for (int i = 0; i < 8; ++i) {
+                const float angle = -kPi / 2 + static_cast<float>(i) * kPi / 4;
+                const float radius = i % 2 == 0 ? 22 : 6.5f;
+                corners.push_back({c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)});
+            }
+            return Sdf::Polygon(u, corners) - 0.8f;
+        }
+    }
+}
+
+// A heart 32 units square, as one polygon along the classic heart curve so its distance is exact inside
+// too (the outline's inner edge follows the outer one without seams where the lobes meet).
+const std::vector<Point>& HeartCorners() {
+    static const std::vector<Point> corners = [] {
+        std::vector<Point> points;
+        constexpr int kSteps = 120;
+        constexpr float kScale = 0.7f;
+        for (int i = 0; i < kSteps; ++i) {
+            const float t = 2 * kPi * static_cast<float>(i) / kSteps;
+            const float x = 16 * std::pow(std::sin(t), 3.0f);
+            const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+            points.push_back({16 + kScale * x, 15 - kScale * y});
+        }
+        return points;
+    }();
+    return corners;
+}
+float HeartFilled(Point u) { return Sdf::Polygon(u, HeartCorners()); }
+// The outline keeps the filled heart's outside edge: a stroke 2.6 units wide inside it.
+float HeartOutline(Point u) { return std::fabs(HeartFilled(u) + 1.3f) - 1.3f; }
+
+// A chevron pointing left, rounded like the check; the right arrow is its mirror image.
+float ArrowLeft(Point u) {
+    return std::min(Sdf::Segment(u, {19.5f, 6.5f}, {10.5f, 16}, 2.6f),
+                    Sdf::Segment(u, {10.5f, 16}, {19.5f, 25.5f}, 2.6f));
+}
+float ArrowRight(Point u) { return ArrowLeft({kIconSide - u.x, u.y}); }
 
 }  // namespace
 
@@ -722,6 +819,69 @@ Rgba SpriteArt::BadgeColor(int index) {
     return FromHsv(hue, tone.saturation, tone.value);
 }
 
+Rgba SpriteArt::AvatarColor(int id) {
+    static constexpr std::uint32_t kColors[kAvatarCount] = {0xE8505B, 0xF28C28, 0xF2C12E, 0x8CC63F,
+                                                            0x2BB673, 0x1FB5AD, 0x2D9CDB, 0x3D6FE0,
+                                                            0x6C5CE7, 0xA55EEA, 0xE056A0, 0x8D6E63};
+    const int at = std::clamp(id, 1, kAvatarCount) - 1;
+    return Rgba::FromHex(kColors[at]);
+}
+
+std::vector<SpriteAsset> SpriteArt::Avatars() {
+    std::vector<SpriteAsset> avatars;
+    const int side = Px(kAvatarSide * kUnit);
+    for (int id = 1; id <= kAvatarCount; ++id) {
+        SpriteAsset sprite{"avatars/" + std::to_string(id), Raster(side, side), {}};
+        Raster& r = sprite.raster;
+        const Rgba base = AvatarColor(id), rim = Darker(base, 0.25f), top = Lighter(base, 0.2f);
+        const float c = kAvatarSide / 2, outer = c - 1.5f, face = outer - 3;
+        r.Paint(rim,
+                [&](float x, float y) { return CoverageInUnits(Sdf::Circle(InUnits(x, y), c, c, outer)); });
+        r.PaintShaded(0, 0, side, side, [&](float x, float y) {
+            const Point u = InUnits(x, y);
+            Rgba shade = Mix(top, base, std::clamp((u.y - (c - face)) / face, 0.0f, 1.0f));
+            shade.a = CoverageInUnits(Sdf::Circle(u, c, c, face));
+            return shade;
+        });
+        r.Paint(WithAlpha(Darker(base, 0.3f), 0.35f), [&](float x, float y) {
+            const Point u = InUnits(x, y);
+            return CoverageInUnits(AvatarMark(id, {u.x, u.y - kPictogramShadowDrop}));
+        });
+        r.Paint(kWhite, [&](float x, float y) { return CoverageInUnits(AvatarMark(id, InUnits(x, y))); });
+        avatars.push_back(std::move(sprite));
+    }
+    return avatars;
+}
+
+SpriteAsset SpriteArt::LockedBadge() {
+    SpriteAsset sprite{"ui/badge_locked", Raster(kBadgeSide, kBadgeSide), {}};
+    Raster& r = sprite.raster;
+    const Rgba rim = PaintBadgeDisc(r, Rgba::FromHex(0x9A94B0));
+    // A padlock in units of the 64-unit badge: the shackle's arch over the body, with a keyhole.
+    auto padlock = [](Point u) {
+        const float shackle = std::max(std::fabs(Sdf::Circle(u, 32, 25, 8)) - 2.4f, u.y - 30);
+        const float body = Sdf::RoundedBox(u, 32, 37.5f, 12.5f, 9.5f, 2.5f);
+        const float keyhole =
+            std::min(Sdf::Circle(u, 32, 35.5f, 2.7f), Sdf::Segment(u, {32, 36}, {32, 41.5f}, 1.3f));
+        return std::min(shackle, std::max(body, -keyhole));
+    };
+    r.Paint(WithAlpha(rim, 0.35f), [&](float x, float y) {
+        const Point u = InUnits(x, y);
+        return CoverageInUnits(padlock({u.x, u.y - 1.3f}));
+    });
+    r.Paint(kWhite, [&](float x, float y) { return CoverageInUnits(padlock(InUnits(x, y))); });
+    return sprite;
+}
+
+std::vector<SpriteAsset> SpriteArt::ProfileIcons() {
+    std::vector<SpriteAsset> icons;
+    icons.push_back(WhiteIcon("ui/heart_filled", HeartFilled));
+    icons.push_back(WhiteIcon("ui/heart_outline", HeartOutline));
+    icons.push_back(WhiteIcon("ui/arrow_left", ArrowLeft));
+    icons.push_back(WhiteIcon("ui/arrow_right", ArrowRight));
+    return icons;
+}
+
 SpriteAsset SpriteArt::Badge(int index) {
     return PaintBadge("AchievementIcons/achievement_" + std::to_string(index), BadgeColor(index),
                       std::to_string(index));
@@ -754,6 +914,9 @@ std::vector<SpriteAsset> SpriteArt::All() {
     all.push_back(PillShadow());
     all.push_back(CircleShadow());
     all.push_back(Background());
+    for (SpriteAsset& avatar : Avatars()) all.push_back(std::move(avatar));
+    all.push_back(LockedBadge());
+    for (SpriteAsset& icon : ProfileIcons()) all.push_back(std::move(icon));
     for (int i = 0; i < kBadgeCount; ++i) all.push_back(Badge(i));
     all.push_back(DefaultBadge());
     for (SpriteAsset& flag : FlagArt::All()) all.push_back(std::move(flag));

@@ -1,7 +1,7 @@
 // The placeholder sprites: white shapes the UI tints (cards, pills, tiles, circles, icons), their soft
 // shadows, the background gradient, the round screen's coloured cells, objective cards and bars, the
-// lobby's and results' badges, icons and rows, and the achievement badges, drawn at three pixels per
-// canvas unit.
+// lobby's and results' badges, icons and rows, the profile's avatars and icons, and the achievement
+// badges, drawn at three pixels per canvas unit.
 #pragma once
 
 #include <array>
@@ -25,8 +25,8 @@ public:
     static constexpr int kPixelsPerUnit = 100 * kPixelsPerUnitScale;
     static constexpr int kBadgeCount = 74;
 
-    // Every sprite, in a fixed order: the UI shapes, the badges 0 to 73, the default badge, then the
-    // flags and their glow (FlagArt) and the logos (LogoArt).
+    // Every sprite, in a fixed order: the UI shapes, the avatars and profile icons, the badges 0 to 73,
+    // the default badge, then the flags and their glow (FlagArt) and the logos (LogoArt).
     static std::vector<SpriteAsset> All();
 
     static SpriteAsset Card();
@@ -73,11 +73,23 @@ public:
     static SpriteAsset PillShadow();
     static SpriteAsset CircleShadow();
     static SpriteAsset Background();
+    // "avatars/1" to "avatars/12": a disc in the avatar's own colour (AvatarColor) with a white
+    // geometric mark, 96 units.
+    static std::vector<SpriteAsset> Avatars();
+    // "ui/badge_locked": the achievements grid's badge for one not yet earned, a grey disc with a white
+    // padlock, as large as the badges.
+    static SpriteAsset LockedBadge();
+    // "ui/heart_filled", "ui/heart_outline": the friend toggle's two states; "ui/arrow_left",
+    // "ui/arrow_right": the avatar arrows, mirror images of each other. White, 32 units.
+    static std::vector<SpriteAsset> ProfileIcons();
     // "AchievementIcons/achievement_<index>": a circle of the index's own hue, a star and the number.
     static SpriteAsset Badge(int index);
     // "AchievementIcons/achievement_default": the grey badge shown when an icon is missing.
     static SpriteAsset DefaultBadge();
 
+    static constexpr int kAvatarCount = 12;
+    // The disc colour of avatar `id` (1 to kAvatarCount): twelve hues round the wheel.
+    static Rgba AvatarColor(int id);
     // The disc colour of badge `index`; neighbours are far apart on the colour wheel.
     static Rgba BadgeColor(int index);
 };
