@@ -191,16 +191,16 @@ TEST_F(RequestTypesEndToEndTest, EachOperationDeliversItsAnswerAndStoresWhatItSh
              EXPECT_FALSE(again->status);
              EXPECT_EQ("", again->udid);
          }},
-        {"the sync merge",
+        {"the sync replaces the stored counts",
          [&] {
              auto first = Send<UserAchievementsRequest>({RequestArg("1|0|3"), RequestArg("0|2")});
              ASSERT_TRUE(first);
              EXPECT_EQ((std::vector<std::int32_t>{1, 0, 3}), first->achievements);
              EXPECT_EQ((std::vector<std::int32_t>{0, 2}), first->stats);
-             auto merged = Send<UserAchievementsRequest>({RequestArg("0|5|1"), RequestArg("4|0")});
-             ASSERT_TRUE(merged);
-             EXPECT_EQ((std::vector<std::int32_t>{1, 5, 3}), merged->achievements);
-             EXPECT_EQ((std::vector<std::int32_t>{4, 2}), merged->stats);
+             auto replaced = Send<UserAchievementsRequest>({RequestArg("0|5|1"), RequestArg("4|0")});
+             ASSERT_TRUE(replaced);
+             EXPECT_EQ((std::vector<std::int32_t>{0, 5, 1}), replaced->achievements);
+             EXPECT_EQ((std::vector<std::int32_t>{4, 0}), replaced->stats);
          }},
         {"the player count",
          [&] {

@@ -47,12 +47,6 @@ std::string JoinCounts(const std::vector<std::int32_t>& counts) {
     return text;
 }
 
-std::vector<std::int32_t> Merge(std::vector<std::int32_t> stored, const std::vector<std::int32_t>& sent) {
-    if (stored.size() < sent.size()) stored.resize(sent.size(), 0);
-    for (std::size_t i = 0; i < sent.size(); ++i) stored[i] = std::max(stored[i], sent[i]);
-    return stored;
-}
-
 // days since 1970-01-01 ↔ civil date, proleptic Gregorian.
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
@@ -572,16 +566,14 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
         if (!stats) return Error(400, "stats", "expected counts 0..2147483647 joined by \"|\"");
         if (stats->size() > 32) return Error(400, "stats", "more than 32 counts");
         if (auto failed = ensureCaller()) return *failed;
-        std::vector<std::int32_t> mergedAchievements =
-            Merge(ParseCounts(caller->achievements).value_or(std::vector<std::int32_t>{}), *achievements);
-        std::vector<std::int32_t> mergedStats =
-            Merge(ParseCounts(caller->stats).value_or(std::vector<std::int32_t>{}), *stats);
-        store_.SetSync(caller->id, JoinCounts(mergedAchievements), JoinCounts(mergedStats));
+        // The sent counts replace the stored ones: the client resets streak counts, and keeping the larger
+        // stored value would hand a reset streak back to it.
+        store_.SetSync(caller->id, JoinCounts(*achievements), JoinCounts(*stats));
         seen();
-        // An empty first part would not read back as a count, so it is sent as one zero (max-merge keeps it
-        // harmless); an empty second part is left out with its comma, which would not read back either.
-        std::string text = mergedAchievements.empty() ? "0" : JoinCounts(mergedAchievements);
-        if (!mergedStats.empty()) text += "," + JoinCounts(mergedStats);
+        // An empty first part would not read back as a count, so it is sent as one zero; an empty second
+        // part is left out with its comma, which would not read back either.
+        std::string text = achievements->empty() ? "0" : JoinCounts(*achievements);
+        if (!stats->empty()) text += "," + JoinCounts(*stats);
         return TextAnswer(text);
     }
 

@@ -480,22 +480,28 @@ TEST_F(GameServiceTest, OldAppNicknamesAnswerOnce) {
     EXPECT_EQ(Players(), 2);  // the table is still there
 }
 
-TEST_F(GameServiceTest, AchievementSyncMergesElementWise) {
+TEST_F(GameServiceTest, AchievementSyncReplacesTheStoredCounts) {
+    // Each step follows the previous one for the same player; lower, shorter and empty counts replace what
+    // was stored, so a streak the client reset to 0 is not handed back, and the stored statistics are what
+    // the profile shows.
     struct Step {
-        std::string ach, stats, answer;
+        std::string ach, stats, answer, storedStats;
     };
     const Step steps[] = {
-        {"1|0|3", "0|2", "1|0|3,0|2"},
-        {"0|5", "", "1|5|3,0|2"},
-        {"0|0|0|7", "4", "1|5|3|7,4|2"},
-        {"2147483647", "0|0|9", "2147483647|5|3|7,4|2|9"},
+        {"1|0|3", "0|2", "1|0|3,0|2", "0|2"},
+        {"0|5", "", "0|5", ""},
+        {"0|0|0|7", "4", "0|0|0|7,4", "4"},
+        {"2147483647", "0|0|9", "2147483647,0|0|9", "0|0|9"},
+        {"", "1", "0,1", "1"},
+        {"3|0", "6", "3|0,6", "6"},
     };
     for (const Step& step : steps) {
         ServiceAnswer answer =
             Ask("syncAchievements.php", "ach=" + step.ach + "&stats=" + step.stats, "me", kMonday);
-        EXPECT_EQ(answer.status, 200);
-        EXPECT_EQ(answer.contentType, "text/plain");
-        EXPECT_EQ(answer.body, step.answer);
+        EXPECT_EQ(answer.status, 200) << step.ach;
+        EXPECT_EQ(answer.contentType, "text/plain") << step.ach;
+        EXPECT_EQ(answer.body, step.answer) << step.ach;
+        EXPECT_EQ(AskJson("getProfile.php", "", "me", kMonday)["v2stats"], step.storedStats) << step.ach;
     }
     // Without statistics there is no comma, which would not read back; without counts a single zero.
     EXPECT_EQ(Ask("syncAchievements.php", "ach=4|5&stats=", "other", kMonday).body, "4|5");
@@ -511,6 +517,7 @@ TEST_F(GameServiceTest, AchievementSyncMergesElementWise) {
     };
     for (const Bad& b : bad)
         EXPECT_EQ(Ask("syncAchievements.php", b.query, "me", kMonday).body, b.message) << b.query;
+    EXPECT_EQ(AskJson("getProfile.php", "", "me", kMonday)["v2stats"], "6");  // a refused sync stores nothing
     std::string many;
     for (int i = 0; i < 129; ++i) many += (i ? "|" : "") + std::string("1");
     EXPECT_EQ(Ask("syncAchievements.php", "ach=" + many + "&stats=", "me", kMonday).body,
