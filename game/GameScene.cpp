@@ -23,6 +23,7 @@
 #include "game/player/FriendsManager.h"
 #include "game/popups/PopupController.h"
 #include "game/popups/Toast.h"
+#include "game/profile/AvatarController.h"
 #include "game/profile/ProfileGlass.h"
 #include "game/round/GameConfig.h"
 
@@ -141,6 +142,7 @@ Ref<Engine::Canvas> GameScene::Build() {
 
     Engine::GameObject::Create("Achievements")->AddComponent<Achievements>();
     Engine::GameObject::Create("FriendsManager")->AddComponent<FriendsManager>();
+    Engine::Instantiate(AvatarController::Template());
     // The round clock runs in every frame of the scene.
     Engine::GameObject::Create("GameConfig")->AddComponent<GameConfig>();
 

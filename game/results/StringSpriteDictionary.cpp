@@ -7,3 +7,5 @@ RT_DEFINE_TYPE(StringSpriteDictionary, "StringSpriteDictionary", "Game") {
     type.Field<&StringSpriteDictionary::m_values>("m_values");
     type.Method<&StringSpriteDictionary::OnAfterDeserialize>("OnAfterDeserialize", {});
 }
+
+RT_DEFINE_TYPE(StrSpriteDict, "StrSpriteDict", "Game") { type.Base<StringSpriteDictionary>(); }

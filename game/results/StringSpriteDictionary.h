@@ -11,3 +11,8 @@ class StringSpriteDictionary
     : public Zorv::Ostrel::Tools::SerializableDictionary<std::string, Engine::SpriteRef> {
     RT_CLASS(StringSpriteDictionary);
 };
+
+// The same map under the name the avatar list is stored with; it adds nothing of its own.
+class StrSpriteDict : public StringSpriteDictionary {
+    RT_CLASS(StrSpriteDict);
+};
