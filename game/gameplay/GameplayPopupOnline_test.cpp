@@ -39,6 +39,7 @@
 #include "game/gameplay/TouchArea.h"
 #include "game/look/SoundManager.h"
 #include "game/look/Theme.h"
+#include "game/player/AchievementData.h"
 #include "game/player/Achievements.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PlainPopupTemplate.h"
@@ -799,7 +800,11 @@ TEST_F(GameplayPopupOnlineTest, ARoundPlayedOnTheStandInIsSubmittedRankedAndHand
     // What the round screen held when it handed over; the results remove it once they are open.
     std::shared_ptr<GameResultData> cached;
     std::shared_ptr<GameResultRequest> sent;
+    // The cards the toast showed, sampled every second (each stays at least 3 s).
+    std::vector<std::string> toastHeaders;
     RunClock(10, [&](std::int64_t left) {
+        const std::string header = ToastText("Header");
+        if (toastHeaders.empty() || toastHeaders.back() != header) toastHeaders.push_back(header);
         if (left == 21) MakeNextDraw(Draw::Lowest);
         if (left == 16) {
             EXPECT_EQ(0, ResultsScreens());
@@ -827,9 +832,18 @@ TEST_F(GameplayPopupOnlineTest, ARoundPlayedOnTheStandInIsSubmittedRankedAndHand
     const auto levelUps = Events("level_up");
     ASSERT_EQ(1u, levelUps.size());
     EXPECT_EQ("2", Param(levelUps[0], "level"));
-    EXPECT_EQ("Level up!", ToastText("Header"));
-    EXPECT_EQ("You have reached a new level.", ToastText("Description"));
-    EXPECT_NE(std::string::npos, ToastIcon().find("achievement_63")) << ToastIcon();
+    // The level-up card: shown (the round's achievements may have cards of their own around it), or
+    // still waiting behind theirs.
+    const bool shown = std::find(toastHeaders.begin(), toastHeaders.end(), "Level up!") != toastHeaders.end();
+    int waiting = 0;
+    for (const std::shared_ptr<AchievementData>& data : Toast::WaitingForTests()) {
+        waiting += data && data->name == "profile_ach_h_levelUp" && data->image == "achievement_63" ? 1 : 0;
+    }
+    EXPECT_EQ(1, (shown ? 1 : 0) + waiting) << ::testing::PrintToString(toastHeaders);
+    if (ToastText("Header") == "Level up!") {
+        EXPECT_EQ("You have reached a new level.", ToastText("Description"));
+        EXPECT_NE(std::string::npos, ToastIcon().find("achievement_63")) << ToastIcon();
+    }
 
     // The results request goes out at 20 s left on the shortest delay; its reply is there at 15.
     const std::vector<double> resultRequests = ArrivedWithLeft("resultv2.php");

@@ -115,10 +115,13 @@ protected:
         for (const double at : Server().ArrivalTimes(operation)) left.push_back(EndOf(cycle) - at);
         return left;
     }
+    // The cycle's own operations in arrival order; the achievements' syncs, which go out on their own
+    // 30-second cadence whenever counts are pending, are left out.
     std::vector<std::string> ArrivedOperations() {
         std::vector<std::string> operations;
-        for (const StandIn::RequestArrival& arrival : Server().Arrivals())
-            operations.push_back(arrival.operation);
+        for (const StandIn::RequestArrival& arrival : Server().Arrivals()) {
+            if (arrival.operation != "syncAchievements.php") operations.push_back(arrival.operation);
+        }
         return operations;
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
@@ -41,6 +42,8 @@ public:
     // A card is on screen.
     static bool Busy() { return busy; }
     static std::size_t Waiting() { return toasts.Count(); }
+    // For tests: the records waiting for the card, oldest first.
+    static std::vector<std::shared_ptr<AchievementData>> WaitingForTests() { return toasts.ToArray(); }
     // For tests: forgets the queue and the busy flag.
     static void ResetForTests();
 
