@@ -133,6 +133,10 @@ void PopupController::CloseAllExceptWhere(const Match& isKept) {
     StartSlide(kept, -1, true, false);
 }
 
+Engine::Ref<ProfilePopup> PopupController::OpenProfile(std::optional<std::string> otherUserID) {
+    return OpenPopup(_profileTemplate, ProfilePopupModel{std::move(otherUserID).value_or(std::string())});
+}
+
 Engine::Ref<Popup> PopupController::OpenLeaderboardMenu() {
     Engine::Console::Warning("PopupController: the leaderboard menu has no screen yet; nothing opens");
     return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "game/popups/Popup.h"
 #include "game/popups/PopupOf.h"
 #include "game/profile/ProfileGlass.h"
+#include "game/profile/ProfilePopup.h"
 #include "game/results/GameResultPopup.h"
 #include "runtime/Action.h"
 #include "runtime/Exception.h"
@@ -116,6 +118,8 @@ public:
     // ArgumentException while no menu template is set.
     Engine::Ref<MenuView> OpenMenu() { return OpenPopup(_menuTemplate); }
     Engine::Ref<SettingsPopup> OpenSettings() { return OpenPopup(_settingsTemplate); }
+    // Another player's profile by id; none or an empty id opens the player's own.
+    Engine::Ref<ProfilePopup> OpenProfile(std::optional<std::string> otherUserID);
     // The leaderboards have no screen yet: one console warning, and nothing opens (null).
     Engine::Ref<Popup> OpenLeaderboardMenu();
     Engine::Ref<GameplayIntroPopup> OpenGameplayIntro() { return OpenPopup(_gameplayIntroTemplate); }
@@ -169,6 +173,8 @@ public:
     void SetProfileGlass(Engine::Ref<::ProfileGlass> profileGlass) {
         _profileGlass = std::move(profileGlass);
     }
+    const Engine::Template<ProfilePopup>& ProfileTemplate() const { return _profileTemplate; }
+    void SetProfileTemplate(Engine::Template<ProfilePopup> value) { _profileTemplate = std::move(value); }
     const Engine::Template<GameplayPopup>& GameplayTemplate() const { return _gameplayTemplate; }
     void SetGameplayTemplate(Engine::Template<GameplayPopup> value) { _gameplayTemplate = std::move(value); }
     void SetGameplayIntroTemplate(Engine::Template<GameplayIntroPopup> value) {
@@ -221,6 +227,7 @@ private:
     Engine::Template<LanguageSelectionPopup> _languageSelectionTemplate = LanguageSelectionPopup::Template();
     Engine::Template<MenuView> _menuTemplate = MenuView::Template();
     Engine::Template<SettingsPopup> _settingsTemplate = SettingsPopup::Template();
+    Engine::Template<ProfilePopup> _profileTemplate = ProfilePopup::Template();
     Engine::Template<GameplayPopup> _gameplayTemplate = GameplayPopup::Template();
     Engine::Template<GameplayIntroPopup> _gameplayIntroTemplate = GameplayIntroPopup::Template();
     Engine::Template<GameplayMPLobbyPopup> _gameplayMPLobbyTemplate = GameplayMPLobbyPopup::Template();
