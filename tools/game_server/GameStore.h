@@ -20,7 +20,7 @@ struct PlayerRow {
     int level = 1;
     double rating = 1000;
     int avatar = 0;
-    std::string achievements;  // "|"-joined counts, as merged by sync
+    std::string achievements;  // "|"-joined counts, as the latest sync sent them
     std::string stats;
     double lastSeen = 0;
 };
