@@ -25,6 +25,7 @@
 #include "game/lobby/GameplaySPLobbyPopup.h"
 #include "game/menu/MenuView.h"
 #include "game/menu/SettingsPopup.h"
+#include "game/player/AchievementsPopup.h"
 #include "game/popups/Popup.h"
 #include "game/popups/PopupOf.h"
 #include "game/profile/ProfileGlass.h"
@@ -118,6 +119,7 @@ public:
     // ArgumentException while no menu template is set.
     Engine::Ref<MenuView> OpenMenu() { return OpenPopup(_menuTemplate); }
     Engine::Ref<SettingsPopup> OpenSettings() { return OpenPopup(_settingsTemplate); }
+    Engine::Ref<AchievementsPopup> OpenAchievements() { return OpenPopup(_achievementsTemplate); }
     // Another player's profile by id; none or an empty id opens the player's own.
     Engine::Ref<ProfilePopup> OpenProfile(std::optional<std::string> otherUserID);
     // The leaderboards have no screen yet: one console warning, and nothing opens (null).
@@ -168,6 +170,9 @@ public:
     void SetMenuTemplate(Engine::Template<MenuView> value) { _menuTemplate = std::move(value); }
     const Engine::Template<SettingsPopup>& SettingsTemplate() const { return _settingsTemplate; }
     void SetSettingsTemplate(Engine::Template<SettingsPopup> value) { _settingsTemplate = std::move(value); }
+    void SetAchievementsTemplate(Engine::Template<AchievementsPopup> value) {
+        _achievementsTemplate = std::move(value);
+    }
     // The scene's profile bar, or null. Qualified: the getter's name hides the type's in this class.
     const Engine::Ref<::ProfileGlass>& ProfileGlass() const { return _profileGlass; }
     void SetProfileGlass(Engine::Ref<::ProfileGlass> profileGlass) {
@@ -227,6 +232,7 @@ private:
     Engine::Template<LanguageSelectionPopup> _languageSelectionTemplate = LanguageSelectionPopup::Template();
     Engine::Template<MenuView> _menuTemplate = MenuView::Template();
     Engine::Template<SettingsPopup> _settingsTemplate = SettingsPopup::Template();
+    Engine::Template<AchievementsPopup> _achievementsTemplate = AchievementsPopup::Template();
     Engine::Template<ProfilePopup> _profileTemplate = ProfilePopup::Template();
     Engine::Template<GameplayPopup> _gameplayTemplate = GameplayPopup::Template();
     Engine::Template<GameplayIntroPopup> _gameplayIntroTemplate = GameplayIntroPopup::Template();

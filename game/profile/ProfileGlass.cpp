@@ -337,7 +337,7 @@ void ProfileGlass::OnApplicationPause(bool paused) {
 
 void ProfileGlass::OnAchievementsButtonClick() {
     if (!ConnectionListener::Reachable()) return;
-    Engine::Console::Warning("ProfileGlass: the achievements have no screen yet; nothing opens");
+    if (const Ref<PopupController> controller = PopupController::Instance()) controller->OpenAchievements();
 }
 
 void ProfileGlass::OnProfileButtonClick() {

@@ -401,7 +401,7 @@ TEST_F(ProfileGlassTest, TheButtonsActOnlyWhileTheNetworkAnswers) {
 
     ConnectionListener::SetReachableForTests(true);
     bar->AchievementsButton()->Press();
-    EXPECT_EQ(_console.WarningLines().size(), 1u) << "no achievements screen yet: one warning";
+    EXPECT_TRUE(_popups->IsOpen<AchievementsPopup>()) << "the trophy opens the achievements";
     bar->ProfileDisplayButton()->Press();
     Ref<ProfilePopup> opened = Ref<ProfilePopup>(dynamic_cast<ProfilePopup*>(_popups->Top().Get()));
     ASSERT_TRUE(opened);
