@@ -21,7 +21,6 @@
 #include "engine/ResourcePath.h"
 #include "engine/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "game/testing/HeadlessGame.h"
 #include "game/GameScene.h"
 #include "game/popups/PopupController.h"
 #include "game/results/GameResultPopup.h"
@@ -31,6 +30,7 @@
 #include "game/server/GameResultData.h"
 #include "game/server/GameResultStats.h"
 #include "game/server/GameResultUserData.h"
+#include "game/testing/HeadlessGame.h"
 #include "runtime/Exception.h"
 #include "sdk/data/OstrelJson.h"
 
