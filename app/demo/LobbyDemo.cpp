@@ -57,7 +57,7 @@ std::string SeededUdid(int player) { return "demo-player-" + std::to_string(play
 class LobbyDemoServer : public Engine::Behaviour {
 public:
     // Starts the stand-in; false (with the reason on the console) when it cannot.
-    bool Start(int secondsLeft) {
+    bool Launch(int secondsLeft) {
         StandIn::GameServerOptions options;
         options.port = 0;
         options.database = ":memory:";
@@ -167,7 +167,7 @@ void OpenIntroduction() {
 void LobbyDemo::OpenOnline(Engine::GameObject& host, PopupController& controller,
                            const DemoOptions& options) {
     OpenMenuInEnglish(controller);
-    if (!host.AddComponent<LobbyDemoServer>()->Start(options.secondsLeft)) return;
+    if (!host.AddComponent<LobbyDemoServer>()->Launch(options.secondsLeft)) return;
     // The introduction greets the player by the nick the profile stores, so it opens on the answer (or
     // on a failure, with the nick the device has).
     auto profile = std::make_shared<UserProfileRequest>();
