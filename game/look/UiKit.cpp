@@ -164,3 +164,13 @@ Engine::Ref<Zorv::Tovak::View::Button> UiKit::CloseCross(Engine::Transform& scre
         ->SetRaycastTarget(false);
     return button;
 }
+
+Engine::Ref<Zorv::Tovak::View::Button> UiKit::CloseCrossAtRight(Engine::Transform& screen) {
+    Engine::Ref<Zorv::Tovak::View::Button> button = CloseCross(screen);
+    auto& rect = dynamic_cast<Engine::RectTransform&>(button->GetTransform());
+    rect.SetAnchorMin({1.0f, 1.0f});
+    rect.SetAnchorMax({1.0f, 1.0f});
+    rect.SetPivot({1.0f, 1.0f});
+    rect.SetAnchoredPosition({-12.0f, -10.0f});
+    return button;
+}

@@ -70,6 +70,9 @@ public:
                              float width, float height);
     // The screens' close button "CloseButton": a 44-unit circle with a white cross, at the top left.
     static Engine::Ref<Zorv::Tovak::View::Button> CloseCross(Engine::Transform& screen);
+    // The same button at the top right: the menu's own screens (settings, profile, achievements) close
+    // on the side of the menu's settings button.
+    static Engine::Ref<Zorv::Tovak::View::Button> CloseCrossAtRight(Engine::Transform& screen);
 
     // A pill button of theme style `style` with its shadow and label; the press darkens and shrinks it.
     static Engine::Ref<Zorv::Tovak::View::Button> PillButton(Engine::Transform& parent, std::string name,

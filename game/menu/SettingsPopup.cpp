@@ -156,13 +156,8 @@ Ref<SettingsPopup> SettingsPopup::Build(Engine::GameObject& root) {
         "inkMuted");
     popup->_versionText->SetSupportRichText(false);
 
-    // At the top right, over the background, where the white cross shows.
-    Ref<Button> close = UiKit::CloseCross(screen);
-    auto& closeRect = dynamic_cast<RectTransform&>(close->GetTransform());
-    closeRect.SetAnchorMin({1.0f, 1.0f});
-    closeRect.SetAnchorMax({1.0f, 1.0f});
-    closeRect.SetPivot({1.0f, 1.0f});
-    closeRect.SetAnchoredPosition({-12.0f, -10.0f});
+    // Over the background, where the white cross shows.
+    Ref<Button> close = UiKit::CloseCrossAtRight(screen);
 
     popup->_musicToggle = music.toggle;
     popup->_musicStatusIndicator = music.knob;

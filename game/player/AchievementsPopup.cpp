@@ -89,7 +89,8 @@ Ref<AchievementsPopup> AchievementsPopup::Build(Engine::GameObject& root) {
     Ref<AchievementsPopup> popup = root.AddComponent<AchievementsPopup>();
     Engine::Transform& screen = root.GetTransform();
 
-    Ref<RectTransform> card = UiKit::Card(screen, "Card", {0.0f, -12.0f}, {kCardWidth, kCardHeight});
+    // Low enough for the close button above to clear its top edge.
+    Ref<RectTransform> card = UiKit::Card(screen, "Card", {0.0f, -26.0f}, {kCardWidth, kCardHeight});
     Engine::Transform& body = card->GetTransform();
     popup->_title = PlainText(body, "Summary", kSummaryTop, kSummaryHeight, "body", "ink", 9);
     popup->_achievementTitle =
@@ -120,7 +121,7 @@ Ref<AchievementsPopup> AchievementsPopup::Build(Engine::GameObject& root) {
     popup->_simpleAchievementTemplate = AchievementItem::Template();
     popup->_advancedAchievementTemplate = AdvancedAchievementItem::Template();
 
-    popup->_closeButton = UiKit::CloseCross(screen);
+    popup->_closeButton = UiKit::CloseCrossAtRight(screen);
     return popup;
 }
 

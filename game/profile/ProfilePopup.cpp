@@ -235,13 +235,8 @@ Ref<ProfilePopup> ProfilePopup::Build(Engine::GameObject& root) {
         }
     }
 
-    // At the top right, over the background, where the white cross shows.
-    Ref<Button> close = UiKit::CloseCross(screen);
-    auto& closeRect = dynamic_cast<RectTransform&>(close->GetTransform());
-    closeRect.SetAnchorMin({1.0f, 1.0f});
-    closeRect.SetAnchorMax({1.0f, 1.0f});
-    closeRect.SetPivot({1.0f, 1.0f});
-    closeRect.SetAnchoredPosition({-12.0f, -10.0f});
+    // Over the background, where the white cross shows.
+    Ref<Button> close = UiKit::CloseCrossAtRight(screen);
     popup->_closeButton = close;
     return popup;
 }
