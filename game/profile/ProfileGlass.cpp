@@ -4,7 +4,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/Console.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Image.h"
