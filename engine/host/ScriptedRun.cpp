@@ -1,12 +1,10 @@
 #include "engine/host/ScriptedRun.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
-#include "engine/WebRequest.h"
 #include "engine/host/ScenePath.h"
 #include "runtime/Exception.h"
 
@@ -44,9 +42,7 @@ ScriptedRun::ScriptedRun(HeadlessHost& host, InputScript script, double frameSte
                   [] { return static_cast<float>(Screen::Height()); },
                   [this](const std::string& name) { Shot(name); },
                   [this] { _host.RequestQuit(); },
-              }),
-      // Transfers sent before the run are not its own; those of the boot are waited for in frame 1.
-      _sentMark(WebRequest::SentCount()) {
+              }) {
     _host.AddInputSource([this] { RunFrame(); });
 }
 
@@ -58,30 +54,12 @@ int ScriptedRun::FirstShotLine(const InputScript& script) {
 }
 
 void ScriptedRun::RunFrame() {
-    AwaitLastFrameTransfers();
+    _transfers.AwaitSent();
     if (_player.Finished()) return;
     _player.RunFrame();
     // A failed @PATH ends the run without the player's quit; the frame still completes, so a shot asked
     // for earlier in it is written.
     if (_player.Failure()) _host.RequestQuit();
-}
-
-void ScriptedRun::AwaitLastFrameTransfers() {
-    using SteadyClock = std::chrono::steady_clock;
-    const SteadyClock::time_point deadline =
-        SteadyClock::now() + std::chrono::milliseconds(kTransferWaitMilliseconds);
-    while (WebRequest::ActiveCountSentSince(_sentMark) > 0) {
-        // Only an advance takes in what arrived. It reads the frame's manual time, which waiting leaves
-        // alone, so a request's time-out still counts frames, not the wait.
-        WebRequest::AdvanceAll();
-        if (WebRequest::ActiveCountSentSince(_sentMark) == 0) break;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-        if (left <= 0) break;
-        WebRequest::WaitForActivity(static_cast<int>(left));
-    }
-    // Whatever was sent up to now has had its wait, finished or not.
-    _sentMark = WebRequest::SentCount();
 }
 
 void ScriptedRun::Shot(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/TransferWait.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/ScriptPlayer.h"
 
@@ -23,10 +24,6 @@ class ScriptedRun {
 public:
     // Asks for a PNG of this frame at the path, written after the frame's rendering.
     using Capture = std::function<void(const std::filesystem::path& file)>;
-
-    // The wall time a frame waits for the transfers sent in the one before. A transfer still in flight
-    // after it is not waited for again: it finishes or times out on its own, in some later frame.
-    static constexpr int kTransferWaitMilliseconds = 2000;
 
     // Registers with `host` as an input source, so it must live as long as the host runs frames. The host's
     // clock steps every frame by `frameStep` seconds (a manual clock at 1/fps). A script with `shot` lines
@@ -48,7 +45,6 @@ public:
 
 private:
     void RunFrame();
-    void AwaitLastFrameTransfers();
     void Shot(const std::string& name);
 
     HeadlessHost& _host;
@@ -56,8 +52,8 @@ private:
     Capture _capture;
     ScriptPlayer _player;
     std::vector<std::filesystem::path> _shots;
-    // WebRequest::SentCount() when the last wait ended: later sends are waited for at the next frame.
-    std::uint64_t _sentMark = 0;
+    // Transfers sent before the run are not its own; those of the boot are waited for in frame 1.
+    TransferWait _transfers;
 };
 
 }  // namespace Engine
