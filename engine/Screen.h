@@ -25,8 +25,8 @@ public:
     // ArgumentException unless both are positive; the size is then unchanged. A set safe area stays.
     static void SetResolution(int width, int height);
 
-    // The main display's size in pixels (the desktop's, in a window); the screen's own size where no host
-    // set one (headless, the screen is the display).
+    // The main display's size in pixels: a window's drawable (the window host keeps it equal to the
+    // screen's size, as on a phone), and the screen's own size where no host set one (headless).
     static int SystemWidth();
     static int SystemHeight();
     // For hosts. ArgumentException unless both are positive.

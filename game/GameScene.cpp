@@ -8,12 +8,14 @@
 #include "engine/SceneManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/look/SoundManager.h"
@@ -25,11 +27,31 @@
 #include "game/popups/Toast.h"
 #include "game/profile/AvatarController.h"
 #include "game/profile/ProfileGlass.h"
+#include "game/reminder/NotificationManager.h"
 #include "game/round/GameConfig.h"
+#include "game/screen/FontController.h"
+#include "game/screen/GlobalContainer.h"
+#include "game/screen/SafeAreaAdjuster.h"
+#include "game/screen/StandardCanvasScaler.h"
 
 namespace {
 
 using Engine::Ref;
+
+// Canvas units the loading overlay reaches past each edge of the safe-area panel, so it covers the whole
+// screen whatever the panel leaves out (notches, the banner's strip): more than any canvas is long.
+constexpr float kLoadingBleed = 4000.0f;
+
+// A full-height column of the reference width, centred on `parent`. The screens are laid out for that
+// width: it is the whole canvas on screens up to 9:16, and the middle of the wider canvas that matching
+// the height gives a tablet. The mask keeps what slides off the column (screens, the toast) out of the
+// strips beside it.
+Ref<Engine::RectTransform> Column(Engine::Transform& parent, std::string name) {
+    Ref<Engine::RectTransform> column = UiKit::Rect(parent, std::move(name), {0.5f, 0.0f}, {0.5f, 1.0f},
+                                                    {0.0f, 0.0f}, {GameScene::REFERENCE_WIDTH, 0.0f});
+    column->GetGameObject().AddComponent<Engine::RectMask>();
+    return column;
+}
 
 SoundManager::Clip Sound(std::string_view name) {
     return Engine::Resources::LoadAudioClip("sounds/" + std::string(name));
@@ -63,8 +85,22 @@ void BuildSound() {
     sound->SetWordEntryClips(std::move(words));
 }
 
-Ref<Engine::GameObject> BuildLoading(Engine::Transform& canvas) {
-    Ref<Engine::RectTransform> overlay = UiKit::Stretch(canvas, "Loading");
+// The objects that live for the whole run.
+void BuildGlobalContainer() {
+    Ref<Engine::GameObject> object = Engine::GameObject::Create("GlobalContainer");
+    object->AddComponent<GlobalContainer>();
+    Ref<FontController> fonts = object->AddComponent<FontController>();
+    fonts->avenirMedium = Engine::Font::Regular();
+    fonts->avenirBold = Engine::Font::Bold();
+    fonts->avenirSemiBold = Engine::Font::Bold();
+    fonts->tmpFont = Engine::Font::Regular();
+    object->AddComponent<NotificationManager>();
+}
+
+Ref<Engine::GameObject> BuildLoading(Engine::Transform& panel) {
+    Ref<Engine::RectTransform> overlay = UiKit::Stretch(panel, "Loading");
+    overlay->SetOffsetMin({-kLoadingBleed, -kLoadingBleed});
+    overlay->SetOffsetMax({kLoadingBleed, kLoadingBleed});
     // The dim is a pointer target: nothing below can be tapped while loading.
     UiKit::AddImage(*overlay, "", "dim");
     Ref<Engine::RectTransform> card = UiKit::Card(*overlay, "LoadingCard", {0.0f, 0.0f}, {200.0f, 120.0f});
@@ -77,11 +113,12 @@ Ref<Engine::GameObject> BuildLoading(Engine::Transform& canvas) {
     return Ref<Engine::GameObject>(&overlay->GetGameObject());
 }
 
-void BuildToast(Engine::Transform& canvas) {
+void BuildToast(Engine::Transform& panel) {
+    Ref<Engine::RectTransform> column = Column(panel, "Toasts");
     // Anchored at the top centre; the toast places it at (410, -187) when a card comes.
     const Engine::Vector2 size{335.0f, 76.0f};
     Ref<Engine::RectTransform> holder =
-        UiKit::Rect(canvas, "ToastHolder", {0.5f, 1.0f}, {0.5f, 1.0f}, {Toast::OFF_SCREEN_X, Toast::CARD_Y},
+        UiKit::Rect(*column, "ToastHolder", {0.5f, 1.0f}, {0.5f, 1.0f}, {Toast::OFF_SCREEN_X, Toast::CARD_Y},
                     size + Engine::Vector2{40.0f, 40.0f});
     Ref<Engine::RectTransform> card = UiKit::Card(*holder, "ToastCard", {0.0f, 0.0f}, size);
     Ref<Engine::RectTransform> iconRect =
@@ -107,6 +144,7 @@ void BuildToast(Engine::Transform& canvas) {
 
 Ref<Engine::Canvas> GameScene::Build() {
     const std::shared_ptr<const Theme> theme = Theme::Current();
+    BuildGlobalContainer();
     Ref<Engine::GameObject> cameraObject = Engine::GameObject::Create("Main Camera");
     cameraObject->AddComponent<Engine::Camera>()->SetBackgroundColor(theme->PaletteColor("backgroundBottom"));
     Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
@@ -119,25 +157,33 @@ Ref<Engine::Canvas> GameScene::Build() {
     scaler->SetReferenceResolution({REFERENCE_WIDTH, REFERENCE_HEIGHT});
     scaler->SetScreenMatch(Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
     scaler->SetMatchWidthOrHeight(0.0f);
+    canvasObject->AddComponent<StandardCanvasScaler>()->canvasScaler = scaler;
     canvasObject->AddComponent<Engine::GraphicRaycaster>();
     Engine::Transform& root = canvasObject->GetTransform();
 
     Ref<Engine::RectTransform> background = UiKit::Stretch(root, "Background");
     UiKit::AddImage(*background, "ui/background", "card")->SetRaycastTarget(false);
 
+    // Everything but the background keeps to the device's safe area, above the banner's strip; the
+    // children draw in this order.
+    Ref<Engine::RectTransform> safeArea = UiKit::Stretch(root, "SafeArea");
+    safeArea->GetGameObject().AddComponent<ScreenManagement::SafeAreaAdjuster>();
+    Engine::Transform& panel = *safeArea;
+
     Ref<Engine::RectTransform> logoRect =
-        UiKit::Rect(root, "Logo", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -64.0f}, {220.0f, 56.0f});
+        UiKit::Rect(panel, "Logo", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -64.0f}, {220.0f, 56.0f});
     Ref<Engine::Image> logo = UiKit::AddImage(*logoRect, "ui/capsule", "accent");
     logo->SetRaycastTarget(false);
     UiKit::Label(*logoRect, "Title", "WORD GAME", "title", "accentText");
 
-    Ref<Engine::RectTransform> container = UiKit::Stretch(root, "Popups");
-    // The profile bar's strip under the menu's header, over the screens.
-    Ref<Engine::RectTransform> profileRect = UiKit::Rect(root, "ProfileGlass", {0.0f, 1.0f}, {1.0f, 1.0f},
-                                                         {0.0f, -100.0f}, {0.0f, 120.0f}, {0.5f, 1.0f});
+    Ref<Engine::RectTransform> container = Column(panel, "Popups");
+    // The profile bar's strip under the menu's header, over the screens, as wide as they are.
+    Ref<Engine::RectTransform> profileRect =
+        UiKit::Rect(panel, "ProfileGlass", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -100.0f},
+                    {REFERENCE_WIDTH, 120.0f}, {0.5f, 1.0f});
     Ref<ProfileGlass> profileGlass = profileRect->GetGameObject().AddComponent<ProfileGlass>();
-    Ref<Engine::GameObject> loading = BuildLoading(root);
-    BuildToast(root);
+    Ref<Engine::GameObject> loading = BuildLoading(panel);
+    BuildToast(panel);
     BuildSound();
 
     Engine::GameObject::Create("Achievements")->AddComponent<Achievements>();

@@ -1,7 +1,9 @@
-// The game's scene: camera, event system, the game canvas (375 by 667 units, matching the screen's
-// width) with background, popup container, logo, profile bar, loading overlay and toast card, the sound
-// object with its music source and effect pool, and the popup controller wired to them. Screens open as
-// popups on it.
+// The game's scene: the "GlobalContainer" kept for the run (fonts, play reminder), camera, event system,
+// the game canvas (375 by 667 units, matching the screen's width, or its height on screens wider than
+// 9:16) with the background and, on the "SafeArea" panel fitted to the safe area, the logo, popup
+// container, profile bar, loading overlay (reaching the whole screen) and toast card; the sound object
+// with its music source and effect pool, and the popup controller wired to them. Screens open as popups on
+// it.
 #pragma once
 
 #include <functional>

@@ -62,10 +62,7 @@ WindowHost::WindowHost(const Options& options)
     if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
     SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        Screen::SetSystemSize(mode.w, mode.h);
-        _refreshRate = mode.refresh_rate;
-    }
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) _refreshRate = mode.refresh_rate;
     FollowDrawableSize();
     // Text input stays as SDL starts it on a desktop (on); an input field switches it while it edits.
     _host.AddInputSource([this] {
@@ -151,6 +148,9 @@ void WindowHost::FollowDrawableSize() {
     _translator.SetWindowGeometry(windowWidth, windowHeight, drawableWidth, drawableHeight);
     // The root canvases read the screen's size, so they follow in this frame's layout.
     Screen::SetResolution(drawableWidth, drawableHeight);
+    // The app's "device" is the drawable, as a phone's display is its screen: what fits panels to the
+    // display must see the area the app fills, not the desktop around the window.
+    Screen::SetSystemSize(drawableWidth, drawableHeight);
 }
 
 void WindowHost::ApplySleepTimeout() {

@@ -153,6 +153,33 @@ TEST_F(WindowHostTest, TheScreenFollowsAResizedWindowAndNeverSleepTurnsTheScreen
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
+TEST_F(WindowHostTest, TheDisplaySizeIsTheDrawableNotTheDesktopAndFollowsEveryResize) {
+    SceneManager::RegisterScene("Main", {});
+    ManualClock clock(1.0f / 60.0f);
+    WindowHost::Options options;
+    options.hidden = true;
+    options.clock = &clock;
+    options.width = 300;
+    options.height = 500;
+    {
+        WindowHost window(options);
+        SDL_DisplayMode desktop{};
+        ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+        ASSERT_NE(desktop.w, 300);  // the dummy desktop is larger than the window
+        EXPECT_EQ(Screen::SystemWidth(), 300);
+        EXPECT_EQ(Screen::SystemHeight(), 500);
+        window.Boot();
+        SDL_SetWindowSize(window.Window(), 420, 640);
+        window.RunFrame();
+        EXPECT_EQ(Screen::SystemWidth(), 420);
+        EXPECT_EQ(Screen::SystemHeight(), 640);
+    }
+    // Without its window the display is the screen again.
+    Screen::SetResolution(1080, 1920);
+    EXPECT_EQ(Screen::SystemWidth(), 1080);
+    EXPECT_EQ(Screen::SystemHeight(), 1920);
+}
+
 TEST_F(WindowHostTest, CapturesReadTheWindowsOwnFrameWithRowsFromTheBottom) {
     SceneManager::RegisterScene("Main", [] {
         auto canvas = GameObject::Create("Canvas");

@@ -7,7 +7,9 @@ RT_DEFINE_TYPE(LocalizedTMPText, "LocalizedTMPText", "Game") {
 }
 
 void LocalizedTMPText::SetText(const std::string& value) {
-    if (text) text->SetText(value);
+    if (!text) return;
+    text->SetSupportRichText(true);
+    text->SetText(value);
 }
 
 std::string LocalizedTMPText::GetText() const { return text ? text->GetText() : std::string(); }

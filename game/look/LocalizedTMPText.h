@@ -1,5 +1,6 @@
 // The game's static label: shows the text of its key in the player's language on the text element
-// beside it, and follows language switches. Templates add it to labels whose text never comes from data.
+// beside it, as rich text (the tables style words with markup), and follows language switches. Templates
+// add it to labels whose text never comes from data.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ class LocalizedTMPText : public Zorv::Ostrel::Tools::BaseLocalizedTextOf<Engine:
 public:
     LocalizedTMPText() = default;
 
-    // Nothing without a text element.
+    // Turns the element's rich text on and shows `value` on it; nothing without a text element.
     void SetText(const std::string& value) override;
     // "" without a text element.
     std::string GetText() const override;

@@ -49,6 +49,25 @@ TEST_F(LocalizedTMPTextTest, ShowsItsKeysTextOnItsElementAndFollowsALanguageSwit
     EXPECT_NE(Localization::GetText("general_txt_h_blue", Language::English), text->GetText());
 }
 
+TEST_F(LocalizedTMPTextTest, ItsTextsShowAsRichTextEvenOnAPlainElement) {
+    Engine::Ref<Engine::GameObject> object = Engine::GameObject::Create("Label");
+    object->SetActive(false);
+    Engine::Ref<Engine::Text> text = object->AddComponent<Engine::Text>();
+    text->SetSupportRichText(false);
+    Engine::Ref<LocalizedTMPText> label = object->AddComponent<LocalizedTMPText>();
+    label->text = text;
+    label->key = "general_txt_h_blue";
+    object->SetActive(true);
+    EXPECT_TRUE(text->SupportRichText());
+
+    label->SetText("<b>Play</b> now");
+    EXPECT_EQ("<b>Play</b> now", label->GetText());
+    const Engine::RichText& shown = text->Parsed();
+    EXPECT_EQ(U"Play now", shown.Characters());
+    EXPECT_TRUE(shown.StyleOf(0).bold);
+    EXPECT_FALSE(shown.StyleOf(5).bold);
+}
+
 TEST_F(LocalizedTMPTextTest, WithoutAnElementItShowsNothingAndReadsEmpty) {
     Engine::Ref<LocalizedTMPText> label =
         Engine::GameObject::Create("Label")->AddComponent<LocalizedTMPText>();

@@ -19,6 +19,7 @@
 #include "sdk/core/SessionTracker.h"
 #include "sdk/core/Tag.h"
 #include "sdk/core/UserData.h"
+#include "sdk/device/NotificationManager.h"
 #include "sdk/privacy/PrivacyManager.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -72,9 +73,10 @@ void Initializer::LateInitializeSystems() {
     if (Admin::SuperUser::IsActive()) {
         Try("Zorv.Ostrel.Core.Internal.DebugConsole", "Start", &DebugConsole::Start);
     }
-    // AppsFlyer.EarlyInit, Zorv.Ostrel.Tools.NotificationManager.Init, PenaltyManager.Init,
-    // FastConversionTracker.Init, DeeplinkManager.Init, SessionSummarizer.Init, UserClassification.Init,
-    // NativeDataManager.Init, HelpCenter.Init, WeeklyLogger.Init
+    // AppsFlyer.EarlyInit
+    Try("Zorv.Ostrel.Tools.NotificationManager", "Init", &Tools::NotificationManager::Init);
+    // PenaltyManager.Init, FastConversionTracker.Init, DeeplinkManager.Init, SessionSummarizer.Init,
+    // UserClassification.Init, NativeDataManager.Init, HelpCenter.Init, WeeklyLogger.Init
 
     // Phones wait for the consent flow to end the post-privacy stage; elsewhere there is no flow. Not
     // through Try: the stage guards its own steps.

@@ -15,9 +15,11 @@
 #include "runtime/Exception.h"
 #include "sdk/admin/SuperUser.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/core/BaseMonoManager.h"
 #include "sdk/core/DebugConsole.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/ReflectionHelper.h"
+#include "sdk/device/NotificationManager.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 namespace {
@@ -46,6 +48,9 @@ protected:
     }
     static void ResetAll() {
         Initializer::ResetForTests();
+        // The late stage initializes the notifications once per run; each test starts before it.
+        Tools::NotificationManager::ResetForTests();
+        BaseMonoManager::ResetForTests();
         Admin::SuperUser::ResetForTests();
         DebugConsole::ResetForTests();
         Analytics::ResetForTests();

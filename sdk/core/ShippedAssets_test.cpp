@@ -56,13 +56,15 @@ TEST_F(ShippedAssetsTest, EveryAssetLoadsWithoutErrorOrWarning) {
     EXPECT_TRUE(resources.AdsAvailable);
     EXPECT_EQ(screenShots.MenuSceneName, "Menu");
 
-    // Every template the assets name exists.
+    // Every template the assets name exists. The game's admin page is the game's template, which this
+    // program does not link; the game's tests resolve it.
+    EXPECT_EQ(developer.CustomAdminPanel.name, "CustomAdminPanel");
     for (const auto* templateField :
          {&resources.AdminPanel, &resources.AdminPanelButton, &resources.ScreenShotButton,
           &resources.HeaderArea, &resources.Canvas, &resources.LoadingBlocker, &resources.SafeArea,
           &resources.BannerArea, &resources.ForceUpdateImmediate, &resources.PrivacyPanel,
-          &resources.PrivacyPopup, &resources.FaqPanel, &developer.CustomAdminPanel,
-          &developer.CustomPrivacyTemplate, &developer.CustomPrivacyPopup, &developer.CustomUpdateTemplate}) {
+          &resources.PrivacyPopup, &resources.FaqPanel, &developer.CustomPrivacyTemplate,
+          &developer.CustomPrivacyPopup, &developer.CustomUpdateTemplate}) {
         if (templateField->IsSet()) {
             EXPECT_NE(templateField->Resolve(), nullptr) << templateField->name;
         }
