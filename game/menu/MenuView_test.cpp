@@ -84,8 +84,7 @@ TEST_F(MenuViewTest, EachButtonOpensItsScreenOnlyWhenItMay) {
         {"OnlineButton", true, true, false, GameMode::Online, "GameplayMPLobbyPopup", false, 0},
         {"OnlineButton", false, true, true, std::nullopt, "", true, 0},
         {"OnlineButton", true, false, true, std::nullopt, "", true, 0},
-        // The leaderboards have no screen yet: online, the press only says so.
-        {"LeaderboardButton", true, true, true, std::nullopt, "", true, 1},
+        {"LeaderboardButton", true, true, true, std::nullopt, "LeaderboardMenuPopup", true, 0},
         {"LeaderboardButton", false, true, true, std::nullopt, "", true, 0},
         {"LeaderboardButton", true, false, true, std::nullopt, "", true, 0},
         {"SoloButton", false, false, true, GameMode::Solo, "GameplaySPLobbyPopup", true, 0},

@@ -137,9 +137,8 @@ Engine::Ref<ProfilePopup> PopupController::OpenProfile(std::optional<std::string
     return OpenPopup(_profileTemplate, ProfilePopupModel{std::move(otherUserID).value_or(std::string())});
 }
 
-Engine::Ref<Popup> PopupController::OpenLeaderboardMenu() {
-    Engine::Console::Warning("PopupController: the leaderboard menu has no screen yet; nothing opens");
-    return nullptr;
+Engine::Ref<LeaderboardMenuPopup> PopupController::OpenLeaderboardMenu() {
+    return OpenPopup(_leaderboardMenuTemplate);
 }
 
 void PopupController::OpenLoading(const void* source) {

@@ -20,6 +20,9 @@
 #include "engine/ui/AnimationCurve.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/language/LanguageSelectionPopup.h"
+#include "game/leaderboard/LeaderboardGameTypePopup.h"
+#include "game/leaderboard/LeaderboardMenuPopup.h"
+#include "game/leaderboard/LeaderboardRatingPopup.h"
 #include "game/lobby/GameplayIntroPopup.h"
 #include "game/lobby/GameplayMPLobbyPopup.h"
 #include "game/lobby/GameplaySPLobbyPopup.h"
@@ -122,8 +125,14 @@ public:
     Engine::Ref<AchievementsPopup> OpenAchievements() { return OpenPopup(_achievementsTemplate); }
     // Another player's profile by id; none or an empty id opens the player's own.
     Engine::Ref<ProfilePopup> OpenProfile(std::optional<std::string> otherUserID);
-    // The leaderboards have no screen yet: one console warning, and nothing opens (null).
-    Engine::Ref<Popup> OpenLeaderboardMenu();
+    // The leaderboard menu, and from it the rating list and the list of LeaderboardMenuPopup's game type.
+    Engine::Ref<LeaderboardMenuPopup> OpenLeaderboardMenu();
+    Engine::Ref<LeaderboardRatingPopup> OpenLeaderboardRating() {
+        return OpenPopup(_leaderboardRatingTemplate);
+    }
+    Engine::Ref<LeaderboardGameTypePopup> OpenLeaderboardGameType() {
+        return OpenPopup(_leaderboardGameTypeTemplate);
+    }
     Engine::Ref<GameplayIntroPopup> OpenGameplayIntro() { return OpenPopup(_gameplayIntroTemplate); }
     Engine::Ref<GameplayMPLobbyPopup> OpenGameplayMPLobby() { return OpenPopup(_gameplayMPLobbyTemplate); }
     Engine::Ref<GameplaySPLobbyPopup> OpenGameplaySPLobby() { return OpenPopup(_gameplaySPLobbyTemplate); }
@@ -194,6 +203,15 @@ public:
     void SetGameResultTemplate(Engine::Template<GameResultPopup> value) {
         _gameResultTemplate = std::move(value);
     }
+    void SetLeaderboardMenuTemplate(Engine::Template<LeaderboardMenuPopup> value) {
+        _leaderboardMenuTemplate = std::move(value);
+    }
+    void SetLeaderboardRatingTemplate(Engine::Template<LeaderboardRatingPopup> value) {
+        _leaderboardRatingTemplate = std::move(value);
+    }
+    void SetLeaderboardGameTypeTemplate(Engine::Template<LeaderboardGameTypePopup> value) {
+        _leaderboardGameTypeTemplate = std::move(value);
+    }
     const Engine::Ref<Engine::GameObject>& Loading() const { return _loading; }
     void SetLoading(Engine::Ref<Engine::GameObject> loading) { _loading = std::move(loading); }
 
@@ -239,6 +257,10 @@ private:
     Engine::Template<GameplayMPLobbyPopup> _gameplayMPLobbyTemplate = GameplayMPLobbyPopup::Template();
     Engine::Template<GameplaySPLobbyPopup> _gameplaySPLobbyTemplate = GameplaySPLobbyPopup::Template();
     Engine::Template<GameResultPopup> _gameResultTemplate = GameResultPopup::Template();
+    Engine::Template<LeaderboardMenuPopup> _leaderboardMenuTemplate = LeaderboardMenuPopup::Template();
+    Engine::Template<LeaderboardRatingPopup> _leaderboardRatingTemplate = LeaderboardRatingPopup::Template();
+    Engine::Template<LeaderboardGameTypePopup> _leaderboardGameTypeTemplate =
+        LeaderboardGameTypePopup::Template();
     Engine::AnimationCurve _animationCurve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     std::vector<Engine::Ref<Popup>> _popupStack;
     std::unordered_set<const void*> _loaderSources;

@@ -272,6 +272,20 @@ TEST_F(AssetGeneratorTest, ScreenSpritesCarryTheirOwnColoursAtTheirSlices) {
         {"ui/row_label_classic", 80, 72, label, 0x3D8BFF, Shading::Flat},
         {"ui/row_label_rationalist", 80, 72, label, 0x1F9D61, Shading::Flat},
         {"ui/row_label_idealist", 80, 72, label, 0xFF4F64, Shading::Flat},
+        // The leaderboards' own rows in the type's colour, and the period bar with its selected third
+        // violet and the other thirds white.
+        {"ui/row_self_classic", 84, 84, panel, 0x3D8BFF, Shading::Flat},
+        {"ui/row_self_rationalist", 84, 84, panel, 0x1F9D61, Shading::Flat},
+        {"ui/row_self_idealist", 84, 84, panel, 0xFF4F64, Shading::Flat},
+        {"ui/navbar_0", 1053, 120, none, 0x7B4DFF, Shading::Flat, {175, 60}},
+        {"ui/navbar_0", 1053, 120, none, 0xFFFFFF, Shading::Flat, {526, 60}},
+        {"ui/navbar_0", 1053, 120, none, 0xFFFFFF, Shading::Flat, {877, 60}},
+        {"ui/navbar_1", 1053, 120, none, 0xFFFFFF, Shading::Flat, {175, 60}},
+        {"ui/navbar_1", 1053, 120, none, 0x7B4DFF, Shading::Flat, {526, 60}},
+        {"ui/navbar_1", 1053, 120, none, 0xFFFFFF, Shading::Flat, {877, 60}},
+        {"ui/navbar_2", 1053, 120, none, 0xFFFFFF, Shading::Flat, {175, 60}},
+        {"ui/navbar_2", 1053, 120, none, 0xFFFFFF, Shading::Flat, {526, 60}},
+        {"ui/navbar_2", 1053, 120, none, 0x7B4DFF, Shading::Flat, {877, 60}},
         // The profile: each avatar's face below its mark, the locked badge's face below the padlock and
         // the padlock's body beside the keyhole, the filled heart's middle, the outline's stroke at the
         // right lobe, each arrow's tip.

@@ -706,6 +706,35 @@ std::vector<SpriteAsset> SpriteArt::RowLabels() {
     return labels;
 }
 
+std::vector<SpriteAsset> SpriteArt::LeaderboardSelfRows() {
+    std::vector<SpriteAsset> rows;
+    for (const ObjectiveType& type : kObjectiveTypes)
+        rows.push_back(
+            RoundedRect(std::string("ui/row_self_") + type.name, kPanelRadius, Rgba::FromHex(type.color)));
+    return rows;
+}
+
+std::vector<SpriteAsset> SpriteArt::NavBars() {
+    // The selection sits 4 units inside the track, so a thin white rim stays round it.
+    const float width = kNavBarWidth * kUnit, height = kNavBarHeight * kUnit, inset = 4 * kUnit;
+    const float third = width / kNavBarSegments;
+    const Rgba selected = Rgba::FromHex(0x7B4DFF);
+    std::vector<SpriteAsset> bars;
+    for (int index = 0; index < kNavBarSegments; ++index) {
+        SpriteAsset sprite{"ui/navbar_" + std::to_string(index), Raster(Px(width), Px(height)), {}};
+        Raster& r = sprite.raster;
+        r.Paint(kWhite, [&](float x, float y) { return EdgeCoverage(FullBox(r, {x, y}, height / 2)); });
+        const float left = third * static_cast<float>(index) + inset, right = left + third - 2 * inset;
+        const float halfHeight = height / 2 - inset;
+        r.Paint(selected, [&](float x, float y) {
+            return EdgeCoverage(Sdf::RoundedBox({x, y}, (left + right) / 2, height / 2, (right - left) / 2,
+                                                halfHeight, halfHeight));
+        });
+        bars.push_back(std::move(sprite));
+    }
+    return bars;
+}
+
 SpriteAsset SpriteArt::People() {
     // Two people side by side, the one behind a little higher and kept apart from the one in front.
     SpriteAsset sprite{"ui/people", Raster(Px(24 * kUnit), Px(24 * kUnit)), {}};
@@ -905,8 +934,8 @@ std::vector<SpriteAsset> SpriteArt::All() {
     for (SpriteAsset& cell : Cells()) all.push_back(std::move(cell));
     for (SpriteAsset& objective : Objectives()) all.push_back(std::move(objective));
     for (SpriteAsset& bar : Bars()) all.push_back(std::move(bar));
-    for (auto* group :
-         {&TypeBadges, &TimerIcons, &ResultRows, &LevelBadges, &Cups, &BottomAreas, &RowLabels, &MenuIcons}) {
+    for (auto* group : {&TypeBadges, &TimerIcons, &ResultRows, &LevelBadges, &Cups, &BottomAreas, &RowLabels,
+                        &LeaderboardSelfRows, &NavBars, &MenuIcons}) {
         for (SpriteAsset& sprite : group()) all.push_back(std::move(sprite));
     }
     all.push_back(People());

@@ -64,6 +64,15 @@ public:
     static std::vector<SpriteAsset> BottomAreas();
     // "ui/row_label_<type>": a 24-unit capsule in the type's colour.
     static std::vector<SpriteAsset> RowLabels();
+    // "ui/row_self_<type>": the player's own leaderboard row, the panel's shape and slices in the type's
+    // colour.
+    static std::vector<SpriteAsset> LeaderboardSelfRows();
+    // "ui/navbar_0" .. "ui/navbar_2": the leaderboard's period bar, kNavBarWidth by kNavBarHeight units, a
+    // white capsule with the selected third as a violet capsule inside it. Drawn at the bar's size.
+    static std::vector<SpriteAsset> NavBars();
+    static constexpr int kNavBarWidth = 351;
+    static constexpr int kNavBarHeight = 40;
+    static constexpr int kNavBarSegments = 3;
     // "ui/gear", "ui/trophy", "ui/speaker", "ui/note", "ui/vibration", "ui/question": the menu's and
     // settings' icons, white, 32 units.
     static std::vector<SpriteAsset> MenuIcons();

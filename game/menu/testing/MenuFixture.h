@@ -203,6 +203,7 @@ protected:
         if (dynamic_cast<const GameplayMPLobbyPopup*>(open)) return "GameplayMPLobbyPopup";
         if (dynamic_cast<const GameplaySPLobbyPopup*>(open)) return "GameplaySPLobbyPopup";
         if (dynamic_cast<const LanguageSelectionPopup*>(open)) return "LanguageSelectionPopup";
+        if (dynamic_cast<const LeaderboardMenuPopup*>(open)) return "LeaderboardMenuPopup";
         return "other";
     }
 
