@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "app/AppMain.h"
 #include "app/demo/ScriptRunTesting.h"
 #include "engine/Console.h"
+#include "engine/HeadlessHost.h"
+#include "game/popups/Toast.h"
 #include "game/round/GameConfig.h"
 #include "game/server/DataRequest.h"
 #include "sdk/ads/Ads.h"
@@ -43,7 +46,9 @@ protected:
         options.database = ":memory:";
         options.levelsFolder = (kRepository / "assets/levels").string();
         options.workerThreads = 4;
+        ConfigureServer(options);
         _server = std::make_unique<StandIn::GameServer>(options);
+        PrepareServer(*_server);
         ASSERT_NO_THROW(_server->Start());
         _endPointBefore = DataRequest::EndPoint;
         std::ofstream(_folder / "remote.json")
@@ -58,6 +63,10 @@ protected:
         ResetBetweenRuns();
     }
 
+    // For fixtures that serve other levels or run the stand-in on a clock of their own.
+    virtual void ConfigureServer(StandIn::GameServerOptions&) {}
+    virtual void PrepareServer(StandIn::GameServer&) {}
+
     // What one RunApp leaves behind that would change the next.
     static void ResetBetweenRuns() {
         Demo::Testing::ResetAfterRun();
@@ -65,17 +74,20 @@ protected:
         Zorv::Ostrel::Monetization::Ads::ResetForTests();
         Sdks::Analytics::TestControl::Reset();
         Zorv::Ostrel::Core::Log::ResetForTests();
+        Toast::ResetForTests();
     }
 
     // Runs `arguments` with the data folder and the remote configuration added; stderr lands in _errors.
-    int RunWithData(std::vector<std::string> arguments) {
+    // `configure` sees the host before it boots, as RunApp's does.
+    int RunWithData(std::vector<std::string> arguments,
+                    const std::function<void(Engine::HeadlessHost&)>& configure = {}) {
         for (const std::string& argument :
              {std::string("--data-dir"), (_folder / "data").string(), std::string("--remote-config"),
               (_folder / "remote.json").string()}) {
             arguments.push_back(argument);
         }
         ::testing::internal::CaptureStderr();
-        const int code = RunApp(arguments);
+        const int code = RunApp(arguments, configure);
         _errors = ::testing::internal::GetCapturedStderr();
         return code;
     }
