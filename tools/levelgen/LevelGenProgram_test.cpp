@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "tools/levelgen/LanguageBuild.h"
@@ -159,6 +161,97 @@ TEST_F(LevelGenProgramTest, VerifyFindsAMissingWordByReSolving) {
     EXPECT_EQ(Run({"--verify", (root_ / "out").string()}), 1);
 }
 
+// A language whose list cannot be re-solved is named with its package and both versions, and summed up
+// at the end; --require-lists turns each into a failure.
+TEST_F(LevelGenProgramTest, VerifyNamesEveryListItCannotReSolve) {
+    AddLanguage("en", 0, "abcde");
+    AddLanguage("bb", 1, "fghij");
+    ASSERT_EQ(Run({"--all"}), 0) << err_.str();
+    const std::string dir = (root_ / "out").string();
+    ASSERT_EQ(Run({"--verify", dir, "--require-lists"}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "");
+
+    // Same list, newer package: re-solved, and the version change is said.
+    std::ofstream(root_ / "status") << "Package: wtest\nVersion: 1.2-4\n";
+    ASSERT_EQ(Run({"--verify", dir, "--require-lists"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("bb: checked and re-solved"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("bb: wtest 1.2-4 installed, the manifest's is 1.2-3; the list is the same"),
+              std::string::npos)
+        << out_.str();
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* reason;  // what the note on bb says
+    };
+    const std::vector<Case> cases = {
+        {"changed list", [&] { std::ofstream(root_ / "dict" / "bb", std::ios::app) << "jihgf\n"; },
+         "bb: shape and paths checked; not re-solved: bb differs from the manifest's SHA-256 (wtest 1.2-4 "
+         "installed, the manifest's is 1.2-3)"},
+        {"missing list", [&] { fs::remove(root_ / "dict" / "bb"); },
+         "is not installed (wtest 1.2-4 installed, the manifest's is 1.2-3)"},
+        {"missing package",
+         [&] {
+             fs::remove(root_ / "dict" / "bb");
+             std::ofstream(root_ / "status") << "Package: other\nVersion: 9\n";
+         },
+         "is not installed (wtest not installed, the manifest's is 1.2-3)"},
+    };
+    const std::string list = LanguageBuild::ReadFile(root_ / "dict" / "bb");
+    const std::string status = LanguageBuild::ReadFile(root_ / "status");
+    for (const Case& c : cases) {
+        c.damage();
+        EXPECT_EQ(Run({"--verify", dir}), 0) << c.name << ": " << err_.str();
+        EXPECT_NE(out_.str().find(c.reason), std::string::npos) << c.name << ": " << out_.str();
+        EXPECT_NE(out_.str().find("en: checked and re-solved"), std::string::npos) << c.name;
+        EXPECT_NE(err_.str().find("warning: 1 of 2 languages not re-solved: bb (wtest)"), std::string::npos)
+            << c.name << ": " << err_.str();
+
+        EXPECT_EQ(Run({"--verify", dir, "--require-lists"}), 1) << c.name;
+        EXPECT_NE(err_.str().find("bb: not re-solved: "), std::string::npos) << c.name << ": " << err_.str();
+        EXPECT_NE(err_.str().find("1 of 2 languages not re-solved: bb (wtest)"), std::string::npos)
+            << c.name << ": " << err_.str();
+        EXPECT_NE(out_.str().find("verify: problems found"), std::string::npos) << c.name;
+
+        std::ofstream(root_ / "dict" / "bb", std::ios::binary | std::ios::trunc) << list;
+        std::ofstream(root_ / "status", std::ios::binary | std::ios::trunc) << status;
+    }
+    EXPECT_EQ(Run({"--verify", dir, "--require-lists"}), 0) << err_.str();
+    EXPECT_EQ(Run({"--all", "--require-lists"}), 2);
+}
+
+// A regeneration names the files it changed and, per language, a list or package version that differs
+// from the manifest it replaces.
+TEST_F(LevelGenProgramTest, RegenerationSaysWhatChangedAndWhy) {
+    AddLanguage("aa", 0, "abcde");
+    AddLanguage("bb", 1, "fghij");
+    ASSERT_EQ(Run({"--all"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("levelgen: changed: aa.json bb.json manifest.json"), std::string::npos)
+        << out_.str();
+    ASSERT_EQ(Run({"--all"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("levelgen: no file changed"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("previous manifest"), std::string::npos) << out_.str();
+
+    std::ofstream(root_ / "status") << "Package: wtest\nVersion: 1.2-4\n";
+    ASSERT_EQ(Run({"--all"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("aa: the same aa (wtest 1.2-3 then, 1.2-4 now)"), std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("levelgen: changed: manifest.json\n"), std::string::npos) << out_.str();
+
+    std::ofstream(root_ / "status") << "Package: wtest\nVersion: 1.3-1\n";
+    std::ofstream(root_ / "dict" / "bb", std::ios::app) << "jihgf\n";
+    ASSERT_EQ(Run({"--lang", "bb"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("bb: bb differs from the previous manifest's (wtest 1.2-4 then, 1.3-1 now)"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(out_.str().find("aa:"), std::string::npos) << out_.str();
+
+    // A damaged manifest to replace is not a reason to fail.
+    std::ofstream(root_ / "out" / "manifest.json") << R"({"languages": [{"code": 5}, 7, {"code": "aa"}]})";
+    ASSERT_EQ(Run({"--all"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("changed: manifest.json"), std::string::npos) << out_.str();
+}
+
 TEST_F(LevelGenProgramTest, AFailingLanguageWritesNothing) {
     AddLanguage("en", 0, "abcde");
     AddLanguage("bb", 1, "fghij");
@@ -177,6 +270,38 @@ TEST_F(LevelGenProgramTest, AFailingLanguageWritesNothing) {
     EXPECT_EQ(Run({"--all"}), 1);
     EXPECT_NE(err_.str().find("cannot read"), std::string::npos) << err_.str();
     EXPECT_EQ(Read("en.json"), en);
+}
+
+// scripts/levels and .ci/run install scripts/wordlists.txt: it must hold every config's package, or a
+// fresh machine cannot make or re-solve that language.
+TEST(LevelGenShipped, TheWordListFileNamesEveryConfigsPackage) {
+    std::ifstream file("scripts/wordlists.txt");
+    ASSERT_TRUE(file) << "run from the repository root";
+    std::set<std::string> listed;
+    for (std::string line; std::getline(file, line);) {
+        line = line.substr(0, line.find('#'));
+        line.erase(0, line.find_first_not_of(" \t"));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (!line.empty()) listed.insert(line);
+    }
+    std::set<std::string> wanted;
+    for (const LanguageConfig& config : LanguageConfig::LoadAll(LEVELGEN_LANGUAGES_DIR)) {
+        wanted.insert(config.package);
+        if (!config.namesDictionary.empty()) wanted.insert("wamerican");  // american-english
+    }
+    EXPECT_EQ(listed, wanted);
+
+    // The shipped manifest names the same package per language as its config.
+    auto manifest = nlohmann::json::parse(LanguageBuild::ReadFile("assets/levels/manifest.json"));
+    for (const LanguageConfig& config : LanguageConfig::LoadAll(LEVELGEN_LANGUAGES_DIR)) {
+        bool found = false;
+        for (const auto& entry : manifest["languages"]) {
+            if (entry["code"] != config.code) continue;
+            found = true;
+            EXPECT_EQ(entry["package"], config.package) << config.code;
+        }
+        EXPECT_TRUE(found) << config.code;
+    }
 }
 
 TEST(LanguageBuild, PackageVersionFromDpkgStatus) {

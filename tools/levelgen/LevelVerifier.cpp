@@ -129,7 +129,7 @@ std::vector<std::string> LevelVerifier::CheckLevelText(const std::string& text,
 bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
                                  const std::filesystem::path& languagesDir,
                                  const std::filesystem::path& dictionaryDir, std::ostream& out,
-                                 std::ostream& err) {
+                                 std::ostream& err, const Options& options) {
     std::vector<std::string> problems;
     Json manifest;
     try {
@@ -151,6 +151,7 @@ bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
     }
 
     std::set<std::string> codes;
+    std::vector<std::string> notReSolved;  // "<code> (<package>)"
     for (const Json& entry : manifest["languages"]) {
         if (!entry.is_object() || !entry.contains("code") || !entry["code"].is_string() ||
             !entry.contains("file") || !entry["file"].is_string() || !entry.contains("alphabet") ||
@@ -211,9 +212,30 @@ bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
                 }
             }
         }
+        // The package behind the list, as the manifest recorded it and as it is installed now.
+        std::string package = entry.contains("package") && entry["package"].is_string()
+                                  ? entry["package"].get<std::string>()
+                                  : (config ? config->package : std::string());
+        std::string madeWith = entry.contains("packageVersion") && entry["packageVersion"].is_string()
+                                   ? entry["packageVersion"].get<std::string>()
+                                   : std::string();
+        std::string installed = package.empty() || options.dpkgStatus.empty()
+                                    ? std::string()
+                                    : LanguageBuild::PackageVersion(options.dpkgStatus, package);
         if (!reason.empty()) {
+            if (!package.empty()) {
+                reason += " (" + package + " " +
+                          (installed.empty() ? "not installed" : installed + " installed") +
+                          ", the manifest's is " + (madeWith.empty() ? "unknown" : madeWith) + ")";
+            }
             out << code << ": shape and paths checked; not re-solved: " << reason << "\n";
+            notReSolved.push_back(code + (package.empty() ? "" : " (" + package + ")"));
+            if (options.requireLists) problems.push_back(code + ": not re-solved: " + reason);
             continue;
+        }
+        if (!installed.empty() && !madeWith.empty() && installed != madeWith) {
+            out << code << ": " << package << " " << installed << " installed, the manifest's is " << madeWith
+                << "; the list is the same\n";
         }
         std::size_t before = problems.size();
         try {
@@ -225,6 +247,12 @@ bool LevelVerifier::VerifyFolder(const std::filesystem::path& levelsDir,
     }
     if (!codes.count("en")) problems.push_back("manifest: English (\"en\") is missing");
     for (const std::string& problem : problems) err << problem << "\n";
+    if (!notReSolved.empty()) {
+        err << (options.requireLists ? "" : "warning: ") << notReSolved.size() << " of " << codes.size()
+            << " languages not re-solved:";
+        for (const std::string& name : notReSolved) err << " " << name;
+        err << "\n";
+    }
     return problems.empty();
 }
 
