@@ -1,10 +1,5 @@
 #include "tools/game_server/GameServer.h"
 
-#include <dirent.h>
-#include <httplib.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -23,6 +18,7 @@
 #include "tools/game_server/FaultPlan.h"
 #include "tools/game_server/GameService.h"
 #include "tools/game_server/GameStore.h"
+#include "tools/game_server/HttpListener.h"
 #include "tools/game_server/LevelCatalog.h"
 #include "tools/game_server/RequestParser.h"
 
@@ -41,6 +37,14 @@ double SystemSeconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// "udid" or "nudid" in any case, as sent or once decoded.
+bool IsIdName(std::string_view name) {
+    std::string decoded = RequestParser::PercentDecode(name).value_or(std::string(name));
+    std::transform(decoded.begin(), decoded.end(), decoded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return decoded == "udid" || decoded == "nudid";
+}
+
 // The target with the values of every id parameter replaced, so no log line carries a player id.
 std::string MaskTarget(std::string_view target) {
     auto mark = target.find('?');
@@ -57,7 +61,7 @@ std::string MaskTarget(std::string_view target) {
         first = false;
         auto equals = item.find('=');
         std::string_view name = item.substr(0, equals);
-        if (name == "udid" || name == "nudid")
+        if (IsIdName(name))
             masked += std::string(name) + "=***";
         else
             masked += item;
@@ -66,42 +70,6 @@ std::string MaskTarget(std::string_view target) {
     }
     if (masked.size() > 512) masked = masked.substr(0, 512) + "...";
     return masked;
-}
-
-// The accepted socket of a request, found by its two ports: the library hands handlers no socket, and
-// a held request must notice its client going away.
-int FindSocket(int localPort, int remotePort) {
-    DIR* folder = opendir("/proc/self/fd");
-    if (!folder) return -1;
-    int found = -1;
-    while (dirent* entry = readdir(folder)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') continue;
-        struct stat info {};
-        if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
-        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-        if (local.ss_family != AF_INET || peer.ss_family != AF_INET) continue;
-        auto* localIn = reinterpret_cast<sockaddr_in*>(&local);
-        auto* peerIn = reinterpret_cast<sockaddr_in*>(&peer);
-        if (ntohs(localIn->sin_port) == localPort && ntohs(peerIn->sin_port) == remotePort) {
-            found = static_cast<int>(fd);
-            break;
-        }
-    }
-    closedir(folder);
-    return found;
-}
-
-bool PeerClosed(int fd) {
-    if (fd < 0) return false;
-    char byte = 0;
-    ssize_t got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (got == 0) return true;
-    return got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
 }
 
 std::string MalformedBody(const std::string& operation) {
@@ -159,15 +127,14 @@ struct GameServer::State {
     mutable std::mutex clockMutex;
     Clock clock;
 
-    std::mutex storeMutex;  // the store and the service: one request at a time
+    std::mutex storeMutex;  // opening them, and the seed helpers; requests rely on the store's own locks
     std::unique_ptr<GameStore> store;
     std::unique_ptr<LevelCatalog> levels;
     std::unique_ptr<GameService> service;
 
     FaultPlan faults;
 
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
+    std::unique_ptr<HttpListener> server;
     int port = 0;
 
     mutable std::mutex mutex;  // everything below
@@ -215,10 +182,10 @@ struct GameServer::State {
         copy(entry.Text());
     }
 
-    void Serve(const httplib::Request& req, httplib::Response& res);
+    void Serve(const HttpRequest& req, HttpResponse& res);
 };
 
-void GameServer::State::Serve(const httplib::Request& req, httplib::Response& res) {
+void GameServer::State::Serve(const HttpRequest& req, HttpResponse& res) {
     auto started = SteadyClock::now();
     {
         std::lock_guard lock(mutex);
@@ -234,7 +201,8 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
     };
     auto fail = [&](int status, const std::string& message) {
         res.status = status;
-        res.set_content(message, "text/plain");
+        res.body = message;
+        res.contentType = "text/plain";
         finish(status);
     };
 
@@ -242,7 +210,7 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
     if (req.target.size() > RequestParser::kMaxTargetBytes)
         return fail(414, "error: target: longer than 4096 bytes");
     if (req.method != "GET") {
-        res.set_header("Allow", "GET");
+        res.headers.emplace_back("Allow", "GET");
         return fail(405, "error: method: only GET is served");
     }
     RequestError error;
@@ -269,7 +237,6 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
 
     std::optional<FaultRule> fault = faults.Next(operation);
     if (fault && fault->kind == FaultKind::Hold) {
-        int fd = FindSocket(req.local_port, req.remote_port);
         auto limit = started + std::chrono::duration_cast<SteadyClock::duration>(
                                    std::chrono::duration<double>(options.holdLimitSeconds));
         std::unique_lock lock(mutex);
@@ -277,7 +244,7 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
         std::uint64_t generation = releaseGeneration;
         bool gone = false;
         while (!stopping && releaseGeneration == generation && SteadyClock::now() < limit) {
-            if (PeerClosed(fd)) {
+            if (req.peerClosed && req.peerClosed()) {
                 gone = true;
                 break;
             }
@@ -304,15 +271,13 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
     if (fault && fault->kind == FaultKind::Malformed) {
         res.status = 200;
         bool html = operation != "stat.php" && operation != "syncAchievements.php";
-        res.set_content(MalformedBody(operation), html ? "text/html" : "text/plain");
+        res.body = MalformedBody(operation);
+        res.contentType = html ? "text/html" : "text/plain";
         return finish(200);
     }
 
-    ServiceAnswer answer;
-    {
-        std::lock_guard lock(storeMutex);
-        answer = service->Handle(*parsed, Now());
-    }
+    // The service takes the store's writer only for what writes; reads run beside each other.
+    ServiceAnswer answer = service->Handle(*parsed, Now());
     res.status = answer.status;
     if (fault && answer.status == 200) {
         switch (fault->kind) {
@@ -322,23 +287,16 @@ void GameServer::State::Serve(const httplib::Request& req, httplib::Response& re
             case FaultKind::MalformedTypes:
                 answer.body = MistypedBody(operation, answer.body);
                 break;
-            case FaultKind::Short: {
-                // Promise the whole body, send half, then the provider's failure closes the connection.
-                auto body = std::make_shared<std::string>(std::move(answer.body));
-                res.set_content_provider(body->size(), answer.contentType,
-                                         [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                             std::size_t half = body->size() / 2;
-                                             if (offset < half)
-                                                 sink.write(body->data() + offset, half - offset);
-                                             return false;
-                                         });
-                return finish(200);
-            }
+            case FaultKind::Short:
+                // Promise the whole body, send half, then close the connection.
+                res.cutInHalf = true;
+                break;
             default:
                 break;
         }
     }
-    res.set_content(answer.body, answer.contentType);
+    res.body = std::move(answer.body);
+    res.contentType = answer.contentType;
     finish(answer.status);
 }
 
@@ -356,56 +314,35 @@ void GameServer::Start() {
         std::lock_guard lock(s.mutex);
         s.stopping = false;
     }
-    s.server = std::make_unique<httplib::Server>();
-    std::size_t workers = std::max<std::size_t>(s.options.workerThreads, 2);
-    s.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    // One request per connection: no idle keep-alive connection keeps a worker, or Stop, waiting.
-    s.server->set_keep_alive_max_count(1);
-    s.server->set_read_timeout(5, 0);
-    s.server->set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
-        s.Serve(req, res);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    // Requests the library refuses itself (a request line beyond its own limit) still get our texts.
-    s.server->set_error_handler([&s](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        res.set_content(
-            res.status == 414 ? "error: target: longer than 4096 bytes" : "error: route: bad request",
-            "text/plain");
-        s.Log({"-", "-", res.status, 0, MaskTarget(req.target)});
-    });
-    int requested = s.options.port;
-    if (requested < 0 || requested > 65535) throw std::runtime_error("game_server: port out of range");
-    s.port = requested == 0 ? s.server->bind_to_any_port("127.0.0.1")
-                            : (s.server->bind_to_port("127.0.0.1", requested) ? requested : -1);
-    if (s.port <= 0) {
-        s.server.reset();
-        throw std::runtime_error("game_server: cannot listen on 127.0.0.1:" + std::to_string(requested));
-    }
-    // Stop must not come before the loop runs (it would not end it), nor may this wait outlive a loop that
-    // already ended.
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    s.thread = std::thread([&s, ended] {
-        s.server->listen_after_bind();
-        *ended = true;
-    });
-    while (!s.server->is_running() && !*ended) std::this_thread::yield();
+    HttpLimits limits;
+    limits.workerThreads = std::max<std::size_t>(s.options.workerThreads, 2);
+    limits.requestSeconds = s.options.requestSeconds;
+    limits.idleSeconds = s.options.idleSeconds;
+    auto server = std::make_unique<HttpListener>(
+        [&s](const HttpRequest& req, HttpResponse& res) { s.Serve(req, res); },
+        // Requests the HTTP layer refuses itself (a broken or oversized head) are logged like the rest.
+        [&s](int status, std::string_view target) {
+            s.Log({"-", "-", status, 0, MaskTarget(target)});
+        },
+        limits);
+    server->Start(s.options.port);  // throws "cannot listen on 127.0.0.1:<port>: in use" and the like
+    s.port = server->Port();
+    s.server = std::move(server);
 }
 
 void GameServer::Stop() {
     State& s = *state_;
-    if (!s.thread.joinable()) return;
+    if (!s.server) return;
     {
         std::lock_guard lock(s.mutex);
         s.stopping = true;
     }
     s.wake.notify_all();
-    s.server->stop();
-    s.thread.join();
+    s.server->Stop();
     s.server.reset();
 }
 
-bool GameServer::Running() const { return state_->thread.joinable(); }
+bool GameServer::Running() const { return state_->server != nullptr; }
 int GameServer::Port() const { return state_->port; }
 std::string GameServer::EndPoint() const { return "http://127.0.0.1:" + std::to_string(Port()) + "/{0}"; }
 

@@ -21,6 +21,8 @@ struct GameServerOptions {
     double lookaheadSeconds = 6;                 // the last seconds of a cycle serve the next round
     double holdLimitSeconds = 60;                // a held request answers 503 after this much real time
     std::size_t workerThreads = 32;              // held requests each keep one busy
+    double requestSeconds = 10;                  // from a request's first byte to its whole head
+    double idleSeconds = 5;                      // a connection with no request under way closes
 };
 
 enum class FaultKind {

@@ -18,6 +18,10 @@ ServiceAnswer Error(int status, const std::string& subject, const std::string& r
 ServiceAnswer JsonAnswer(const Json& json) { return {200, "application/json", json.dump()}; }
 ServiceAnswer TextAnswer(std::string text) { return {200, "text/plain", std::move(text)}; }
 
+// Thrown by a request answered on a snapshot that turns out to need the writer (a new player, a rating
+// change); it is then answered again in a transaction.
+struct NeedsWrite {};
+
 bool IsWrite(const std::string& operation) {
     return operation != "info.php" && operation != "stat.php" && operation != "getProfile.php" &&
            operation != "high.php";
@@ -74,28 +78,12 @@ int ClampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-double IdealistPoints(int longestWordTime) { return (90000.0 - longestWordTime) / 1000.0; }
-
 struct Totals {
     std::int64_t xp = 0;
     std::int64_t score[4] = {0, 0, 0, 0};  // by game mode 1..3
     double idealist = 0;
     int played[4] = {0, 0, 0, 0};
 };
-
-Totals Sum(const std::vector<SubmissionRow>& rows, double from) {
-    Totals totals;
-    for (const SubmissionRow& row : rows) {
-        if (row.time < from || row.gameMode < 1 || row.gameMode > 3) continue;
-        totals.xp += row.xp;
-        ++totals.played[row.gameMode];
-        if (row.gameMode == 1) totals.score[1] += row.classicScore;
-        if (row.gameMode == 2) totals.score[2] += row.totalWords;
-        if (row.gameMode == 3) totals.idealist += IdealistPoints(row.longestWordTime);
-    }
-    totals.score[3] = static_cast<std::int64_t>(std::llround(totals.idealist));
-    return totals;
-}
 
 }  // namespace
 
@@ -196,8 +184,13 @@ double GameService::NextMonthStart(double now) {
 
 std::string GameService::NewPublicId() {
     static const char* kHex = "0123456789abcdef";
-    std::uint64_t high = random_();
-    std::uint64_t low = random_();
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    {
+        std::lock_guard lock(randomMutex_);
+        high = random_();
+        low = random_();
+    }
     std::string id;
     for (int i = 0; i < 32; ++i) {
         std::uint64_t& word = i < 16 ? high : low;
@@ -220,8 +213,16 @@ ServiceAnswer GameService::Handle(const ParsedRequest& request, double now) {
     const LanguageLevels* language = levels_.Find(request.language);
     if (!language) return Error(404, "route", "unknown language");
     try {
+        // Reads answer on a snapshot of their own beside the writer; only what writes takes the writer.
+        if (!IsWrite(request.operation) || request.operation == "resultv2.php") {
+            try {
+                GameStore::Snapshot snapshot(store_);
+                return Dispatch(request, *language, now, false);
+            } catch (const NeedsWrite&) {
+            }
+        }
         GameStore::Transaction transaction(store_);
-        ServiceAnswer answer = Dispatch(request, *language, now);
+        ServiceAnswer answer = Dispatch(request, *language, now, true);
         if (answer.status == 200) transaction.Commit();
         return answer;
     } catch (const std::exception&) {
@@ -229,8 +230,8 @@ ServiceAnswer GameService::Handle(const ParsedRequest& request, double now) {
     }
 }
 
-ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const LanguageLevels& language,
-                                    double now) {
+ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const LanguageLevels& language, double now,
+                                    bool writable) {
     const std::string& op = request.operation;
     const std::string& code = language.code;
 
@@ -261,6 +262,7 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
     }
     auto ensureCaller = [&]() -> std::optional<ServiceAnswer> {
         if (caller) return std::nullopt;
+        if (!writable) throw NeedsWrite{};
         if (store_.PlayerCount(code) >= limits_.playersPerLanguage)
             return Error(503, "udid", "the language has no room for players");
         caller = EnsurePlayer(code, request.udid, now);
@@ -355,35 +357,29 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
         if (!mode) return rangeError("gamemode", 1, 3);
         if (auto failed = ensureCaller()) return *failed;
 
-        std::vector<SubmissionRow> rows = store_.RoundSubmissions(code, *gameId, *mode);
-        std::stable_sort(rows.begin(), rows.end(), [&](const SubmissionRow& a, const SubmissionRow& b) {
-            if (*mode == 1) return a.classicScore > b.classicScore;
-            if (*mode == 2) return a.totalWords > b.totalWords;
-            return a.longestWordTime < b.longestWordTime;
-        });
-        int total = static_cast<int>(rows.size());
+        int total = static_cast<int>(store_.RoundCount(code, *gameId, *mode));
         int myRank = -1;
-        for (int i = 0; i < total; ++i)
-            if (rows[static_cast<std::size_t>(i)].playerId == caller->id) myRank = i + 1;
         double rating = caller->rating;
-        if (myRank > 0) {
-            const SubmissionRow& mine = rows[static_cast<std::size_t>(myRank - 1)];
-            if (!mine.ratingApplied) {
+        std::optional<SubmissionRow> mine = store_.Submission(caller->id, *gameId);
+        if (mine && mine->gameMode == *mode) {
+            myRank = static_cast<int>(store_.RoundPlace(code, *mine));
+            if (!mine->ratingApplied) {
+                if (!writable) throw NeedsWrite{};
                 int change = total > 1 ? RatingChange(static_cast<double>(myRank - 1) / (total - 1)) : 0;
                 rating = std::max(0.0, rating + change);
                 store_.SetRating(caller->id, rating);
-                store_.MarkRatingApplied(mine.id);
+                store_.MarkRatingApplied(mine->id);
             }
         }
+        auto rows = store_.RoundTop(code, *gameId, *mode, kMaxResultRows);
         seen();
         Json results = Json::array();
-        for (int i = 0; i < total && i < kMaxResultRows; ++i) {
-            const SubmissionRow& row = rows[static_cast<std::size_t>(i)];
-            std::optional<PlayerRow> player = store_.FindById(row.playerId);
-            if (!player) continue;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SubmissionRow& row = rows[i].first;
+            const PlayerRow* player = &rows[i].second;
             Json item;
             item["classicScore"] = row.classicScore;
-            item["cup"] = Cup(i + 1);
+            item["cup"] = Cup(static_cast<int>(i) + 1);
             item["gameMode"] = row.gameMode;
             item["gameid"] = row.gameId;
             item["idealistScore"] = row.longestWordTime;
@@ -441,36 +437,26 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
             results.push_back(std::move(item));
         };
         if (*mode == 0) {
-            std::vector<PlayerRow> players = store_.PlayersByRating(code);
-            total = static_cast<int>(players.size());
-            for (int i = 0; i < total; ++i) {
-                const PlayerRow& player = players[static_cast<std::size_t>(i)];
-                if (player.id == caller->id) {
-                    rank = i + 1;
-                    score = TwoDecimals(player.rating);
-                }
-                if (i < kMaxLeaderboardRows) addRow(player, TwoDecimals(player.rating), i + 1);
-            }
+            total = static_cast<int>(store_.PlayerCount(code));
+            rank = static_cast<int>(store_.RatingPlace(code, caller->rating, caller->id));
+            score = TwoDecimals(caller->rating);
+            std::vector<PlayerRow> top = store_.TopByRating(code, kMaxLeaderboardRows);
+            for (std::size_t i = 0; i < top.size(); ++i)
+                addRow(top[i], TwoDecimals(top[i].rating), static_cast<int>(i) + 1);
         } else {
+            auto period = static_cast<PeriodFrame>(*frame);
             double from = *frame == 0 ? DayStart(now) : *frame == 1 ? WeekStart(now) : MonthStart(now);
-            double until = *frame == 0   ? from + 86400.0
-                           : *frame == 1 ? from + 7 * 86400.0
-                                         : NextMonthStart(now);
-            std::vector<PeriodScore> scores = store_.PeriodScores(code, *mode, from, until);
-            total = static_cast<int>(scores.size());
             auto text = [&](double value) {
                 return *mode == 3 ? TwoDecimals(value) : std::to_string(std::llround(value));
             };
-            for (int i = 0; i < total; ++i) {
-                const PeriodScore& entry = scores[static_cast<std::size_t>(i)];
-                if (entry.playerId == caller->id) {
-                    rank = i + 1;
-                    score = text(entry.score);
-                }
-                if (i < kMaxLeaderboardRows)
-                    if (auto player = store_.FindById(entry.playerId))
-                        addRow(*player, text(entry.score), i + 1);
+            total = static_cast<int>(store_.PeriodCount(code, *mode, period, from));
+            if (auto entry = store_.PeriodEntry(caller->id, *mode, period, from)) {
+                rank = static_cast<int>(store_.PeriodPlace(code, *mode, period, from, *entry));
+                score = text(entry->score);
             }
+            auto top = store_.PeriodTop(code, *mode, period, from, kMaxLeaderboardRows);
+            for (std::size_t i = 0; i < top.size(); ++i)
+                addRow(top[i].second, text(top[i].first.score), static_cast<int>(i) + 1);
         }
         Json json;
         json["rank"] = rank;
@@ -484,15 +470,25 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
         if (auto failed = ensureCaller()) return *failed;
         seen();
         const PlayerRow& player = *caller;
-        std::vector<SubmissionRow> rows = store_.PlayerSubmissions(player.id);
-        Totals all = Sum(rows, -1e300);
-        Totals day = Sum(rows, DayStart(now));
-        Totals week = Sum(rows, WeekStart(now));
-        Totals month = Sum(rows, MonthStart(now));
-        std::vector<PlayerRow> byRating = store_.PlayersByRating(code);
-        int rank = 0;
-        for (std::size_t i = 0; i < byRating.size(); ++i)
-            if (byRating[i].id == player.id) rank = static_cast<int>(i) + 1;
+        auto sum = [&](PeriodFrame frame, double from) {
+            Totals totals;
+            for (int type = 1; type <= 3; ++type) {
+                PeriodTotals period = store_.PlayerTotals(player.id, type, frame, from);
+                totals.xp += period.xp;
+                totals.played[type] = period.played;
+                if (type == 3)
+                    totals.idealist = period.score;
+                else
+                    totals.score[type] = static_cast<std::int64_t>(std::llround(period.score));
+            }
+            totals.score[3] = static_cast<std::int64_t>(std::llround(totals.idealist));
+            return totals;
+        };
+        Totals all = sum(PeriodFrame::AllTime, -1e300);
+        Totals day = sum(PeriodFrame::Day, DayStart(now));
+        Totals week = sum(PeriodFrame::Week, WeekStart(now));
+        Totals month = sum(PeriodFrame::Month, MonthStart(now));
+        int rank = static_cast<int>(store_.RatingPlace(code, player.rating, player.id));
         Json json;
         json["nick"] = player.nick;
         json["xp"] = player.xp;
@@ -550,10 +546,10 @@ ServiceAnswer GameService::Dispatch(const ParsedRequest& request, const Language
 
     if (op == "getudid.php") {
         const std::string& nick = request.Value("nick");
-        if (nick.empty()) return Error(400, "nick", "missing");
         if (auto failed = ensureCaller()) return *failed;
         seen();
-        if (auto udid = store_.ClaimLegacy(code, nick))
+        // An empty nick names no old-app player: a plain "no".
+        if (auto udid = nick.empty() ? std::nullopt : store_.ClaimLegacy(code, nick))
             return JsonAnswer(Json{{"status", true}, {"udid", *udid}});
         return JsonAnswer(Json{{"status", false}, {"udid", ""}});
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -44,7 +45,9 @@ public:
     GameService(GameStore& store, const LevelCatalog& levels, double lookaheadSeconds, std::uint64_t seed,
                 ServiceLimits limits = {});
 
-    // The whole request in one store transaction: anything but a 200 changes nothing.
+    // The whole request in one store transaction, anything but a 200 changing nothing; requests that only
+    // read ("info.php" of a known player, the leaderboards, profiles, results already rated) answer on a
+    // snapshot and take no lock. Safe to call from any number of threads at once.
     ServiceAnswer Handle(const ParsedRequest& request, double now);
 
     // The round "info.php" serves at `now`: the current one, or the next during the look-ahead.
@@ -68,12 +71,14 @@ public:
     std::string NewPublicId();
 
 private:
-    ServiceAnswer Dispatch(const ParsedRequest& request, const LanguageLevels& language, double now);
+    ServiceAnswer Dispatch(const ParsedRequest& request, const LanguageLevels& language, double now,
+                           bool writable);
 
     GameStore& store_;
     const LevelCatalog& levels_;
     double lookaheadSeconds_;
     ServiceLimits limits_;
+    std::mutex randomMutex_;
     std::mt19937_64 random_;
 };
 

@@ -1,11 +1,16 @@
 // The stand-in's SQLite store: players, submissions and old-app nicknames, one language apart from
-// another. Every statement is prepared with bound parameters; the caller serialises access.
+// another. Every statement is prepared once per connection with bound parameters. Safe from any thread:
+// writes go through one writer connection (a Transaction holds it; a call outside any session takes it
+// for that call), a Snapshot reads on a pooled connection of its own beside the writer (WAL). Ranks come
+// from indexes kept up to date on every write: the rating list and the "last seen" times in memory
+// (order-statistic trees), period sums and round counts in tables written with each submission.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace StandIn {
@@ -45,11 +50,24 @@ struct PeriodScore {
     double score = 0;
 };
 
+// One player's sums of one game mode over one period (submissions in the same transaction keep them).
+struct PeriodTotals {
+    double score = 0;  // Classic score, words, or (90000 - time) / 1000 summed in submission order
+    std::int64_t xp = 0;
+    int played = 0;
+    std::int64_t first = 0;  // the period's first submission of the mode: the tie-break, earlier first
+};
+
+// Leaderboard periods: a period is named by its frame and its start (UTC seconds), all-time by start 0.
+enum class PeriodFrame { Day = 0, Week = 1, Month = 2, AllTime = 3 };
+
 class GameStore {
 public:
     static constexpr int kSchemaVersion = 1;
 
-    // Opens (creating) the file or ":memory:", in WAL mode for files. Throws std::runtime_error.
+    // Opens (creating) the file or ":memory:", in WAL mode with synchronous NORMAL for files: a commit
+    // survives the process being killed at once after it, not a power loss. Builds the tables derived from
+    // submissions when they are missing. Throws std::runtime_error.
     explicit GameStore(const std::string& path);
     ~GameStore();
     GameStore(const GameStore&) = delete;
@@ -67,6 +85,20 @@ public:
         bool done_ = false;
     };
 
+    // A consistent read on a connection of its own, so readers never wait for the writer nor each other
+    // (":memory:" has one connection, so there it holds the writer for its scope). Only reads may run in it.
+    class Snapshot {
+    public:
+        explicit Snapshot(GameStore& store);
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+    private:
+        struct Lease;
+        std::unique_ptr<Lease> lease_;
+    };
+
     std::optional<PlayerRow> FindBySecret(const std::string& language, const std::string& udid);
     std::optional<PlayerRow> FindByPublic(const std::string& language, const std::string& publicId);
     std::optional<PlayerRow> FindByNick(const std::string& language, const std::string& nick);
@@ -76,6 +108,8 @@ public:
     PlayerRow CreatePlayer(const std::string& language, const std::string& udid, const std::string& publicId,
                            double now, const std::string& nick = "");
     std::int64_t PlayerCount(const std::string& language);
+    // "Last seen" lives in memory (loaded from the rows at open): a touch writes nothing durable, except
+    // inside a Transaction, whose commit also keeps it in the row.
     void Touch(std::int64_t playerId, double now);
     std::int64_t CountSeenSince(const std::string& language, double since);
     bool SetNick(std::int64_t playerId, const std::string& nick);  // false when another player has it
@@ -84,6 +118,9 @@ public:
     void SetRating(std::int64_t playerId, double rating);
     void SetSync(std::int64_t playerId, const std::string& achievements, const std::string& stats);
     std::vector<PlayerRow> PlayersByRating(const std::string& language);  // best first, then oldest
+    std::vector<PlayerRow> TopByRating(const std::string& language, int limit);
+    // 1 + the players of the language ahead of (rating, id) in the rating list.
+    std::int64_t RatingPlace(const std::string& language, double rating, std::int64_t id);
 
     void AddSubmission(const std::string& language, SubmissionRow& row);  // sets row.id
     std::optional<SubmissionRow> Submission(std::int64_t playerId, int gameId);
@@ -96,6 +133,26 @@ public:
     // submissions with from <= time < until; ties keep the order of each player's first submission.
     std::vector<PeriodScore> PeriodScores(const std::string& language, int gameMode, double from,
                                           double until);
+    // The same from the per-period totals: the best `limit`, how many there are, one player's entry and
+    // its place (1 + the entries ahead by score, then first submission).
+    std::vector<std::pair<PeriodScore, PlayerRow>> PeriodTop(const std::string& language, int gameMode,
+                                                             PeriodFrame frame, double start, int limit);
+    std::int64_t PeriodCount(const std::string& language, int gameMode, PeriodFrame frame, double start);
+    std::optional<PeriodTotals> PeriodEntry(std::int64_t playerId, int gameMode, PeriodFrame frame,
+                                            double start);
+    std::int64_t PeriodPlace(const std::string& language, int gameMode, PeriodFrame frame, double start,
+                             const PeriodTotals& entry);
+    // One player's totals of a mode over every period of `frame` starting at or after `from`, in order.
+    PeriodTotals PlayerTotals(std::int64_t playerId, int gameMode, PeriodFrame frame, double from);
+    // A round's submissions of one mode in results order (1 and 2 best score first, 3 shortest time
+    // first; ties by submission order): the first `limit` with their players, how many, and 1 + those
+    // ahead of `row`.
+    std::vector<std::pair<SubmissionRow, PlayerRow>> RoundTop(const std::string& language, int gameId,
+                                                              int gameMode, int limit);
+    std::int64_t RoundCount(const std::string& language, int gameId, int gameMode);
+    std::int64_t RoundPlace(const std::string& language, const SubmissionRow& row);
+    // The period a submission at `time` counts in.
+    static double PeriodStart(PeriodFrame frame, double time);
 
     // Adds an old-app nickname; one already known keeps its id and whether it was claimed.
     void AddLegacy(const std::string& language, const std::string& nick, const std::string& udid);

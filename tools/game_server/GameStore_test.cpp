@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace StandIn {
 namespace {
@@ -69,6 +70,81 @@ TEST_F(GameStoreFileTest, RefusesAnotherSchemaVersionAndBrokenFiles) {
     }
     EXPECT_THROW(GameStore{garbage}, std::runtime_error);
     EXPECT_THROW(GameStore{(folder / "no" / "folder" / "x.sqlite").string()}, std::runtime_error);
+}
+
+// A reader keeps its snapshot while the writer commits beside it, and the writer never waits for it.
+TEST_F(GameStoreFileTest, SnapshotsReadBesideTheWriter) {
+    GameStore store(path);
+    store.CreatePlayer("en", "first", "p1", 0);
+    {
+        GameStore::Snapshot snapshot(store);
+        ASSERT_TRUE(store.FindBySecret("en", "first"));
+        std::thread writer([&] {
+            GameStore::Transaction transaction(store);
+            store.CreatePlayer("en", "second", "p2", 0);
+            transaction.Commit();
+        });
+        writer.join();
+        EXPECT_FALSE(store.FindBySecret("en", "second"));  // committed after the snapshot began
+    }
+    EXPECT_TRUE(store.FindBySecret("en", "second"));
+}
+
+// Ranks and counts kept in memory follow commits and forget what a rollback undid.
+TEST(GameStoreTest, KeptRanksFollowCommitsAndRollbacks) {
+    GameStore store(":memory:");
+    PlayerRow a = store.CreatePlayer("en", "a", "pa", 100);
+    PlayerRow b = store.CreatePlayer("en", "b", "pb", 100);
+    store.SetRating(b.id, 1010);
+    {
+        GameStore::Transaction transaction(store);
+        store.SetRating(a.id, 2000);
+        store.CreatePlayer("en", "c", "pc", 500);
+        store.Touch(b.id, 500);
+        EXPECT_EQ(store.RatingPlace("en", 2000, a.id), 1);
+        EXPECT_EQ(store.PlayerCount("en"), 3);
+        EXPECT_EQ(store.CountSeenSince("en", 400), 2);
+    }
+    EXPECT_EQ(store.PlayerCount("en"), 2);
+    EXPECT_EQ(store.RatingPlace("en", 1010, b.id), 1);
+    EXPECT_EQ(store.RatingPlace("en", 1000, a.id), 2);
+    EXPECT_EQ(store.CountSeenSince("en", 400), 0);
+    // Ties keep the older player first; a place is 1 + those ahead, whoever asks.
+    store.SetRating(a.id, 1010);
+    EXPECT_EQ(store.RatingPlace("en", 1010, a.id), 1);
+    EXPECT_EQ(store.RatingPlace("en", 1010, b.id), 2);
+    EXPECT_EQ(store.RatingPlace("de", 1010, b.id), 1);
+}
+
+// "Last seen" is memory only outside a transaction: a round-info request of a known player commits nothing.
+TEST_F(GameStoreFileTest, TouchOutsideATransactionWritesNothing) {
+    GameStore store(path);
+    PlayerRow row = store.CreatePlayer("en", "me", "p", 10);
+    sqlite3* observer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &observer), SQLITE_OK);
+    auto dataVersion = [&] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(observer, "PRAGMA data_version", -1, &statement, nullptr);
+        sqlite3_step(statement);
+        auto version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return version;
+    };
+    auto before = dataVersion();
+    store.Touch(row.id, 200);
+    store.Touch(row.id, 300);
+    EXPECT_EQ(dataVersion(), before);
+    EXPECT_EQ(store.CountSeenSince("en", 250), 1);
+    {
+        GameStore::Transaction transaction(store);
+        store.Touch(row.id, 400);
+        transaction.Commit();
+    }
+    EXPECT_NE(dataVersion(), before);
+    sqlite3_close(observer);
+    GameStore again(path);
+    EXPECT_DOUBLE_EQ(again.FindById(row.id)->lastSeen, 400);
+    EXPECT_EQ(again.CountSeenSince("en", 350), 1);
 }
 
 TEST(GameStoreTest, NicksAndSubmissionsAreUnique) {
