@@ -32,6 +32,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
 #include "runtime/Number.h"
+#include "runtime/Text.h"
 #include "sdk/core/Initializer.h"
 #include "sdk/core/LoadTimer.h"
 #include "sdks/analytics/RemoteConfig.h"
@@ -85,9 +86,17 @@ public:
     using System::Exception::Exception;
 };
 
+// Every option's value: an empty one, or one with white space at either end (a quoting slip in a shell
+// script, say), is refused rather than read as a folder or a source that then silently does not exist.
 std::string NextValue(const std::vector<std::string>& arguments, std::size_t& index) {
-    if (index + 1 >= arguments.size()) throw UsageError(arguments[index] + " needs a value");
-    return arguments[++index];
+    const std::string& option = arguments[index];
+    if (index + 1 >= arguments.size()) throw UsageError(option + " needs a value");
+    const std::string& value = arguments[++index];
+    if (value.empty()) throw UsageError(option + " needs a value, not an empty text");
+    if (System::Text::TrimWhiteSpaceView(value).size() != value.size()) {
+        throw UsageError(option + " needs a value without white space at either end, not '" + value + "'");
+    }
+    return value;
 }
 
 template <class T>
@@ -200,9 +209,6 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.screenshotFolder = NextValue(arguments, i);
         } else if (argument == "--remote-config") {
             options.remoteConfig = NextValue(arguments, i);
-            if (options.remoteConfig->empty()) {
-                throw UsageError("--remote-config needs a JSON file's path or an http:// or https:// URL");
-            }
         } else if (argument == "--android") {
             options.android = true;
         } else if (argument == "--demo") {
@@ -239,7 +245,6 @@ Options Parse(const std::vector<std::string>& arguments) {
             options.demoSettings = true;
         } else if (argument == "--demo-level") {
             options.demo.level = NextValue(arguments, i);
-            if (options.demo.level.empty()) throw UsageError("--demo-level needs a level's id");
             options.demoSettings = true;
         } else if (argument == "--demo-seconds-left") {
             const std::string text = NextValue(arguments, i);

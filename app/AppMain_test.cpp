@@ -1,11 +1,15 @@
 #include "app/AppMain.h"
 
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -19,6 +23,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/Texture2D.h"
+#include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/host/ScenePath.h"
 #include "engine/java/AndroidJavaClass.h"
@@ -26,9 +31,11 @@
 #include "engine/java/JavaClassRegistry.h"
 #include "engine/render/Font.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/testing/ReadOnlyFolder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/player/PlayerPrefsManager.h"
 #include "runtime/Exception.h"
 #include "sdk/analytics/BaseRemoteConfigManager.h"
 #include "sdk/analytics/RemoteConfigManager.h"
@@ -155,6 +162,65 @@ TEST_F(AppMainTest, BadCommandLinesExitWithTwo) {
     }
 }
 
+// An empty or spaced value would otherwise name a folder or source that silently is not there: the run
+// never starts (no preference store is created in a data folder of that name).
+TEST_F(AppMainTest, EmptyAndSpacedOptionValuesAreUsageErrors) {
+    const struct {
+        const char* option;
+        std::string value;
+        const char* message;
+    } cases[] = {
+        {"--data-dir", "", "--data-dir needs a value, not an empty text"},
+        {"--data-dir", " ", "--data-dir needs a value without white space at either end, not ' '"},
+        {"--data-dir", " /tmp/data", "not ' /tmp/data'"},
+        {"--data-dir", "/tmp/data ", "not '/tmp/data '"},
+        {"--data-dir", "/tmp/data\n", "--data-dir needs a value without white space"},
+        {"--assets-dir", "", "--assets-dir needs a value, not an empty text"},
+        {"--assets-dir", "\tassets", "--assets-dir needs a value without white space"},
+        {"--remote-config", "", "--remote-config needs a value, not an empty text"},
+        {"--remote-config", " http://127.0.0.1:1/c", "--remote-config needs a value without white space"},
+        {"--remote-config", "remote.json\r", "--remote-config needs a value without white space"},
+        {"--script", "", "--script needs a value, not an empty text"},
+        {"--screenshot", "shots ", "--screenshot needs a value without white space"},
+        {"--language", " de", "--language needs a value without white space"},
+        {"--frames", " 3", "--frames needs a value without white space"},
+        {"--seconds", "2 ", "--seconds needs a value without white space"},
+        {"--fixed-delta", "", "--fixed-delta needs a value, not an empty text"},
+        {"--fps", "\v30", "--fps needs a value without white space"},
+        {"--size", "100x100 ", "--size needs a value without white space"},
+        {"--safe-area", " 0,0,0,0", "--safe-area needs a value without white space"},
+        {"--seed", " 7", "--seed needs a value without white space"},
+        {"--demo", "round ", "--demo needs a value without white space"},
+        {"--demo-level", "", "--demo-level needs a value, not an empty text"},
+        {"--demo-level", " 1", "--demo-level needs a value without white space"},
+        {"--data-dir", "/tmp/data\xC2\xA0", "--data-dir needs a value without white space"},
+        {"--remote-config", "\xE3\x80\x80remote.json", "--remote-config needs a value without white space"},
+    };
+    const auto spaced = std::filesystem::path(_dataFolder + " ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " '" + c.value + "'");
+        std::vector<std::string> arguments = {"--headless", "--frames", "1", "--fixed-delta", "0.015625"};
+        if (std::string(c.option) == "--frames" || std::string(c.option) == "--fixed-delta") {
+            arguments = {"--headless"};
+        }
+        arguments.insert(arguments.end(), {c.option, c.value});
+        if (std::string(c.option) != "--data-dir")
+            arguments.insert(arguments.end(), {"--data-dir", _dataFolder});
+        ::testing::internal::CaptureStderr();
+        const int code = RunApp(arguments);
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find("usage: app"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(_dataFolder));
+        EXPECT_FALSE(std::filesystem::exists(spaced));
+    }
+    // White space inside a value is the value's own.
+    const std::string inner = _dataFolder + "/a folder";
+    EXPECT_EQ(RunApp({"--headless", "--frames", "1", "--fixed-delta", "0.015625", "--data-dir", inner}), 0);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(inner) / "prefs.sqlite"));
+}
+
 TEST_F(AppMainTest, RemoteConfigNamesTheSourceAndTheUsageSaysItMustListEveryKey) {
     const std::string source = _dataFolder + "/remote.json";
     EXPECT_EQ(RunApp({"--headless", "--frames", "1", "--fixed-delta", "0.015625", "--data-dir", _dataFolder,
@@ -229,6 +295,146 @@ TEST_F(AppMainTest, ARunWithARemoteSourceFetchesAndStoresItsValues) {
               std::string::npos)
         << stored;
     EXPECT_NE(stored.find("online_languages\xE2\x88\xAB[]"), std::string::npos) << stored;
+}
+
+// A source that cannot be read, of each kind: the run goes on, and its fetch completes as failed with one
+// warning naming the source and why, then the remote configuration's "fetch failed" line. Root reads a
+// file of mode 000, so that row is left out then; a path through a regular file fails for anyone.
+TEST_F(AppMainTest, ARemoteSourceThatCannotBeReadCompletesTheFetchAsFailed) {
+    std::filesystem::create_directories(_dataFolder);
+    const std::filesystem::path folder = std::filesystem::path(_dataFolder) / "remote.json";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path regular = std::filesystem::path(_dataFolder) / "regular.json";
+    std::ofstream(regular) << R"({"online_languages": []})";
+    const std::filesystem::path locked = std::filesystem::path(_dataFolder) / "locked.json";
+    std::ofstream(locked) << R"({"online_languages": []})";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    // Bound and never listened on: every connection to it is refused, and nothing else can take it.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string refusing = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/config";
+    const struct {
+        const char* label;
+        std::string source;
+        std::string reason;
+        bool modeBound;
+    } cases[] = {
+        {"folder", folder.string(), "a folder, not a file", false},
+        {"through a file", (regular / "inner.json").string(), "cannot open the file: Not a directory", false},
+        {"no permission", locked.string(), "cannot open the file: Permission denied", true},
+        {"refused", refusing + "?key=s3cret", "no answer (", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.modeBound && ::geteuid() == 0) {
+            std::cout << "[ NOTE     ] row '" << c.label
+                      << "' left out: running as root, which reads a file of mode 000\n";
+            continue;
+        }
+        _console.Clear();
+        // The request is answered beside the frames: each frame waits a little for it (bounded), so the
+        // verdict does not hang on how fast the refusal arrives.
+        EXPECT_EQ(RunApp({"--headless", "--debug-build", "--frames", "128", "--fixed-delta", "0.015625",
+                          "--data-dir", _dataFolder, "--remote-config", c.source},
+                         [](Engine::HeadlessHost& host) {
+                             host.AddFrameHook([] {
+                                 if (Engine::WebRequest::ActiveCount() > 0)
+                                     Engine::WebRequest::WaitForActivity(20);
+                             });
+                         }),
+                  0);
+        const std::string named = c.source.substr(0, c.source.find('?'));
+        std::vector<std::string> warnings;
+        std::size_t warningAt = 0;
+        std::size_t failedAt = 0;
+        const auto entries = _console.Entries();
+        for (std::size_t at = 0; at < entries.size(); ++at) {
+            const auto& entry = entries[at];
+            if (entry.text.find("Remote config source") != std::string::npos) {
+                warnings.push_back(entry.text);
+                warningAt = at;
+                EXPECT_EQ(entry.channel, Engine::Console::Channel::Warning);
+            }
+            if (entry.text.find("OSTREL/DATA: Remote config fetch failed") != std::string::npos &&
+                failedAt == 0) {
+                failedAt = at;
+            }
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Remote config source " + named + " could not be read: " + c.reason, 0),
+                  0u)
+            << warnings[0];
+        EXPECT_EQ(warnings[0].find("s3cret"), std::string::npos) << warnings[0];
+        EXPECT_GT(failedAt, warningAt) << "no \"Remote config fetch failed\" after the warning";
+        EXPECT_EQ(Sdks::Analytics::RemoteConfig::LastFetchStatus(), Sdks::Analytics::FetchStatus::Failure);
+        Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+        Engine::World::Reset();
+        Sdks::Analytics::TestControl::Reset();
+        Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
+        Zorv::Ostrel::Core::Log::ResetForTests();
+    }
+    ::close(holder);
+}
+
+// A data folder the program may not write to: the game still starts, with the language and progress
+// the store holds, and the preference store says once that changes will not be kept. The folder is
+// read-only by its mode (and, for root, without the capabilities that pass over modes).
+TEST_F(AppMainTest, AReadOnlyDataFolderStartsWithTheStoredLanguageAndProgress) {
+    const std::vector<std::string> arguments = {"--headless",    "--debug-build", "--frames",   "128",
+                                                "--fixed-delta", "0.015625",      "--data-dir", _dataFolder};
+    ASSERT_EQ(RunApp(arguments), 0);
+    Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
+    Engine::World::Reset();
+    Sdks::Analytics::TestControl::Reset();
+    Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
+    Engine::PlayerPrefs::Open(_dataFolder);
+    PlayerPrefsManager::SetLanguage(PlayerPrefsManager::Language::German);
+    PlayerPrefsManager::SetXPCurrentLevel(345);
+    PlayerPrefsManager::SetTotalScore(GameType::Classic, 9876);
+    Engine::PlayerPrefs::Close();
+    const auto file = std::filesystem::path(_dataFolder) / "prefs.sqlite";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string storedBefore = read(file);
+
+    struct Seen {
+        PlayerPrefsManager::Language stored = PlayerPrefsManager::Language::Afrikaans;
+        std::int32_t xp = -1;
+        std::int32_t classic = -1;
+        int frames = 0;
+    } seen;
+    _console.Clear();
+    int code = -1;
+    {
+        Engine::Testing::ReadOnlyFolder readOnly(_dataFolder);
+        code = RunApp(arguments, [&seen](Engine::HeadlessHost& host) {
+            host.AddFrameHook([&seen] {
+                if (++seen.frames != 120) return;
+                seen.stored = PlayerPrefsManager::GetLanguage();
+                seen.xp = PlayerPrefsManager::GetXPCurrentLevel();
+                seen.classic = PlayerPrefsManager::GetTotalScore(GameType::Classic);
+            });
+        });
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen.frames, 128);
+    EXPECT_EQ(seen.stored, PlayerPrefsManager::Language::German);
+    EXPECT_EQ(seen.xp, 345);
+    EXPECT_EQ(seen.classic, 9876);
+    int notKept = 0;
+    for (const auto& line : _console.WarningLines()) {
+        notKept += line.find("changes will not be kept") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(notKept, 1);
+    EXPECT_EQ(read(file), storedBefore);
 }
 
 TEST_F(AppMainTest, BadSizesRatesAndSafeAreasAreRefusedWithAMessage) {

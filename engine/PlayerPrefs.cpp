@@ -1,7 +1,10 @@
 #include "engine/PlayerPrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +76,8 @@ bool IsDamageCode(int code) {
 
 struct Store {
     std::string path;
+    // Opened from a folder that refuses writes: the values are read, every write is refused.
+    bool readOnly = false;
     Database db;
     Statement upsert;
     Statement remove;
@@ -191,6 +196,63 @@ std::unique_ptr<Store> OpenStore(const std::string& path) {
     return store;
 }
 
+// Whether this process may create files in `folder`, by the effective permissions (so a privileged
+// process that has given up overriding them is told the truth) and the mount (EROFS).
+bool FolderRefusesWrites(const std::string& folder) {
+    const std::string checked = folder.empty() ? "." : folder;
+    std::error_code error;
+    if (!std::filesystem::is_directory(checked, error)) return false;
+    if (::faccessat(AT_FDCWD, checked.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// "file:" URI of a path, with the characters a URI gives meaning to escaped.
+std::string FileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || byte < 0x20 || byte >= 0x7F) {
+            uri += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// Opens and loads the file at `path` for reading only, or throws Damaged / IOException. A file in WAL
+// mode needs its shared-memory file, which a read-only folder cannot take: then it is read as immutable,
+// which is what a folder nobody may write to is.
+std::unique_ptr<Store> OpenReadOnlyStore(const std::string& path) {
+    auto store = std::make_unique<Store>();
+    store->path = path;
+    store->readOnly = true;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0) return store;
+    for (const bool immutable : {false, true}) {
+        sqlite3* raw = nullptr;
+        const std::string name = immutable ? FileUri(path) + "?immutable=1" : path;
+        int code = sqlite3_open_v2(
+            name.c_str(), &raw,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0), nullptr);
+        store->db.reset(raw);
+        if (code != SQLITE_OK) {
+            if (IsDamageCode(code)) throw Damaged{sqlite3_errstr(code)};
+            ThrowIo(raw, "open " + path);
+        }
+        sqlite3_extended_result_codes(raw, 1);
+        try {
+            store->values.clear();
+            LoadValues(*store);
+            return store;
+        } catch (const System::IOException&) {
+            if (immutable) throw;
+        }
+    }
+    return store;
+}
+
 // Moves the damaged file and its journal files aside under one time-stamped name.
 std::string SetAside(const std::string& path) {
     namespace fs = std::filesystem;
@@ -215,6 +277,15 @@ Store& Ensure() {
     if (!g_store) [[unlikely]]
         PlayerPrefs::Open(Application::DataFolder());
     return *g_store;
+}
+
+// A store opened read-only refuses every change, as a read-only file's store does.
+void RefuseIfReadOnly(const Store& store, const char* what) {
+    if (store.readOnly) {
+        throw System::IOException(std::string("Preferences: ") + what +
+                                  ": attempt to write a readonly database (the folder of " + store.path +
+                                  " is read-only)");
+    }
 }
 
 void Step(Store& store, sqlite3_stmt* statement, const char* what) {
@@ -244,6 +315,7 @@ void BindKey(Store& store, sqlite3_stmt* statement, std::string_view key) {
 template <typename Bind>
 void Write(std::string_view key, Value value, Bind bindValue) {
     Store& store = Ensure();
+    RefuseIfReadOnly(store, "write");
     sqlite3_stmt* statement = store.upsert.get();
     BindKey(store, statement, key);
     sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
@@ -273,19 +345,44 @@ const T* Find(std::string_view key) {
 void PlayerPrefs::Open(const std::string& folder) {
     Close();
     std::string path = (std::filesystem::path(folder) / kFileName).string();
+    std::error_code sizeError;
+    if (std::filesystem::is_regular_file(path, sizeError) &&
+        std::filesystem::file_size(path, sizeError) == 0 && !sizeError) {
+        // SQLite takes an empty file for an empty database; a store that was there and is gone says so.
+        Console::Warning("Preferences file " + path + " is empty (0 bytes): starting a new store.");
+    }
     try {
         Current() = OpenStore(path);
         return;
+    } catch (const System::IOException&) {
+        if (!FolderRefusesWrites(folder)) throw;
     } catch (const Damaged& damaged) {
-        std::string target = SetAside(path);
-        Console::Error("Preferences file " + path + " is damaged (" + damaged.reason + "); moved to " +
-                       target + " and starting empty.");
+        if (!FolderRefusesWrites(folder)) {
+            std::string target = SetAside(path);
+            Console::Error("Preferences file " + path + " is damaged (" + damaged.reason + "); moved to " +
+                           target + " and starting empty.");
+            try {
+                Current() = OpenStore(path);
+            } catch (const Damaged& again) {
+                throw System::IOException("Preferences: a new file at " + path +
+                                          " is unusable: " + again.reason);
+            }
+            return;
+        }
     }
+    // A folder this process may not write to: what is stored is still read, and every change refused.
     try {
-        Current() = OpenStore(path);
+        Current() = OpenReadOnlyStore(path);
     } catch (const Damaged& damaged) {
-        throw System::IOException("Preferences: a new file at " + path + " is unusable: " + damaged.reason);
+        // Nothing can be moved aside here: the store starts empty.
+        Console::Error("Preferences file " + path + " is damaged (" + damaged.reason +
+                       ") and its folder is read-only; starting empty.");
+        Current() = std::make_unique<Store>();
+        Current()->path = path;
+        Current()->readOnly = true;
     }
+    Console::Warning("Preferences folder " + folder +
+                     " is read-only: the stored preferences are read, but changes will not be kept.");
 }
 
 void PlayerPrefs::Close() { Current().reset(); }
@@ -335,6 +432,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     Store& store = Ensure();
     auto found = store.values.find(key);
     if (found == store.values.end()) return;
+    RefuseIfReadOnly(store, "delete");
     BindKey(store, store.remove.get(), key);
     Step(store, store.remove.get(), "delete");
     store.values.erase(found);
@@ -342,12 +440,14 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
     Store& store = Ensure();
+    RefuseIfReadOnly(store, "delete all");
     Step(store, store.removeAll.get(), "delete all");
     store.values.clear();
 }
 
 void PlayerPrefs::Save() {
     Store& store = Ensure();
+    if (store.readOnly) return;
     sqlite3_wal_checkpoint_v2(store.db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

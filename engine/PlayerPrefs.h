@@ -15,9 +15,11 @@ public:
     PlayerPrefs() = delete;
 
     // Opens <folder>/prefs.sqlite, closing the store that was open. A damaged file is renamed beside
-    // itself with a time stamp (never deleted), reported on the console, and an empty store starts.
-    // IOException when the file cannot be opened or created at all. Without a call, the first use
-    // opens the store in Application::DataFolder().
+    // itself with a time stamp (never deleted), reported on the console, and an empty store starts; a
+    // 0-byte file starts a new store with one warning. A folder this process may not write to (by
+    // permission or a read-only mount) opens the store read-only with one warning: what is stored reads
+    // as usual, and every change throws IOException. IOException when the file cannot be opened or
+    // created at all. Without a call, the first use opens the store in Application::DataFolder().
     static void Open(const std::string& folder);
     static void Close();
     static bool IsOpen();

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Console.h"
+#include "engine/testing/ReadOnlyFolder.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -252,6 +254,128 @@ TEST_F(PlayerPrefsTest, UnopenableFolderIsAnErrorNotDamage) {
     std::ofstream(_folder / "not a folder") << "x";
     EXPECT_THROW(PlayerPrefs::Open((_folder / "not a folder").string()), System::IOException);
     EXPECT_FALSE(PlayerPrefs::IsOpen());
+}
+
+// A folder that refuses writes: what is stored still reads, one warning says changes will not be kept,
+// and every change is refused as a read-only file's store refuses it, leaving memory and disk as they
+// were. The folder is made read-only by its mode (and, for root, without the capabilities that pass
+// over modes), so SQLite meets the kernel's own refusal.
+TEST_F(PlayerPrefsTest, AReadOnlyFolderOpensTheStoreReadOnly) {
+    PlayerPrefs::SetInt("level", 12);
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    PlayerPrefs::SetString("language", "German");
+    PlayerPrefs::Close();
+    {
+        Testing::ReadOnlyFolder readOnly(_folder);
+        ASSERT_FALSE(std::ofstream(_folder / "probe")) << "the folder still takes new files";
+        Console::Capture capture;
+        ASSERT_NO_THROW(PlayerPrefs::Open(_folder.string()));
+        ASSERT_EQ(capture.WarningLines().size(), 1u);
+        EXPECT_EQ(capture.WarningLines()[0], "Preferences folder " + _folder.string() +
+                                                 " is read-only: the stored preferences are read, but "
+                                                 "changes will not be kept.");
+        EXPECT_TRUE(capture.ErrorLines().empty());
+        EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+        EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+        EXPECT_EQ(PlayerPrefs::GetString("language"), "German");
+        std::vector<std::string> seen;
+        PlayerPrefs::SetWriteObserver([&seen](std::string_view key) { seen.emplace_back(key); });
+        EXPECT_THROW(PlayerPrefs::SetInt("level", 13), System::IOException);
+        EXPECT_THROW(PlayerPrefs::SetFloat("new", 1.0f), System::IOException);
+        EXPECT_THROW(PlayerPrefs::SetString("language", "French"), System::IOException);
+        EXPECT_THROW(PlayerPrefs::DeleteKey("volume"), System::IOException);
+        EXPECT_THROW(PlayerPrefs::DeleteAll(), System::IOException);
+        EXPECT_NO_THROW(PlayerPrefs::Save());
+        EXPECT_TRUE(seen.empty());
+        PlayerPrefs::SetWriteObserver({});
+        EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+        EXPECT_FALSE(PlayerPrefs::HasKey("new"));
+        EXPECT_EQ(PlayerPrefs::GetString("language"), "German");
+        EXPECT_TRUE(PlayerPrefs::HasKey("volume"));
+        try {
+            PlayerPrefs::SetInt("level", 14);
+        } catch (const System::IOException& error) {
+            EXPECT_NE(error.Message().find("Preferences: write: attempt to write a readonly database"),
+                      std::string::npos)
+                << error.Message();
+        }
+        PlayerPrefs::Close();
+        EXPECT_EQ(FilesInFolder(), std::vector<fs::path>{"prefs.sqlite"});
+    }
+    // Once the folder takes writes again, the store is as it was and takes them too.
+    Console::Capture capture;
+    PlayerPrefs::Open(_folder.string());
+    EXPECT_TRUE(capture.WarningLines().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+    EXPECT_TRUE(PlayerPrefs::HasKey("volume"));
+    PlayerPrefs::SetInt("level", 13);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 13);
+}
+
+// In a read-only folder nothing can be created: no store, an empty one, or a damaged one all read as
+// empty, refuse changes, and leave the folder as it was.
+TEST_F(PlayerPrefsTest, AReadOnlyFolderWithoutASoundStoreReadsEmpty) {
+    const struct {
+        const char* label;
+        std::optional<std::string> content;
+        const char* warning;
+        const char* error;
+    } cases[] = {
+        {"no file", std::nullopt, nullptr, nullptr},
+        {"0 bytes", std::string(), "is empty (0 bytes)", nullptr},
+        {"damaged", std::string("not a store at all, just text\n"), nullptr, "is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlayerPrefs::Close();
+        for (const auto& entry : fs::directory_iterator(_folder)) fs::remove_all(entry.path());
+        if (c.content) std::ofstream(_folder / "prefs.sqlite", std::ios::binary) << *c.content;
+        const std::vector<fs::path> before = FilesInFolder();
+        {
+            Testing::ReadOnlyFolder readOnly(_folder);
+            Console::Capture capture;
+            ASSERT_NO_THROW(PlayerPrefs::Open(_folder.string()));
+            const std::vector<std::string> warnings = capture.WarningLines();
+            ASSERT_EQ(warnings.size(), c.warning ? 2u : 1u);
+            if (c.warning) {
+                EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+            }
+            EXPECT_NE(warnings.back().find("changes will not be kept"), std::string::npos) << warnings.back();
+            ASSERT_EQ(capture.ErrorLines().size(), c.error ? 1u : 0u);
+            if (c.error) {
+                EXPECT_NE(capture.ErrorLines()[0].find(c.error), std::string::npos)
+                    << capture.ErrorLines()[0];
+            }
+            EXPECT_FALSE(PlayerPrefs::HasKey("anything"));
+            EXPECT_THROW(PlayerPrefs::SetInt("anything", 1), System::IOException);
+            EXPECT_FALSE(PlayerPrefs::HasKey("anything"));
+            PlayerPrefs::Close();
+            EXPECT_EQ(FilesInFolder(), before);
+        }
+    }
+}
+
+// SQLite takes a 0-byte file for an empty database: it is kept as the new store, and the log says so
+// once.
+TEST_F(PlayerPrefsTest, AZeroByteFileIsANewStoreAndTheLogSaysSoOnce) {
+    PlayerPrefs::Close();
+    fs::remove(_folder / "prefs.sqlite");
+    std::ofstream(_folder / "prefs.sqlite", std::ios::binary).flush();
+    ASSERT_EQ(fs::file_size(_folder / "prefs.sqlite"), 0u);
+    Console::Capture capture;
+    PlayerPrefs::Open(_folder.string());
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.WarningLines(),
+              std::vector<std::string>{"Preferences file " + (_folder / "prefs.sqlite").string() +
+                                       " is empty (0 bytes): starting a new store."});
+    EXPECT_FALSE(PlayerPrefs::HasKey("anything"));
+    PlayerPrefs::SetInt("fresh", 1);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
+    EXPECT_EQ(capture.Entries().size(), 1u);
+    // Nothing was set aside: the 0-byte file became the store.
+    for (const fs::path& name : FilesInFolder()) EXPECT_EQ(name.string().find("damaged"), std::string::npos);
 }
 
 TEST_F(PlayerPrefsTest, FirstUseOpensTheDataFolder) {

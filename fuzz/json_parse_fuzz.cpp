@@ -1,6 +1,6 @@
 // Arbitrary bytes through the lenient JSON reader: it returns a tree or throws FormatException, nothing
-// else, never reads past the text; the tree's written text reads back and then repeats itself, and
-// prettified text uglifies back to it.
+// else, never reads past the text; from valid UTF-8 every text it reads is valid UTF-8; the tree's written
+// text reads back and then repeats itself, and prettified text uglifies back to it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,21 @@ void Walk(const JsonObject& value) {
     }
 }
 
+// Every text in the tree, keys and values, is valid UTF-8 (for a text read from valid UTF-8).
+bool TextsAreValidUtf8(const JsonObject& value) {
+    if (value.Kind() == JsonObject::ValueKind::Text) return System::Text::IsValidUtf8(*value.StringValue());
+    if (value.Kind() == JsonObject::ValueKind::Array) {
+        for (const JsonObject& item : *value.ArrayValue()) {
+            if (!TextsAreValidUtf8(item)) return false;
+        }
+    } else if (value.Kind() == JsonObject::ValueKind::Object) {
+        for (const auto& [key, member] : *value.DictValue()) {
+            if (!System::Text::IsValidUtf8(key) || !TextsAreValidUtf8(member)) return false;
+        }
+    }
+    return true;
+}
+
 // The writer gives "-0" only for a real negative zero (integers never, other reals carry digits).
 bool HasNegativeZero(std::string_view written) {
     for (std::size_t at = written.find("-0"); at != std::string_view::npos; at = written.find("-0", at + 1)) {
@@ -57,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Walk(tree);
+    const bool validInput = System::Text::IsValidUtf8(text);
+    if (validInput) Require(TextsAreValidUtf8(tree));
     // Writing never fails for a parsed tree (the reader already bounds the depth), and pretty text
     // of it comes back to the compact text.
     const std::string written = OstrelJson::Serialize(tree);
@@ -72,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(tree.ToString() == written);
     const std::string second = OstrelJson::Serialize(OstrelJson::Deserialize(written));
     Require(OstrelJson::Serialize(OstrelJson::Deserialize(second)) == second);
-    if (System::Text::IsValidUtf8(text) && !HasNegativeZero(written)) Require(second == written);
+    if (validInput && !HasNegativeZero(written)) Require(second == written);
     return 0;
 }

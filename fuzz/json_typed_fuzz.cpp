@@ -1,6 +1,6 @@
 // Arbitrary bytes read as the all-kinds record: the reader returns a record or none, or throws one of the
-// codec's clean errors, never reads past the text; what it read writes without error, and a write-read-write
-// cycle repeats its text.
+// codec's clean errors, never reads past the text; from valid UTF-8 every text it reads is valid UTF-8; what
+// it read writes without error, and a write-read-write cycle repeats its text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +44,23 @@ bool HasNonFiniteWord(std::string_view written) {
     return false;
 }
 
+bool Valid(std::string_view text) { return System::Text::IsValidUtf8(text); }
+
+// Every text the record holds: its own, its parts', its nodes' and its maps' keys.
+bool TextsAreValidUtf8(const JsonAllKindsRecord& record) {
+    bool valid = Valid(record.text) && (!record.optionalText || Valid(*record.optionalText)) &&
+                 Valid(record.part.label) && Valid(std::get<1>(record.triple)) &&
+                 (!record.node || Valid(record.node->name));
+    for (const std::string& word : record.words) valid = valid && Valid(word);
+    for (const auto& part : record.parts) valid = valid && Valid(part.label);
+    for (const auto& [key, count] : record.counts) valid = valid && Valid(key);
+    for (const auto& [key, value] : record.sorted) valid = valid && Valid(key);
+    for (const std::string& tag : record.tags) valid = valid && Valid(tag);
+    for (const std::string& item : record.queue) valid = valid && Valid(item);
+    for (const auto& node : record.nodes) valid = valid && (!node || Valid(node->name));
+    return valid;
+}
+
 std::shared_ptr<JsonAllKindsRecord> Read(std::string_view text) {
     return OstrelJson::Deserialize<std::shared_ptr<JsonAllKindsRecord>>(text);
 }
@@ -67,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!record) return 0;
+    if (Valid(text)) Require(TextsAreValidUtf8(*record));
     const std::string first = OstrelJson::Serialize(record);
     // NaN and infinities are written as the words NaN and Infinity, which the tree reader does not take
     // back (the container holding one reads as none), so such a text starts no cycle.

@@ -31,7 +31,10 @@ public:
     class UnsafeFiller;
 
     // Empty text gives none. Text that ends inside an object or array, a broken \u escape and nesting
-    // deeper than 512 levels throw System::FormatException; malformed containers read as none.
+    // deeper than 512 levels throw System::FormatException; malformed containers read as none. An unknown
+    // escape drops the backslash and the whole character after it. A number word without '.' is an
+    // integer when whole and in range (1e3 too), else the real it denotes (1e-2, 1E22), 0 when no finite
+    // double.
     static JsonObject Deserialize(std::string_view json);
 
     // Typed reading; the bodies are in OstrelJsonUnsafeConverter.h (Deserialize, ConvertTo) and

@@ -98,6 +98,19 @@ const char* FindQuoteOrBackslash(const char* p, const char* end) noexcept {
     return p;
 }
 
+// Past the continuation bytes that follow `lead` at p (up to three, as the lead announces); p itself for
+// a lead of one byte.
+const char* PastCodePoint(unsigned char lead, const char* p, const char* end) noexcept {
+    if (lead < 0xC0) return p;
+    for (int extra = lead >= 0xF0   ? 3
+                     : lead >= 0xE0 ? 2
+                                    : 1;
+         extra > 0 && p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80; --extra) {
+        ++p;
+    }
+    return p;
+}
+
 // 1e0 to 1e22: the powers of ten that a double holds exactly.
 constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -126,25 +139,35 @@ std::int32_t HexUnitAt(const char* p) noexcept {
     return unit;
 }
 
-JsonObject IntegerWord(std::string_view word) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error == std::errc() && end == word.data() + word.size()) return JsonObject(value);
-    // Trailing signs, exponents with a whole result and the like.
-    if (!System::Number::TryParse(word, value, System::NumberStyles::Any)) value = 0;
-    return JsonObject(value);
-}
-
-JsonObject RealWord(std::string_view word) {
+// The real a word denotes, or 0 when it denotes none or no finite double (out of range, the words for
+// infinity).
+double RealOfWord(std::string_view word) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size()) {
         if (!System::Number::TryParse(word, value, System::NumberStyles::Any)) value = 0.0;
     }
-    // Out of range (and the words for infinity) read as 0.
-    if (!std::isfinite(value)) value = 0.0;
-    return JsonObject(value);
+    return std::isfinite(value) ? value : 0.0;
 }
+
+bool HasExponent(std::string_view word) { return word.find_first_of("eE") != std::string_view::npos; }
+
+JsonObject IntegerWord(std::string_view word) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error == std::errc() && end == word.data() + word.size()) return JsonObject(value);
+    // Trailing signs, exponents with a whole result in range and the like.
+    if (System::Number::TryParse(word, value, System::NumberStyles::Any)) return JsonObject(value);
+    // Any other exponent is what standard writers print for small and large doubles (1e-2, 1E22): the
+    // real it denotes. This system's own writer always puts a '.' in an exponent form.
+    if (HasExponent(word)) {
+        const double real = RealOfWord(word);
+        if (real != 0.0) return JsonObject(real);
+    }
+    return JsonObject(std::int64_t{0});
+}
+
+JsonObject RealWord(std::string_view word) { return JsonObject(RealOfWord(word)); }
 
 // What a TailAllocator hands from allocate to construct: the map's capacity in, its slots' address out.
 // It only has to live until the map is built.
@@ -459,14 +482,7 @@ std::string_view OstrelJson::SafeParser::ReadText() {
     if (_cursor == _end) return std::string_view();
     // The opening character is one whole code point, whatever it is.
     const auto lead = static_cast<unsigned char>(*_cursor++);
-    if (lead >= 0xC0) {
-        for (int extra = lead >= 0xF0   ? 3
-                         : lead >= 0xE0 ? 2
-                                        : 1;
-             extra > 0 && _cursor < _end && (static_cast<unsigned char>(*_cursor) & 0xC0) == 0x80; --extra) {
-            ++_cursor;
-        }
-    }
+    _cursor = PastCodePoint(lead, _cursor, _end);
     // Most texts have no escape: they are read in place.
     const char* const start = _cursor;
     _cursor = FindQuoteOrBackslash(_cursor, _end);
@@ -535,7 +551,10 @@ void OstrelJson::SafeParser::AppendEscape(std::string& out) {
         case 'u':
             break;
         default:
-            return;  // an unknown escape is dropped with its backslash
+            // An unknown escape is dropped with its backslash: the whole character after it, as the
+            // opening character is read, so valid UTF-8 stays valid.
+            _cursor = PastCodePoint(static_cast<unsigned char>(escaped), _cursor, _end);
+            return;
     }
     const std::uint32_t unit = ReadHexUnit();
     if (unit >= 0xD800 && unit <= 0xDBFF && _end - _cursor >= 6 && _cursor[0] == '\\' && _cursor[1] == 'u') {

@@ -12,6 +12,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
+#include "runtime/Text.h"
 #include "sdk/data/OstrelJson.h"
 
 namespace {
@@ -130,22 +131,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseTable,
-    testing::Values(ParseCase{"-5", "int:-5"}, ParseCase{"5.", "real:5"}, ParseCase{"-", "int:0"},
-                    ParseCase{"1e400", "int:0"}, ParseCase{"1e3", "int:1000"}, ParseCase{"2e-1", "int:0"},
-                    ParseCase{"1e19", "int:0"}, ParseCase{"12-", "int:-12"}, ParseCase{"1.5e3", "real:1500"},
-                    ParseCase{"12abc", "int:0"}, ParseCase{"1.2.3", "real:0"}, ParseCase{"1.0e400", "real:0"},
-                    ParseCase{"-0.25", "real:-0.25"},
-                    ParseCase{"9223372036854775807", "int:9223372036854775807"},
-                    ParseCase{"9223372036854775808", "int:0"}, ParseCase{"-Infinity.", "real:0"},
-                    ParseCase{"[1.5,-2]", "[real:1.5,int:-2]"},
-                    // Where the one-pass reading of plain shapes hands over to the general one.
-                    ParseCase{"123456789012345678", "int:123456789012345678"},
-                    ParseCase{"-9223372036854775808", "int:-9223372036854775808"},
-                    ParseCase{"00012", "int:12"}, ParseCase{"-0", "int:0"}, ParseCase{"12\xC3\xA9", "int:0"},
-                    ParseCase{"[7\xC2\x85]", "[int:7]"}, ParseCase{"[7\xC2\xA9]", "[int:0]"},
-                    ParseCase{"1.5E+3", "real:1500"}, ParseCase{"1.5e", "real:0"},
-                    ParseCase{"1.25x", "real:0"}, ParseCase{"[2.5}", std::nullopt},
-                    ParseCase{"[-1.5e-3]", "[real:-0.0015]"}, ParseCase{"1.5-", "real:-1.5"}));
+    testing::Values(
+        ParseCase{"-5", "int:-5"}, ParseCase{"5.", "real:5"}, ParseCase{"-", "int:0"},
+        ParseCase{"1e400", "int:0"}, ParseCase{"1e3", "int:1000"}, ParseCase{"2e-1", "real:0.2"},
+        ParseCase{"1e19", "real:1E+19"}, ParseCase{"12-", "int:-12"}, ParseCase{"1.5e3", "real:1500"},
+        ParseCase{"12abc", "int:0"}, ParseCase{"1.2.3", "real:0"}, ParseCase{"1.0e400", "real:0"},
+        ParseCase{"-0.25", "real:-0.25"}, ParseCase{"9223372036854775807", "int:9223372036854775807"},
+        ParseCase{"9223372036854775808", "int:0"}, ParseCase{"-Infinity.", "real:0"},
+        ParseCase{"[1.5,-2]", "[real:1.5,int:-2]"},
+        // Where the one-pass reading of plain shapes hands over to the general one.
+        ParseCase{"123456789012345678", "int:123456789012345678"},
+        ParseCase{"-9223372036854775808", "int:-9223372036854775808"}, ParseCase{"00012", "int:12"},
+        ParseCase{"-0", "int:0"}, ParseCase{"12\xC3\xA9", "int:0"}, ParseCase{"[7\xC2\x85]", "[int:7]"},
+        ParseCase{"[7\xC2\xA9]", "[int:0]"}, ParseCase{"1.5E+3", "real:1500"}, ParseCase{"1.5e", "real:0"},
+        ParseCase{"1.25x", "real:0"}, ParseCase{"[2.5}", std::nullopt},
+        ParseCase{"[-1.5e-3]", "[real:-0.0015]"}, ParseCase{"1.5-", "real:-1.5"}));
 
 INSTANTIATE_TEST_SUITE_P(Strings, ParseTable,
                          testing::Values(ParseCase{R"("\u00e9")", "text:\xC3\xA9"},
@@ -170,6 +170,88 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{R"({"a")", std::nullopt}, ParseCase{"{true", std::nullopt},
                     ParseCase{"[\"abc", std::nullopt}, ParseCase{R"("\u12)", std::nullopt},
                     ParseCase{R"("\u12g4")", std::nullopt}, ParseCase{R"(["\ud83d\u12"])", std::nullopt}));
+
+// A backslash before a character it does not escape is dropped with the whole character, however many
+// bytes it takes: the text is the one without them, and valid UTF-8 stays valid UTF-8. Texts with
+// escapes are decoded apart from those read in place, so each sits before, between and after plain runs
+// of either length.
+TEST(SafeParser, AnUnknownEscapeDropsTheWholeCharacterAfterTheBackslash) {
+    const struct {
+        const char* label;
+        std::string character;
+    } cases[] = {
+        {"1 byte", "q"},
+        {"2 bytes", "\xC3\xA9"},
+        {"3 bytes", "\xE2\x82\xAC"},
+        {"4 bytes", "\xF0\x9F\x98\x80"},
+    };
+    const std::string longRun = "0123456789abcdefghij\xC3\xA9";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string escaped = "\\" + c.character;
+        const struct {
+            std::string text;
+            std::string expected;
+        } placements[] = {
+            {escaped + "b", "b"},
+            {"a" + escaped, "a"},
+            {"a" + escaped + "b", "ab"},
+            {longRun + escaped + longRun + escaped + escaped, longRun + longRun},
+            {escaped + "\\n" + escaped + "\\u00e9", "\n\xC3\xA9"},
+            {"\xC3\xA9" + escaped + "\xF0\x9F\x98\x80", "\xC3\xA9\xF0\x9F\x98\x80"},
+        };
+        for (const auto& placement : placements) {
+            ASSERT_TRUE(System::Text::IsValidUtf8(placement.text));
+            const JsonObject read = OstrelJson::Deserialize("[\"" + placement.text + "\",1]");
+            ASSERT_EQ(read.Kind(), Kind::Array) << placement.text;
+            ASSERT_EQ(read.ArrayValue()->size(), 2u) << placement.text;
+            const JsonObject& text = (*read.ArrayValue())[0];
+            ASSERT_EQ(text.Kind(), Kind::Text) << placement.text;
+            EXPECT_EQ(*text.StringValue(), placement.expected) << placement.text;
+            EXPECT_TRUE(System::Text::IsValidUtf8(*text.StringValue())) << placement.text;
+            EXPECT_EQ(Describe((*read.ArrayValue())[1]), "int:1") << placement.text;
+        }
+        // In a key too.
+        EXPECT_EQ(Describe(OstrelJson::Deserialize("{\"k" + escaped + "ey\":2}")), "{key=int:2}");
+    }
+    // A backslash before a cut-off character takes only what is there: the closing quote stays one.
+    EXPECT_EQ(Describe(OstrelJson::Deserialize("[\"a\\\xF0\x9F\",1]")), "[text:a,int:1]");
+    EXPECT_EQ(Describe(OstrelJson::Deserialize("[\"a\\\xE2\",1]")), "[text:a,int:1]");
+}
+
+// A number word without '.' but with an exponent: an integer when the result is whole and in range, the
+// real it denotes otherwise, and 0 only when that is no finite double.
+TEST(SafeParser, ExponentWordsReadAsTheNumberTheyDenote) {
+    const struct {
+        const char* word;
+        Kind kind;
+        double value;
+    } cases[] = {
+        {"1e3", Kind::Integer, 1000},  {"1E3", Kind::Integer, 1000},   {"0e1", Kind::Integer, 0},
+        {"-2e2", Kind::Integer, -200}, {"1e-2", Kind::Real, 0.01},     {"1E22", Kind::Real, 1e22},
+        {"1e19", Kind::Real, 1e19},    {"123e45", Kind::Real, 123e45}, {"-1e-7", Kind::Real, -1e-7},
+        {"5E-1", Kind::Real, 0.5},     {"1e+300", Kind::Real, 1e300},  {"1e400", Kind::Integer, 0},
+        {"-1e400", Kind::Integer, 0},  {"1e", Kind::Integer, 0},       {"1e-2x", Kind::Integer, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        for (const std::string& text :
+             {std::string(c.word), "[" + std::string(c.word) + "]", "{\"n\":" + std::string(c.word) + "}"}) {
+            const JsonObject read = OstrelJson::Deserialize(text);
+            JsonObject value = read;
+            if (read.Kind() == Kind::Array) value = (*read.ArrayValue())[0];
+            if (read.Kind() == Kind::Object) {
+                for (const auto& [key, member] : *read.DictValue()) value = member;
+            }
+            ASSERT_EQ(value.Kind(), c.kind) << text;
+            if (c.kind == Kind::Integer) {
+                EXPECT_EQ(value.LongValue(), static_cast<std::int64_t>(c.value)) << text;
+            } else {
+                EXPECT_EQ(value.DoubleValue(), c.value) << text;
+            }
+        }
+    }
+}
 
 TEST(SafeParser, EndOfTextErrorNamesTheOffset) {
     try {

@@ -82,6 +82,23 @@ RT_DEFINE_TYPE(Defaults, "Zorv.Tests.JsonRead.Defaults", "Tests.JsonRead") {
     RT_FIELD(mode);
 }
 
+class NumberFields {
+    RT_CLASS(NumberFields);
+
+public:
+    std::int32_t whole = 5;
+    std::int64_t wide = 5;
+    float single = 5.0f;
+    double real = 5.0;
+};
+RT_DEFINE_TYPE(NumberFields, "Zorv.Tests.JsonRead.NumberFields", "Tests.JsonRead") {
+    type.Attribute(JsonSerializable{});
+    RT_FIELD(whole);
+    RT_FIELD(wide);
+    RT_FIELD(single);
+    RT_FIELD(real);
+}
+
 struct Point {
     RT_STRUCT(Point);
 
@@ -283,6 +300,46 @@ TEST(UnsafeConverterTest, IntegerFieldsConvertInvariantlyAndFailToZero) {
         EXPECT_EQ(read->b, c.expected) << c.member;
         EXPECT_EQ(read->a, 5) << c.member;
     }
+}
+
+// Exponent words as standard writers print them, into each kind of number field: a real goes into an
+// integer field by the real-to-integer rule (0 when out of range), an integer or a real into a float or
+// double field as it is.
+TEST(UnsafeConverterTest, ExponentWordsReachNumberFieldsAsTheNumberTheyDenote) {
+    const struct {
+        const char* word;
+        std::int32_t whole;
+        std::int64_t wide;
+        float single;
+        double real;
+    } cases[] = {
+        {"1e3", 1000, 1000, 1000.0f, 1000.0},
+        {"1e-2", 0, 0, 0.01f, 0.01},
+        {"1E22", 0, 0, 1e22f, 1e22},
+        {"123e45", 0, 0, static_cast<float>(123e45), 123e45},
+        {"-1e-7", 0, 0, -1e-7f, -1e-7},
+        {"1e400", 0, 0, 0.0f, 0.0},
+        {"0e1", 0, 0, 0.0f, 0.0},
+        {"25e-1", 2, 2, 2.5f, 2.5},
+        {"35e-1", 4, 4, 3.5f, 3.5},
+        {"3e9", 0, 3000000000, 3e9f, 3e9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string word = c.word;
+        const auto read = Json::Deserialize<std::shared_ptr<NumberFields>>(
+            "{\"whole\":" + word + ",\"wide\":" + word + ",\"single\":" + word + ",\"real\":" + word + "}");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->whole, c.whole);
+        EXPECT_EQ(read->wide, c.wide);
+        EXPECT_EQ(read->single, c.single);
+        EXPECT_EQ(read->real, c.real);
+        // At the top level the same.
+        EXPECT_EQ(Json::Deserialize<double>(word), c.real);
+        EXPECT_EQ(Json::Deserialize<float>(word), c.single);
+    }
+    EXPECT_EQ(Json::Deserialize<std::int64_t>("1e3"), 1000);
+    EXPECT_EQ(Json::Deserialize<std::int32_t>("1e-2"), 0);
 }
 
 TEST(UnsafeConverterTest, ScalarsAtTheTopLevel) {

@@ -1,9 +1,10 @@
 #include "sdks/analytics/RemoteConfig.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -66,6 +67,17 @@ void Complete(FetchStatus status, const std::function<void(FetchStatus)>& comple
     if (completion) completion(status);
 }
 
+// The text of whatever was thrown, for a warning.
+std::string WhatOf(const std::exception_ptr& exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
 void Fail(const std::string& source, const std::string& reason,
           const std::function<void(FetchStatus)>& completion) {
     Engine::Console::Warning("Remote config source " + source + " could not be read: " + reason);
@@ -74,7 +86,14 @@ void Fail(const std::string& source, const std::string& reason,
 
 void Activate(const std::string& source, std::string_view text,
               const std::function<void(FetchStatus)>& completion) {
-    RemoteSourceReader::Result result = RemoteSourceReader::Read(text);
+    RemoteSourceReader::Result result;
+    try {
+        result = RemoteSourceReader::Read(text);
+    } catch (...) {
+        // Out of memory, say: the fetch still completes.
+        result = {};
+        result.error = "cannot be taken in: " + WhatOf(std::current_exception());
+    }
     if (!result.ok) {
         Fail(source, result.error, completion);
         return;
@@ -95,35 +114,103 @@ std::optional<std::string> EffectiveSource() {
     return std::nullopt;
 }
 
+// What went wrong with a request, as it may be logged: the transfer library's words name the host at most,
+// but should they hold a part of the URL that is never logged (its query, its credentials), none are.
+std::string LoggableError(const std::string& url, const std::string& error) {
+    constexpr const char* kGeneral = "connection error or time-out";
+    if (error.empty()) return kGeneral;
+    const std::size_t query = url.find_first_of("?#");
+    if (query != std::string::npos && error.find(url.substr(query)) != std::string::npos) return kGeneral;
+    const std::size_t hostStart = url.find("://");
+    if (hostStart == std::string::npos) return error;
+    const std::size_t at = url.substr(0, url.find('/', hostStart + 3)).rfind('@');
+    if (at != std::string::npos && at > hostStart &&
+        error.find(url.substr(hostStart + 3, at - hostStart - 3)) != std::string::npos) {
+        return kGeneral;
+    }
+    return error;
+}
+
 void FetchFromUrl(const std::string& url, double latency, std::function<void(FetchStatus)> completion) {
-    Engine::WebRequest request = Engine::WebRequest::Get(url);
-    request.SetTimeout(static_cast<double>(RemoteState::Current().settings.fetchTimeoutMilliseconds) /
-                       1000.0);
-    request.Send();
+    std::optional<Engine::WebRequest> sent;
+    std::string refused;
+    try {
+        Engine::WebRequest request = Engine::WebRequest::Get(url);
+        request.SetTimeout(static_cast<double>(RemoteState::Current().settings.fetchTimeoutMilliseconds) /
+                           1000.0);
+        request.Send();
+        sent = request;
+    } catch (...) {
+        refused = WhatOf(std::current_exception());
+    }
+    if (!sent) {
+        Internal::Dispatcher::Post(
+            [source = LoggableUrl(url), refused, completion = std::move(completion)] {
+                Fail(source, "the request could not be sent (" + refused + ")", completion);
+            },
+            latency);
+        return;
+    }
     Internal::Dispatcher::Post(
-        [request, source = LoggableUrl(url), completion = std::move(completion)] {
+        [request = *sent, url, completion = std::move(completion)] {
+            const std::string source = LoggableUrl(url);
             if (request.Result() == Engine::WebRequest::Result::Success) {
-                Activate(source, request.Text(), completion);
+                std::string text;
+                try {
+                    text = request.Text();
+                } catch (...) {
+                    Fail(source, "cannot read the answer: " + WhatOf(std::current_exception()), completion);
+                    return;
+                }
+                Activate(source, text, completion);
             } else if (request.Result() == Engine::WebRequest::Result::ProtocolError) {
                 Fail(source, "HTTP status " + std::to_string(request.ResponseCode()), completion);
             } else {
-                Fail(source, "no answer (connection error or time-out)", completion);
+                Fail(source, "no answer (" + LoggableError(url, request.Error()) + ")", completion);
             }
         },
-        latency, [request] { return request.IsDone(); });
+        latency, [request = *sent] { return request.IsDone(); });
+}
+
+// The whole file at `path`, or false with why not: it is missing, a folder, not permitted, or a read
+// failed part way. Never throws, so a fetch always completes.
+bool ReadSourceFile(const std::string& path, std::string& text, std::string& reason) {
+    try {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            reason = "a folder, not a file";
+            return false;
+        }
+        errno = 0;
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!file) {
+            reason = "cannot open the file: " + std::generic_category().message(errno);
+            return false;
+        }
+        char buffer[16384];
+        for (;;) {
+            const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get());
+            text.append(buffer, read);
+            if (read == sizeof buffer) continue;
+            if (std::ferror(file.get())) {
+                reason = "cannot read the file: " + std::generic_category().message(errno);
+                return false;
+            }
+            return true;
+        }
+    } catch (...) {
+        reason = "cannot read the file: " + WhatOf(std::current_exception());
+        return false;
+    }
 }
 
 void FetchFromFile(const std::string& path, double latency, std::function<void(FetchStatus)> completion) {
     Internal::Dispatcher::Post(
         [path, completion = std::move(completion)] {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) {
-                Fail(path, "cannot open the file", completion);
-                return;
-            }
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (in.bad()) {
-                Fail(path, "cannot read the file", completion);
+            std::string text;
+            std::string reason;
+            if (!ReadSourceFile(path, text, reason)) {
+                Fail(path, reason, completion);
                 return;
             }
             Activate(path, text, completion);

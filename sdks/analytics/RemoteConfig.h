@@ -37,9 +37,10 @@ public:
     static const RemoteConfigSettings& Settings();
 
     // Reads the source and activates its set; the completion gets the fetch's outcome (Success, Failure
-    // or Pending), which LastFetchStatus() then also reports. A source that cannot be read (missing,
-    // malformed, not an object, nested deeper than 256, an HTTP error or a time-out) fails the fetch with
-    // one warning naming the source (a URL without its query); values are never logged.
+    // or Pending), which LastFetchStatus() then also reports. A source that cannot be read (missing, a
+    // folder, not permitted, a failed read, malformed, not an object, nested deeper than 256, an HTTP
+    // error, a refused connection or a time-out) fails the fetch with one warning naming the source (a
+    // URL without its query) and the reason; values are never logged.
     static void FetchAndActivate(std::function<void(FetchStatus)> completion);
     static FetchStatus LastFetchStatus();
 

@@ -1,9 +1,14 @@
 #include "sdks/analytics/RemoteConfig.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -104,6 +109,53 @@ TEST_F(RemoteConfigTest, UnreadableSourceFailsOnceAndKeepsTheActiveSet) {
     RunToEnd();
     EXPECT_EQ(_result, FetchStatus::Failure);
     EXPECT_EQ(RemoteConfig::GetValue("kept"), "yes");
+}
+
+// A file source that exists in some form but cannot be read: the fetch still completes, as failed, with
+// one warning that names the path and why. Root reads a file whatever its mode, so the row that relies
+// on the mode is left out then; a path through a regular file fails to open for anyone.
+TEST_F(RemoteConfigTest, AFileSourceThatCannotBeReadCompletesTheFetchAsFailed) {
+    RemoteConfig::SetSource(SourceFile(R"({"kept":"yes"})"));
+    Fetch();
+    RunToEnd();
+    ASSERT_EQ(_result, FetchStatus::Success);
+    const std::filesystem::path folder = _folder / "a folder.json";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path regular = _folder / "regular.json";
+    WriteFile(regular, R"({"a":"1"})");
+    const std::filesystem::path locked = _folder / "locked.json";
+    WriteFile(locked, R"({"a":"1"})");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const struct {
+        const char* label;
+        std::filesystem::path path;
+        const char* reason;
+        bool modeBound;
+    } cases[] = {
+        {"folder", folder, "a folder, not a file", false},
+        {"through a file", regular / "inner.json", "cannot open the file: Not a directory", false},
+        {"missing", _folder / "missing.json", "cannot open the file: No such file or directory", false},
+        {"no permission", locked, "cannot open the file: Permission denied", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.modeBound && ::geteuid() == 0) {
+            std::cout << "[ NOTE     ] row '" << c.label
+                      << "' left out: running as root, which reads a file of mode 000\n";
+            continue;
+        }
+        _console.Clear();
+        RemoteConfig::SetSource(c.path.string());
+        Fetch();
+        RunToEnd();
+        EXPECT_EQ(_result, FetchStatus::Failure);
+        EXPECT_EQ(RemoteConfig::LastFetchStatus(), FetchStatus::Failure);
+        EXPECT_EQ(RemoteConfig::AllValues(), (Values{{"kept", "yes"}}));
+        EXPECT_TRUE(_console.ErrorLines().empty());
+        ASSERT_EQ(_console.WarningLines().size(), 1u);
+        EXPECT_EQ(_console.WarningLines()[0],
+                  "Remote config source " + c.path.string() + " could not be read: " + c.reason);
+    }
 }
 
 TEST_F(RemoteConfigTest, ChosenOutcomesApplyToTheNextFetchOnly) {
@@ -282,6 +334,49 @@ TEST_F(RemoteConfigHttpTest, HttpErrorAndTimeOutFailWithTheUrlLoggedWithoutItsQu
         EXPECT_EQ(warning.find("s3cret"), std::string::npos) << warning;
         EXPECT_EQ(warning.find("pw"), std::string::npos) << warning;
     }
+}
+
+// A port that is bound but never listened on refuses every connection, and no other program can take it
+// while the test holds it.
+TEST_F(RemoteConfigHttpTest, AUrlThatRefusesConnectionsCompletesTheFetchAsFailed) {
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    RemoteConfig::SetSettings({60000, 0}, {});
+    const struct {
+        const char* label;
+        std::string url;
+        const char* reason;
+    } cases[] = {
+        {"refused", "http://user:pw@127.0.0.1:" + port + "/config?token=s3cret", "no answer ("},
+        {"bad port", "http://127.0.0.1:99999/config?token=s3cret", "no answer ("},
+        {"no host", "http:///config?token=s3cret", "no answer ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        _console.Clear();
+        RemoteConfig::SetSource(c.url);
+        Fetch();
+        RunUntil([this] { return _result.has_value(); }, 30.0, 0.1f);
+        EXPECT_EQ(_result, FetchStatus::Failure);
+        EXPECT_TRUE(_console.ErrorLines().empty());
+        ASSERT_EQ(_console.WarningLines().size(), 1u);
+        const std::string warning = _console.WarningLines()[0];
+        const std::string named = c.url.substr(0, c.url.find('?'));
+        const std::string logged =
+            named.find('@') == std::string::npos ? named : "http://" + named.substr(named.find('@') + 1);
+        EXPECT_EQ(warning.rfind("Remote config source " + logged + " could not be read: " + c.reason, 0), 0u)
+            << warning;
+        EXPECT_EQ(warning.find("s3cret"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("pw"), std::string::npos) << warning;
+    }
+    ::close(holder);
 }
 
 }  // namespace
