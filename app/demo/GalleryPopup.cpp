@@ -140,10 +140,7 @@ void BuildList(Engine::Transform& parent, GalleryPopup& popup, float top, float 
 
 Engine::Template<GalleryPopup> MakeTemplate() {
     return Engine::Template<GalleryPopup>("GalleryPopup", [](Engine::GameObject& root) {
-        Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
-        rect->SetAnchorMin({0.0f, 0.0f});
-        rect->SetAnchorMax({1.0f, 1.0f});
-        rect->SetSizeDelta({0.0f, 0.0f});
+        UiKit::StretchRoot(root);
         Ref<GalleryPopup> popup = root.AddComponent<GalleryPopup>();
         Engine::Transform& parent = root.GetTransform();
         BuildBoard(parent);

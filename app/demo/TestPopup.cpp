@@ -26,10 +26,7 @@ constexpr float kRowHeight = 56.0f;
 
 Engine::Template<TestPopup> MakeTemplate() {
     return Engine::Template<TestPopup>("TestPopup", [](Engine::GameObject& root) {
-        Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
-        rect->SetAnchorMin({0.0f, 0.0f});
-        rect->SetAnchorMax({1.0f, 1.0f});
-        rect->SetSizeDelta({0.0f, 0.0f});
+        UiKit::StretchRoot(root);
         Ref<TestPopup> popup = root.AddComponent<TestPopup>();
 
         const float height = 64.0f + 3.0f * kRowHeight + 96.0f;

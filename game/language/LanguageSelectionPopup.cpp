@@ -37,10 +37,7 @@ constexpr float kSubmitArea = 92.0f;
 
 Engine::Template<LanguageSelectionPopup> MakeTemplate() {
     return Engine::Template<LanguageSelectionPopup>("LanguageSelectionPopup", [](Engine::GameObject& root) {
-        Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
-        rect->SetAnchorMin({0.0f, 0.0f});
-        rect->SetAnchorMax({1.0f, 1.0f});
-        rect->SetSizeDelta({0.0f, 0.0f});
+        UiKit::StretchRoot(root);
         Ref<LanguageSelectionPopup> popup = root.AddComponent<LanguageSelectionPopup>();
 
         const Engine::Vector2 areaSize{kColumns * kFlagSize.x + (kColumns - 1) * kFlagSpacing.x,

@@ -50,10 +50,7 @@ constexpr float kListTop = kNavBarTop + kNavBarHeight + 10.0f;
 
 Ref<LeaderboardGameTypePopup> LeaderboardGameTypePopup::Build(Engine::GameObject& root) {
     // No background of its own: the scene's shows round the list.
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::StretchRoot(root);
     Ref<LeaderboardGameTypePopup> popup = root.AddComponent<LeaderboardGameTypePopup>();
     Engine::Transform& screen = root.GetTransform();
 

@@ -147,10 +147,7 @@ Ref<Button> MenuPill(Engine::Transform& body, std::string name, const char* key,
 
 Ref<LeaderboardMenuPopup> LeaderboardMenuPopup::Build(Engine::GameObject& root) {
     // No background of its own: the scene's shows round the card.
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::StretchRoot(root);
     Ref<LeaderboardMenuPopup> popup = root.AddComponent<LeaderboardMenuPopup>();
     Engine::Transform& screen = root.GetTransform();
 

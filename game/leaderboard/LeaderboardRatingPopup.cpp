@@ -31,10 +31,7 @@ constexpr float kListTop = kHeaderTop + kHeaderHeight + 10.0f;
 
 Ref<LeaderboardRatingPopup> LeaderboardRatingPopup::Build(Engine::GameObject& root) {
     // No background of its own: the scene's shows round the list.
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::StretchRoot(root);
     Ref<LeaderboardRatingPopup> popup = root.AddComponent<LeaderboardRatingPopup>();
     Engine::Transform& screen = root.GetTransform();
 

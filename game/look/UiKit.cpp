@@ -124,12 +124,16 @@ Engine::Ref<Zorv::Tovak::View::Button> UiKit::PillButton(Engine::Transform& pare
     return button;
 }
 
-void UiKit::ScreenRoot(Engine::GameObject& root) {
+void UiKit::StretchRoot(Engine::GameObject& root) {
     Engine::Ref<Engine::RectTransform> rect = root.AddComponent<Engine::RectTransform>();
     rect->SetAnchorMin({0.0f, 0.0f});
     rect->SetAnchorMax({1.0f, 1.0f});
     rect->SetSizeDelta({0.0f, 0.0f});
-    AddImage(*rect, "ui/background", "card");
+}
+
+void UiKit::ScreenRoot(Engine::GameObject& root) {
+    StretchRoot(root);
+    AddImage(*root.GetComponent<Engine::RectTransform>(), "ui/background", "card");
 }
 
 Engine::Ref<Engine::RectTransform> UiKit::TopLeft(Engine::Transform& parent, std::string name, float x,

@@ -58,6 +58,8 @@ public:
     static Engine::Ref<Engine::RectTransform> Card(Engine::Transform& parent, std::string name,
                                                    Engine::Vector2 position, Engine::Vector2 size,
                                                    std::string_view color = "card");
+    // A screen's root stretched over its parent, with nothing painted: the scene's background shows.
+    static void StretchRoot(Engine::GameObject& root);
     // A screen's root: stretched over its parent, with the opaque background painted on it.
     static void ScreenRoot(Engine::GameObject& root);
     // A rect anchored at its parent's top left, with its own top-left corner at (x, y) down from there.

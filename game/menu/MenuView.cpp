@@ -89,10 +89,7 @@ Ref<Button> MenuPill(Engine::Transform& screen, std::string name, const char* ke
 
 Ref<MenuView> MenuView::Build(Engine::GameObject& root) {
     // No background of its own: the scene's shows through, and with it the logo in the header.
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::StretchRoot(root);
     Ref<MenuView> menu = root.AddComponent<MenuView>();
     Engine::Transform& screen = root.GetTransform();
 

@@ -82,10 +82,7 @@ bool IsStatistic(const AchievementData& data) {
 
 Ref<AchievementsPopup> AchievementsPopup::Build(Engine::GameObject& root) {
     // No background of its own: the scene's shows round the card.
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::StretchRoot(root);
     Ref<AchievementsPopup> popup = root.AddComponent<AchievementsPopup>();
     Engine::Transform& screen = root.GetTransform();
 

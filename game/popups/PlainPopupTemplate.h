@@ -8,6 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/Template.h"
 #include "engine/ui/RectTransform.h"
+#include "game/look/UiKit.h"
 
 class PlainPopupTemplate {
 public:
@@ -26,12 +27,11 @@ public:
 private:
     template <class T>
     static Engine::Ref<T> Build(Engine::GameObject& root, const std::string& name) {
-        Stretch(root);
+        UiKit::StretchRoot(root);
         Engine::Ref<T> popup = root.AddComponent<T>();
         AddCard(root, name);
         return popup;
     }
-    static void Stretch(Engine::GameObject& root);
     // The card with the screen's name, centred.
     static void AddCard(Engine::GameObject& root, const std::string& name);
 };

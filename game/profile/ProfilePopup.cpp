@@ -113,10 +113,7 @@ Ref<PopupController> Controller() { return PopupController::Instance(); }
 
 Ref<ProfilePopup> ProfilePopup::Build(Engine::GameObject& root) {
     // No background of its own: the scene's shows round the card.
-    Ref<RectTransform> rect = root.AddComponent<RectTransform>();
-    rect->SetAnchorMin({0.0f, 0.0f});
-    rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
+    UiKit::StretchRoot(root);
     Ref<ProfilePopup> popup = root.AddComponent<ProfilePopup>();
     Engine::Transform& screen = root.GetTransform();
     const std::shared_ptr<const Theme> theme = Theme::Current();
