@@ -280,17 +280,8 @@ TEST_F(LeaderboardGameTypePopupTest, AFriendUnfriendedOnTheProfileAboveTurnsTheR
 
 TEST_F(LeaderboardGameTypePopupTest, ClosingBeforeTheAnswerLeavesTheAnswerNothingToFill) {
     Server().AddFault(*StandIn::FaultRule::Parse("high.php:hold:1"));
-    Ref<LeaderboardGameTypePopup> list = _popups->OpenLeaderboardGameType();
-    ASSERT_TRUE(list);
-    const std::shared_ptr<LeaderboardRequest> request = list->LastRequest();
-    Step();
-    ASSERT_EQ(HeldCount(), 1);
-    list->CloseButton()->Press();
-    Settle(60);
-    ASSERT_FALSE(list);
-    ReleaseHeld();
-    ASSERT_TRUE(Answered(request));
-    Settle(10);
+    CloseBeforeTheAnswer(_popups->OpenLeaderboardGameType());
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(_console.ErrorLines().empty());
     EXPECT_EQ(_popups->PopupStack().size(), 1u);
 }

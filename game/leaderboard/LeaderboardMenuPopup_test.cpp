@@ -138,17 +138,8 @@ TEST_F(LeaderboardMenuPopupTest, EachButtonOpensItsScreen) {
 
 TEST_F(LeaderboardMenuPopupTest, ClosingBeforeTheAnswerLeavesTheAnswerNothingToFill) {
     Server().AddFault(*StandIn::FaultRule::Parse("high.php:hold:1"));
-    Ref<LeaderboardMenuPopup> menu = _popups->OpenLeaderboardMenu();
-    ASSERT_TRUE(menu);
-    const std::shared_ptr<LeaderboardRequest> request = menu->LastRequest();
-    Step();
-    ASSERT_EQ(HeldCount(), 1);
-    menu->CloseButton()->Press();
-    Settle(60);
-    ASSERT_FALSE(menu);
-    ReleaseHeld();
-    ASSERT_TRUE(Answered(request));
-    Settle(10);
+    CloseBeforeTheAnswer(_popups->OpenLeaderboardMenu());
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(_console.ErrorLines().empty());
     EXPECT_FALSE(OverlayShown());
     EXPECT_EQ(_popups->PopupStack().size(), 1u);

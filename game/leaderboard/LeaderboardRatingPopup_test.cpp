@@ -132,17 +132,8 @@ TEST_F(LeaderboardRatingPopupTest, AFailedAnswerClosesTheListAndAnUnreadableOneF
 
 TEST_F(LeaderboardRatingPopupTest, ClosingBeforeTheAnswerLeavesTheAnswerNothingToFill) {
     Server().AddFault(*StandIn::FaultRule::Parse("high.php:hold:1"));
-    Ref<LeaderboardRatingPopup> list = _popups->OpenLeaderboardRating();
-    ASSERT_TRUE(list);
-    const std::shared_ptr<LeaderboardRequest> request = list->LastRequest();
-    Step();
-    ASSERT_EQ(HeldCount(), 1);
-    list->CloseButton()->Press();
-    Settle(60);
-    ASSERT_FALSE(list);
-    ReleaseHeld();
-    ASSERT_TRUE(Answered(request));
-    Settle(10);
+    CloseBeforeTheAnswer(_popups->OpenLeaderboardRating());
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(_console.ErrorLines().empty());
     EXPECT_EQ(_popups->PopupStack().size(), 1u);
 }

@@ -132,4 +132,20 @@ protected:
     bool Answered(const std::shared_ptr<LeaderboardRequest>& request) {
         return StepUntilDone([&] { return !request || request->HasEnded(); });
     }
+
+    // Closes `list` while the stand-in holds its answer, then lets the answer land after the list is
+    // gone; the caller checks what the late answer left behind.
+    template <class List>
+    void CloseBeforeTheAnswer(Engine::Ref<List> list) {
+        ASSERT_TRUE(list);
+        const std::shared_ptr<LeaderboardRequest> request = list->LastRequest();
+        Step();
+        ASSERT_EQ(HeldCount(), 1);
+        list->CloseButton()->Press();
+        Settle(60);
+        ASSERT_FALSE(list);
+        ReleaseHeld();
+        ASSERT_TRUE(Answered(request));
+        Settle(10);
+    }
 };
