@@ -1,7 +1,7 @@
 #include "app/BootScene.h"
 
 #include "engine/GameObject.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/GameScene.h"
 #include "game/loader/Loader.h"
 #include "game/popups/PopupController.h"

@@ -15,9 +15,9 @@
 #include "engine/World.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Font.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 
 namespace {
 

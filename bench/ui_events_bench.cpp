@@ -11,14 +11,14 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasWalk.h"
-#include "engine/ui/EventHandlers.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/RectMask.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/CanvasWalk.h"
+#include "engine/ui/canvas/Graphic.h"
+#include "engine/ui/canvas/RectMask.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/events/EventHandlers.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/events/GraphicRaycaster.h"
 
 namespace {
 

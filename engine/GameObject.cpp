@@ -3,7 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
+#include "engine/ui/canvas/Canvas.h"
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 #include "runtime/TypeBuilder.h"

@@ -16,8 +16,8 @@
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/TweenManager.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/tween/TweenManager.h"
 #include "runtime/Clock.h"
 #include "runtime/Exception.h"
 

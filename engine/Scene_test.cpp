@@ -7,9 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasWalk.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/CanvasWalk.h"
+#include "engine/ui/canvas/RectTransform.h"
 
 namespace Engine {
 namespace {

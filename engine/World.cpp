@@ -8,9 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
-#include "engine/ui/LayoutRebuilder.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/TweenManager.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
+#include "engine/ui/tween/TweenManager.h"
 #include "runtime/Exception.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 // and drops all listeners at once so a pooled row can be rebound.
 #pragma once
 
-#include "engine/ui/Selectable.h"
+#include "engine/ui/widgets/Selectable.h"
 #include "runtime/Action.h"
 #include "runtime/Chain.h"
 #include "runtime/Func.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/ArabicFixer.h"
+#include "engine/ui/text/ArabicFixer.h"
 #include "game/rtl/ArabicTextLines.h"
 #include "runtime/Text.h"
 

@@ -20,7 +20,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ResourcePath.h"
 #include "engine/Screen.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/GameScene.h"
 #include "game/popups/PopupController.h"
 #include "game/results/GameResultPopup.h"

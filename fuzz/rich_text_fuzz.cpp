@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/ui/RichText.h"
-#include "engine/ui/TextLayout.h"
+#include "engine/ui/text/RichText.h"
+#include "engine/ui/text/TextLayout.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/GameScene.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/gameplay/LetterCell.h"

@@ -19,7 +19,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/host/ScenePath.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/gameplay/InGameTimer.h"
 #include "game/results/GameResultPopup.h"

@@ -9,8 +9,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/RectTransform.h"
 
 namespace Engine {
 namespace {

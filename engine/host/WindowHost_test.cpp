@@ -16,9 +16,9 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "runtime/Exception.h"
 
 namespace Engine {

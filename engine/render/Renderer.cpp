@@ -10,10 +10,10 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/render/SdlDrawContext.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasWalk.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/canvas/Camera.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/CanvasWalk.h"
+#include "engine/ui/canvas/Graphic.h"
 
 namespace Engine {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "engine/Console.h"
 #include "engine/render/RenderTestScene.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/canvas/Camera.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/canvas/RectMask.h"
 
 namespace Engine {
 namespace {

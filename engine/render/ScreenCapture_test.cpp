@@ -13,7 +13,7 @@
 #include "engine/ManualClock.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/RenderTestScene.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/canvas/Graphic.h"
 
 namespace Engine {
 namespace {

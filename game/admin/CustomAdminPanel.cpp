@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/look/Theme.h"
 #include "game/look/UiKit.h"

@@ -1,8 +1,8 @@
 #include "game/gameplay/FoundWord.h"
 
 #include "engine/GameObject.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"
 

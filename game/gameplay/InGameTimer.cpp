@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "game/round/GameConfig.h"
 #include "runtime/TypeBuilder.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/text/Text.h"
 #include "game/gameplay/TouchArea.h"
 #include "runtime/Text.h"
 #include "runtime/TypeBuilder.h"

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
-#include "engine/ui/EventHandlers.h"
+#include "engine/ui/events/EventHandlers.h"
 #include "runtime/Action.h"
 #include "runtime/Chain.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "framework/Button.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/leaderboard/LeaderboardMenuPopup.h"
 #include "game/lobby/LobbyLayout.h"

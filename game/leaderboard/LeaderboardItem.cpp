@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/GameObject.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/LocalizedTMPText.h"

@@ -2,9 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/Theme.h"
 #include "game/look/UiKit.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "game/lobby/GameplayMPLobbyPopup.h"
 #include "game/lobby/testing/LobbyFixture.h"
 #include "runtime/Enum.h"

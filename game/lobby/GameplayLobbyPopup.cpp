@@ -1,8 +1,8 @@
 #include "game/lobby/GameplayLobbyPopup.h"
 
 #include "engine/Sprite.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/popups/PopupController.h"
 #include "game/round/GameConfig.h"

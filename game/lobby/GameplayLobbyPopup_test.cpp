@@ -13,9 +13,9 @@
 
 #include "engine/Random.h"
 #include "engine/Sprite.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/language/LanguageInfo.h"
 #include "game/language/LanguageInfoBank.h"

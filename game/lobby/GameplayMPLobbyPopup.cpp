@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectMask.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/Tween.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectMask.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/tween/Tween.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/UiKit.h"
 #include "game/popups/PopupController.h"

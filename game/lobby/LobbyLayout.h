@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/Ref.h"
-#include "engine/ui/TextLayout.h"
+#include "engine/ui/text/TextLayout.h"
 
 namespace Engine {
 class GameObject;

@@ -17,8 +17,8 @@
 
 #include "engine/Sprite.h"
 #include "engine/audio/AudioPlayLog.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/text/Text.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/gameplay/InGameTimer.h"
 #include "game/lobby/GameplayIntroPopup.h"

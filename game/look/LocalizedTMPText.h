@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "sdk/data/BaseLocalizedText.h"
 
 class LocalizedTMPText : public Zorv::Ostrel::Tools::BaseLocalizedTextOf<Engine::Text> {

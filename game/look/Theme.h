@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/math/Color.h"
-#include "engine/ui/AnimationBlock.h"
-#include "engine/ui/AnimationCurve.h"
-#include "engine/ui/ColorBlock.h"
+#include "engine/ui/tween/AnimationBlock.h"
+#include "engine/ui/tween/AnimationCurve.h"
+#include "engine/ui/widgets/ColorBlock.h"
 #include "runtime/TypeRegistration.h"
 
 class Theme {

@@ -4,9 +4,9 @@
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/render/Font.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/look/Theme.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
-#include "engine/ui/TextLayout.h"
+#include "engine/ui/text/TextLayout.h"
 
 namespace Engine {
 class GameObject;

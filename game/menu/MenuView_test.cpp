@@ -10,7 +10,7 @@
 #include "engine/Sprite.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/canvas/Image.h"
 #include "game/look/SoundManager.h"
 #include "game/menu/testing/MenuFixture.h"
 #include "runtime/Enum.h"

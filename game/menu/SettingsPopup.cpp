@@ -6,9 +6,9 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/haptics/VibrationManager.h"
 #include "game/haptics/VibrationType.h"

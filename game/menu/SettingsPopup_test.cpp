@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "game/look/SoundManager.h"
 #include "game/menu/testing/MenuFixture.h"
 #include "runtime/Enum.h"

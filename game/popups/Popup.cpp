@@ -1,7 +1,7 @@
 #include "game/popups/Popup.h"
 
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "runtime/TypeBuilder.h"
 
 RT_DEFINE_TYPE(Popup, "Popup", "Game") { type.Base<Engine::Behaviour>(); }

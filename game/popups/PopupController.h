@@ -17,7 +17,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/Template.h"
-#include "engine/ui/AnimationCurve.h"
+#include "engine/ui/tween/AnimationCurve.h"
 #include "game/gameplay/GameplayPopup.h"
 #include "game/language/LanguageSelectionPopup.h"
 #include "game/leaderboard/LeaderboardGameTypePopup.h"

@@ -22,8 +22,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayLog.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/look/SoundManager.h"
 #include "runtime/Exception.h"
 

@@ -5,9 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"

@@ -8,9 +8,9 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/PointerEventData.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/events/PointerEventData.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/results/AdvancedResultItem.h"
 

@@ -6,8 +6,8 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/routine/WaitFrame.h"
-#include "engine/ui/ArabicFixer.h"
-#include "engine/ui/Canvas.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/text/ArabicFixer.h"
 #include "game/rtl/ArabicTextLines.h"
 #include "runtime/TypeBuilder.h"
 

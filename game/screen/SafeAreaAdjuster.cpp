@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "runtime/TypeBuilder.h"
 #include "sdk/ads/BottomArea.h"
 

@@ -1,7 +1,7 @@
 #include "game/screen/StandardCanvasScaler.h"
 
 #include "engine/Screen.h"
-#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/canvas/CanvasScaler.h"
 #include "runtime/TypeBuilder.h"
 
 RT_DEFINE_TYPE(StandardCanvasScaler, "StandardCanvasScaler", "Game") { type.Base<Engine::Behaviour>(); }

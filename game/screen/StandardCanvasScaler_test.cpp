@@ -9,9 +9,9 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/CanvasScaler.h"
+#include "engine/ui/canvas/RectTransform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/ScreenOrientation.h"
 #include "engine/math/Vector2.h"
 #include "engine/routine/Routine.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "runtime/Action.h"
 #include "runtime/Chain.h"
 #include "sdk/core/BaseAutoRotationDetector.h"

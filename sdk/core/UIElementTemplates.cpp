@@ -3,10 +3,10 @@
 // overlays are full-stretch rect objects, the ones admin mode shows inactive, the admin panel active.
 #include "engine/GameObject.h"
 #include "engine/Template.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/CanvasScaler.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/events/GraphicRaycaster.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/events/GraphicRaycaster.h"
 #include "runtime/Exception.h"
 #include "sdk/core/ResourceData.h"
 

@@ -21,7 +21,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/OstrelData.h"
 #include "sdk/core/ResourceData.h"

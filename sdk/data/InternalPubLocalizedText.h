@@ -6,7 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "runtime/TypeRegistration.h"
 
 namespace Zorv::Ostrel::Tools::Internal {

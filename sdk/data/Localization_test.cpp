@@ -24,7 +24,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "runtime/TypeBuilder.h"
 #include "sdk/core/DeveloperData.h"
 #include "sdk/core/Log.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/Sprite.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/leaderboard/LeaderboardGameTypePopup.h"
 #include "game/leaderboard/LeaderboardItem.h"

@@ -26,7 +26,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/audio/AudioPlayLog.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "framework/Button.h"
 #include "game/GameScene.h"
 #include "game/haptics/VibrationManager.h"

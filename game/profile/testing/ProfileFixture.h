@@ -14,7 +14,7 @@
 #include "engine/ResourcePath.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/language/LanguageSelectionPopup.h"
 #include "game/look/Theme.h"
 #include "game/player/FriendsManager.h"

@@ -28,7 +28,7 @@
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/popups/PopupController.h"
 #include "game/server/DataRequest.h"
 #include "game/server/RequestManager.h"

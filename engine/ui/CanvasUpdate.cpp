@@ -1,8 +1,0 @@
-#include "engine/World.h"
-#include "engine/ui/Canvas.h"
-
-namespace Engine {
-
-void Canvas::ForceUpdateCanvases() { World::RunLayout(); }
-
-}  // namespace Engine

@@ -1,0 +1,22 @@
+#include "engine/ui/layout/VerticalLayoutGroup.h"
+
+#include "runtime/TypeBuilder.h"
+
+namespace Engine {
+
+RT_DEFINE_TYPE(VerticalLayoutGroup, "Engine.VerticalLayoutGroup", "Engine") {
+    type.Base<HorizontalOrVerticalLayoutGroup>();
+}
+
+void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, true);
+}
+
+void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
+
+void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
+
+void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+
+}  // namespace Engine
