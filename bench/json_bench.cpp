@@ -605,9 +605,10 @@ struct Target {
 };
 
 Target TargetFor(std::string_view operation) {
-    if (operation == "parse") return {2.0, 0.5};
+    if (operation == "parse") return {2.0, 0.7};
     if (operation == "typed-read") return {1.5, 0.0};
-    return {2.0, 0.0};  // write, write-records
+    if (operation == "write") return {2.5, 0.0};
+    return {2.0, 0.0};  // write-records
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/Dictionary.h"
+#include "sdk/data/JsonItemAllocator.h"
 
 namespace Zorv::Ostrel::Tools {
 
@@ -18,7 +19,8 @@ class JsonObject {
 public:
     enum class ValueKind : std::uint8_t { None, Boolean, Integer, Real, Text, Array, Object };
 
-    using Array = std::vector<JsonObject>;
+    // Elements of an array the parser read live in the document's arena (JsonItemAllocator.h).
+    using Array = std::vector<JsonObject, JsonItemAllocator<JsonObject>>;
     using Map = System::Dictionary<std::string, JsonObject>;
     using ArrayHandle = std::shared_ptr<Array>;
     using MapHandle = std::shared_ptr<Map>;

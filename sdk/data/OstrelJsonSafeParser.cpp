@@ -1,5 +1,6 @@
 #include "sdk/data/OstrelJsonSafeParser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -17,6 +18,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
+#include "sdk/data/JsonArena.h"
 
 namespace Zorv::Ostrel::Tools {
 
@@ -116,6 +118,41 @@ constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Appends the run of decimal digits at p to magnitude (which wraps around past 2^64: callers reject runs
+// that long) and returns its end. Eight digits at a time while eight bytes remain; never reads past end.
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, const char* end,
+                                                     std::uint64_t& magnitude) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t zeros = 0x3030303030303030ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        static constexpr std::array<std::uint64_t, 9> kScales = {1,      10,      100,      1000,     10000,
+                                                                 100000, 1000000, 10000000, 100000000};
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t values = word - zeros;
+            // A byte is not a digit when its value is 10 or more, or it was below '0' and wrapped. Borrows
+            // and carries only run toward higher bytes, so the lowest flagged byte is exact.
+            const std::uint64_t others = (values | (values + (0x7F - 9) * 0x0101010101010101ull)) & highs;
+            const int count = others == 0 ? 8 : std::countr_zero(others) >> 3;
+            if (count == 0) return p;
+            // The digits moved to the high bytes, the first (most significant) lowest, zeros before them.
+            std::uint64_t chunk = count == 8 ? values : values << (8 * (8 - count));
+            chunk = (chunk * 10 + (chunk >> 8)) & 0x00FF00FF00FF00FFull;
+            chunk = (chunk * 100 + (chunk >> 16)) & 0x0000FFFF0000FFFFull;
+            chunk = (chunk * 10000 + (chunk >> 32)) & 0xFFFFFFFFull;
+            magnitude = magnitude * kScales[static_cast<std::size_t>(count)] + chunk;
+            p += count;
+            if (count < 8) return p;
+        }
+    }
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+        ++p;
+    }
+    return p;
+}
+
 // A string, container or number opens with this character: the tokenizer consumes none of them.
 inline bool StartsValue(char c) noexcept {
     return c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9');
@@ -169,36 +206,42 @@ JsonObject IntegerWord(std::string_view word) {
 
 JsonObject RealWord(std::string_view word) { return JsonObject(RealOfWord(word)); }
 
-// What a TailAllocator hands from allocate to construct: the map's capacity in, its slots' address out.
-// It only has to live until the map is built.
+// What an ArenaAllocator hands from allocate to construct for an object: the map's capacity in, its
+// slots' address out. It only has to live until the map is built.
 struct TailRequest {
     std::int32_t capacity;
     void* tail = nullptr;
 };
 
-// Asks for what it is asked plus the slots of a map, and builds the map with its slots in that tail: a
-// parsed object's shared_ptr control block, dictionary and slots take one allocation. The control block
-// keeps a copy of the allocator, so its only state is the request pointer; blocks are freed unsized.
+// Places a parsed container's shared_ptr control block and the container itself in the document's arena,
+// with an object's first slots right behind them when a TailRequest asks for them. The control block
+// keeps a copy of the allocator; giving its block back releases one user of the arena.
 template <class T>
-class TailAllocator {
+class ArenaAllocator {
 public:
     using value_type = T;
 
-    explicit TailAllocator(TailRequest* request) noexcept : _request(request) {}
+    ArenaAllocator(JsonArena* arena, TailRequest* request) noexcept : _arena(arena), _request(request) {}
     template <class U>
-    TailAllocator(const TailAllocator<U>& other) noexcept : _request(other._request) {}
+    ArenaAllocator(const ArenaAllocator<U>& other) noexcept
+        : _arena(other._arena), _request(other._request) {}
 
     T* allocate(std::size_t count) {
-        char* const block = static_cast<char*>(
-            ::operator new(HeadBytes(count) + JsonObject::Map::SlotBytes(_request->capacity)));
-        _request->tail = block + HeadBytes(count);
+        const std::size_t tailBytes =
+            _request != nullptr ? JsonObject::Map::SlotBytes(_request->capacity) : 0;
+        char* const block = static_cast<char*>(_arena->Allocate(HeadBytes(count) + tailBytes));
+        if (_request != nullptr) _request->tail = block + HeadBytes(count);
         return reinterpret_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t) noexcept { ::operator delete(static_cast<void*>(block)); }
+    void deallocate(T*, std::size_t) noexcept { _arena->Release(); }
 
     void construct(JsonObject::Map* map) {
-        ::new (static_cast<void*>(map))
-            JsonObject::Map(JsonObject::Map::PlacedSlots{_request->tail, _request->capacity});
+        if (_request == nullptr) {
+            ::new (static_cast<void*>(map)) JsonObject::Map();
+        } else {
+            ::new (static_cast<void*>(map))
+                JsonObject::Map(JsonObject::Map::PlacedSlots{_request->tail, _request->capacity});
+        }
     }
     template <class U>
     void destroy(U* object) noexcept {
@@ -206,13 +249,13 @@ public:
     }
 
     template <class U>
-    bool operator==(const TailAllocator<U>&) const noexcept {
-        return true;
+    bool operator==(const ArenaAllocator<U>& other) const noexcept {
+        return _arena == other._arena;
     }
 
 private:
     template <class>
-    friend class TailAllocator;
+    friend class ArenaAllocator;
 
     static_assert(JsonObject::Map::SlotAlignment() <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     // The head rounded up so that the tail is aligned like anything operator new returns.
@@ -221,8 +264,37 @@ private:
         return (count * sizeof(T) + align - 1) / align * align;
     }
 
+    JsonArena* _arena;
     TailRequest* _request;
 };
+
+// The pending runs and the escape buffer, kept per thread between documents so that a parse starts with
+// the storage the last one grew instead of growing it again; past these sizes a run gives its storage back
+// when the parse ends, so one huge document does not pin its peak for good.
+struct Workspace {
+    std::vector<JsonObject> items;
+    std::vector<std::string_view> keys;
+    std::string scratch;
+    ~Workspace();
+};
+constexpr std::size_t kKeptPendingEntries = std::size_t{1} << 15;
+constexpr std::size_t kKeptScratchBytes = std::size_t{1} << 16;
+
+// Set once the thread's workspace is destroyed at thread exit: a parse in a later destructor (of a static,
+// say) then works on storage of its own.
+thread_local bool tWorkspaceGone = false;
+
+Workspace::~Workspace() { tWorkspaceGone = true; }
+
+Workspace* ThreadWorkspace() {
+    if (tWorkspaceGone) return nullptr;
+    thread_local Workspace workspace;
+    return &workspace;
+}
+
+// The first chunk of a document's arena: about the text's own size, which most documents' containers
+// fit in or outgrow by one or two doublings.
+constexpr std::size_t kSmallestFirstChunk = 1024;
 
 }  // namespace
 
@@ -230,6 +302,38 @@ JsonObject OstrelJson::SafeParser::Execute(std::string_view jsonString) {
     if (jsonString.empty()) return JsonObject();
     SafeParser parser(jsonString);
     return parser.ParseByToken(parser.NextToken());
+}
+
+OstrelJson::SafeParser::SafeParser(std::string_view text) noexcept
+    : _begin(text.data()), _cursor(text.data()), _end(text.data() + text.size()) {
+    if (Workspace* const workspace = ThreadWorkspace()) {
+        _pendingItems.swap(workspace->items);
+        _pendingKeys.swap(workspace->keys);
+        _scratch.swap(workspace->scratch);
+    }
+}
+
+OstrelJson::SafeParser::~SafeParser() {
+    // Every container has dropped its pending entries by now, also when an error unwound the parse.
+    if (Workspace* const workspace = ThreadWorkspace()) {
+        if (_pendingItems.capacity() <= kKeptPendingEntries) {
+            _pendingItems.clear();
+            workspace->items.swap(_pendingItems);
+        }
+        if (_pendingKeys.capacity() <= kKeptPendingEntries) {
+            _pendingKeys.clear();
+            workspace->keys.swap(_pendingKeys);
+        }
+        if (_scratch.capacity() <= kKeptScratchBytes) workspace->scratch.swap(_scratch);
+    }
+    if (_arena != nullptr) _arena->Close();
+}
+
+JsonArena& OstrelJson::SafeParser::Arena() {
+    if (_arena == nullptr) {
+        _arena = JsonArena::Create(std::max(kSmallestFirstChunk, static_cast<std::size_t>(_end - _begin)));
+    }
+    return *_arena;
 }
 
 void OstrelJson::SafeParser::SkipWhiteSpace() noexcept {
@@ -342,17 +446,25 @@ JsonObject OstrelJson::SafeParser::ParseByToken(Token token) {
     }
 }
 
-JsonObject OstrelJson::SafeParser::ParseValue() {
+void OstrelJson::SafeParser::PushValue() {
     // The usual first characters lead straight to their reader; the tokenizer would give the same token
-    // without consuming anything. White space, words and the rest take the tokenizer's way.
+    // without consuming anything. White space, words and the rest take the tokenizer's way. A text is
+    // built in its pending entry, not built and then moved there.
     if (_cursor < _end) {
         switch (*_cursor) {
             case '"':
-                return JsonObject(ReadText());
-            case '{':
-                return ParseObject();
-            case '[':
-                return ParseArray();
+                _pendingItems.emplace_back(ReadText());
+                return;
+            case '{': {
+                JsonObject members = ParseObject();
+                _pendingItems.push_back(std::move(members));
+                return;
+            }
+            case '[': {
+                JsonObject items = ParseArray();
+                _pendingItems.push_back(std::move(items));
+                return;
+            }
             case '-':
             case '0':
             case '1':
@@ -364,12 +476,13 @@ JsonObject OstrelJson::SafeParser::ParseValue() {
             case '7':
             case '8':
             case '9':
-                return ParseNumber();
+                _pendingItems.push_back(ParseNumber());
+                return;
             default:
                 break;
         }
     }
-    return ParseByToken(NextToken());
+    _pendingItems.push_back(ParseByToken(NextToken()));
 }
 
 void OstrelJson::SafeParser::EnterContainer() {
@@ -413,14 +526,14 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
         if (token == Token::CurlyClose) break;
         while (true) {
             // Whatever character stands here opens the key, as a quote would.
-            _pendingKeys.emplace_back(ReadText());
+            _pendingKeys.push_back(ReadKey());
             // Compact text has its colon right after the key; the tokenizer reads anything else.
             if (!(_cursor < _end && *_cursor == ':') && NextToken() != Token::Colon) {
                 --_depth;
                 return JsonObject();
             }
             ++_cursor;
-            _pendingItems.push_back(ParseValue());
+            PushValue();
             // A comma straight before the next key's quote: what the tokenizer would find, read in place.
             if (_end - _cursor < 2 || _cursor[0] != ',' || _cursor[1] != '"') break;
             ++_cursor;
@@ -428,12 +541,16 @@ JsonObject OstrelJson::SafeParser::ParseObject() {
     }
     --_depth;
     const auto count = static_cast<std::int32_t>(_pendingKeys.size() - firstKey);
-    if (count == 0) return JsonObject(std::make_shared<JsonObject::Map>());
+    if (count == 0) {
+        return JsonObject(
+            std::allocate_shared<JsonObject::Map>(ArenaAllocator<JsonObject::Map>(&Arena(), nullptr)));
+    }
     TailRequest request{count};
-    auto members = std::allocate_shared<JsonObject::Map>(TailAllocator<JsonObject::Map>(&request));
+    auto members = std::allocate_shared<JsonObject::Map>(ArenaAllocator<JsonObject::Map>(&Arena(), &request));
     // Set keeps the first appearance's place and takes the later value.
     for (std::size_t index = 0; index < static_cast<std::size_t>(count); ++index) {
-        members->Set(std::move(_pendingKeys[firstKey + index]), std::move(_pendingItems[firstItem + index]));
+        members->Set(std::string(_pendingKeys[firstKey + index]),
+                     std::move(_pendingItems[firstItem + index]));
     }
     return JsonObject(std::move(members));
 }
@@ -450,7 +567,7 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
     while (true) {
         // An element right at the cursor (compact text) is read without a separate token.
         if (_cursor < _end && StartsValue(*_cursor)) {
-            _pendingItems.push_back(ParseValue());
+            PushValue();
             if (_cursor < _end && *_cursor == ',') ++_cursor;
             continue;
         }
@@ -474,8 +591,10 @@ JsonObject OstrelJson::SafeParser::ParseArray() {
     }
     --_depth;
     const auto begin = _pendingItems.begin() + static_cast<std::ptrdiff_t>(first);
-    return JsonObject(std::make_shared<JsonObject::Array>(std::make_move_iterator(begin),
-                                                          std::make_move_iterator(_pendingItems.end())));
+    JsonArena& arena = Arena();
+    return JsonObject(std::allocate_shared<JsonObject::Array>(
+        ArenaAllocator<JsonObject::Array>(&arena, nullptr), std::make_move_iterator(begin),
+        std::make_move_iterator(_pendingItems.end()), JsonItemAllocator<JsonObject>(&arena)));
 }
 
 std::string_view OstrelJson::SafeParser::ReadText() {
@@ -506,6 +625,16 @@ std::string_view OstrelJson::SafeParser::ReadText() {
         }
     }
     return _scratch;
+}
+
+std::string_view OstrelJson::SafeParser::ReadKey() {
+    const std::string_view key = ReadText();
+    // A decoded key would be overwritten by the next text with escapes: it waits in the arena instead,
+    // uncounted (it is dead weight once its object is built, and goes with the arena).
+    if (key.empty() || key.data() != _scratch.data()) return key;
+    char* const copy = static_cast<char*>(Arena().AllocateUncounted(key.size()));
+    std::memcpy(copy, key.data(), key.size());
+    return std::string_view(copy, key.size());
 }
 
 std::uint32_t OstrelJson::SafeParser::ReadHexUnit() {
@@ -597,10 +726,7 @@ JsonObject OstrelJson::SafeParser::ParseNumber() {
     if (*p == '-') ++p;
     const char* const digits = p;
     std::uint64_t magnitude = 0;
-    while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
-        magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
-        ++p;
-    }
+    p = ReadDigits(p, _end, magnitude);
     const std::ptrdiff_t count = p - digits;
     if (count > 0 && count <= 18 && EndsWord(p)) {
         const auto value = static_cast<std::int64_t>(magnitude);
@@ -611,10 +737,7 @@ JsonObject OstrelJson::SafeParser::ParseNumber() {
     if (count > 0 && p < _end && *p == '.') {
         ++p;
         const char* const fraction = p;
-        while (p < _end && static_cast<unsigned char>(*p - '0') < 10) {
-            magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
-            ++p;
-        }
+        p = ReadDigits(p, _end, magnitude);
         const std::ptrdiff_t fractionDigits = p - fraction;
         int exponent = 0;
         bool exponentRead = true;

@@ -13,6 +13,8 @@
 
 namespace Zorv::Ostrel::Tools {
 
+class JsonArena;
+
 class OstrelJson::SafeParser {
 public:
     enum class Token : std::uint8_t {
@@ -38,18 +40,26 @@ public:
     static JsonObject Execute(std::string_view jsonString);
 
 private:
-    explicit SafeParser(std::string_view text) noexcept
-        : _begin(text.data()), _cursor(text.data()), _end(text.data() + text.size()) {}
+    // Takes the calling thread's pending runs for the parse; the destructor gives them back.
+    explicit SafeParser(std::string_view text) noexcept;
+    ~SafeParser();
+    SafeParser(const SafeParser&) = delete;
+    SafeParser& operator=(const SafeParser&) = delete;
+
+    // The document's arena, made with the first container.
+    JsonArena& Arena();
 
     Token NextToken();
     JsonObject ParseByToken(Token token);
-    // ParseByToken(NextToken()), with the common value starts dispatched directly.
-    JsonObject ParseValue();
+    // Appends ParseByToken(NextToken()) to _pendingItems, with the common value starts dispatched directly.
+    void PushValue();
     JsonObject ParseObject();
     JsonObject ParseArray();
     // The text of the string at the cursor, in place when it has no escapes, else decoded into _scratch;
     // valid until the next string is read.
     std::string_view ReadText();
+    // ReadText for a member key, which must stay valid until its object is built.
+    std::string_view ReadKey();
     JsonObject ParseNumber();
 
     void SkipWhiteSpace() noexcept;
@@ -67,12 +77,15 @@ private:
     const char* _cursor;
     const char* _end;
     int _depth = 0;
+    JsonArena* _arena = nullptr;
     // Array elements and member values of the containers being read, innermost last, and the member
     // keys beside them: a finished container takes its own run in one exact allocation instead of
     // growing step by step.
     std::vector<JsonObject> _pendingItems;
-    std::vector<std::string> _pendingKeys;
-    // Where a text with escapes is decoded before its one exact copy.
+    // Keys in the text itself, or copied into the arena when decoded.
+    std::vector<std::string_view> _pendingKeys;
+    // Where a text with escapes is decoded before its one exact copy. These three are the thread's
+    // workspace while the parse runs.
     std::string _scratch;
 };
 

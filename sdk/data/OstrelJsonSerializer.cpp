@@ -1,6 +1,7 @@
 #include "sdk/data/OstrelJsonSerializer.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <variant>
@@ -297,6 +298,26 @@ private:
         }
     }
 
+    // A text of two to seven bytes whose string's storage holds at least eight (every short string's
+    // does) is checked and copied as one word: the bytes past its end are read from that storage, kept
+    // out of the check, and stored where the closing quote and what follows overwrite them. Anything else,
+    // and a short text with a byte to escape, takes the general way.
+    static char* StringAt(char* write, const std::string& text) {
+        const std::size_t size = text.size();
+        if (std::endian::native == std::endian::little && size >= 2 && size < 8 && text.capacity() >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data(), sizeof word);
+            const std::uint64_t kept = (std::uint64_t{1} << (8 * size)) - 1;
+            if (!HasSpecialByte((word & kept) | (0x6161616161616161ull & ~kept))) {
+                write[0] = '"';
+                std::memcpy(write + 1, &word, sizeof word);
+                write[1 + size] = '"';
+                return write + 2 + size;
+            }
+        }
+        return StringAt(write, std::string_view(text));
+    }
+
     // One pass: plain bytes are copied as they are checked, and the first other byte hands over to the
     // escaping writer. write has 2 + 6 chars per input byte.
     static char* StringAt(char* write, std::string_view text) {
@@ -349,7 +370,7 @@ private:
         ++_write;
     }
 
-    void String(std::string_view text) { _write = StringAt(Room(2 + text.size() * 6), text); }
+    void String(const std::string& text) { _write = StringAt(Room(2 + text.size() * 6), text); }
 
     std::string& _text;
     char* _write = nullptr;
