@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -31,6 +32,7 @@ void Transform::SetParent(Transform* parent) {
         self._sceneHandle = sceneHandle;
         World::PlaceLastAmongRoots(self);
     }
+    LayoutRebuilder::NoteInputChange();
     World::ActiveChanged(self);
     OnParentChanged();
 }
@@ -63,6 +65,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     if (_parent == nullptr) {
+        LayoutRebuilder::NoteInputChange();
         World::MoveAmongRoots(GetGameObject(), index);
         return;
     }
@@ -73,6 +76,7 @@ void Transform::SetSiblingIndex(int index) {
     const int target = std::clamp(index, 0, last);
     const int from = static_cast<int>(current - siblings.begin());
     if (target == from) return;
+    LayoutRebuilder::NoteInputChange();
     if (target < from) {
         std::rotate(siblings.begin() + target, current, current + 1);
     } else {
@@ -82,6 +86,7 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
     if (_parent == nullptr) {
+        LayoutRebuilder::NoteInputChange();
         World::MoveAmongRoots(GetGameObject(), INT_MAX);
         return;
     }

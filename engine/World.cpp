@@ -97,6 +97,7 @@ void World::Wake(GameObject& root) {
 }
 
 void World::ActiveChanged(GameObject& object) {
+    LayoutRebuilder::NoteInputChange();
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     std::vector<Ref<GameObject>> activated;
@@ -174,6 +175,7 @@ void World::DestroyNow(Object& object) {
 
 void World::DestroyComponent(Component& component) {
     if (component._destroying || !component.IsAlive()) return;
+    LayoutRebuilder::NoteInputChange();
     if (dynamic_cast<Transform*>(&component) != nullptr) {
         throw System::ArgumentException("A transform cannot be destroyed alone; destroy its game object.",
                                         "object");
@@ -201,6 +203,7 @@ void World::DestroyComponent(Component& component) {
 }
 
 void World::DestroyTrees(const std::vector<GameObject*>& roots) {
+    LayoutRebuilder::NoteInputChange();
     std::vector<GameObject*> doomed;
     // Hooks may add children to a dying tree; those die with it, so collect until nothing new appears.
     for (int round = 0;; ++round) {
@@ -328,6 +331,10 @@ void World::RunLayout() {
     struct Done {
         ~Done() { --_layoutDepth; }
     } done;
+    // No size can have changed unless some layout input did since the last sweep.
+    const std::uint64_t generation = LayoutRebuilder::InputGeneration();
+    if (generation == _sweptGeneration) return;
+    _sweptGeneration = generation;
     std::vector<Ref<RectTransform>> changed;
     const std::uint64_t sweep = RectTransform::NextSweep();
     for (RectTransform* rect : _rects) {

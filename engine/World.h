@@ -105,6 +105,8 @@ private:
     static inline int _holdDepth = 0;
     static inline int _phaseDepth = 0;
     static inline int _layoutDepth = 0;
+    // LayoutRebuilder::InputGeneration when the rect sizes were last swept for changes.
+    static inline std::uint64_t _sweptGeneration = 0;
     static inline std::uint64_t _nextObjectSequence = 1;
     static inline std::uint64_t _nextComponentSequence = 1;
     static inline std::uint64_t _nextRootOrder = 1;

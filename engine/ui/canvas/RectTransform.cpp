@@ -24,7 +24,10 @@ Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x,
 
 RectTransform::RectTransform() { _rect = this; }
 
-void RectTransform::OnAttached() { World::RegisterRect(*this); }
+void RectTransform::OnAttached() {
+    World::RegisterRect(*this);
+    LayoutRebuilder::NoteInputChange();
+}
 
 bool RectTransform::IsRootCanvas() const {
     const Canvas* canvas = GetGameObject().CanvasComponent();
@@ -68,14 +71,14 @@ Vector2 RectTransform::OffsetMax() const {
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 shift = value - OffsetMin();
-    _sizeDelta -= shift;
-    _anchoredPosition += Vector2::Scale(shift, Vector2::One() - _pivot);
+    Assign(_sizeDelta, _sizeDelta - shift);
+    Assign(_anchoredPosition, _anchoredPosition + Vector2::Scale(shift, Vector2::One() - _pivot));
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 shift = value - OffsetMax();
-    _sizeDelta += shift;
-    _anchoredPosition += Vector2::Scale(shift, _pivot);
+    Assign(_sizeDelta, _sizeDelta + shift);
+    Assign(_anchoredPosition, _anchoredPosition + Vector2::Scale(shift, _pivot));
 }
 
 Vector2 RectTransform::LocalPivot(const Engine::Rect& parentRect) const {
@@ -126,8 +129,10 @@ void RectTransform::SetPosition(Vector3 position) {
         if (scale == 0.0f || !std::isfinite(scale)) return;
         out = (target - origin) / scale - anchor;
     };
-    solve(position.x, frame.origin.x, frame.scale.x, reference.x, _anchoredPosition.x);
-    solve(position.y, frame.origin.y, frame.scale.y, reference.y, _anchoredPosition.y);
+    Vector2 anchored = _anchoredPosition;
+    solve(position.x, frame.origin.x, frame.scale.x, reference.x, anchored.x);
+    solve(position.y, frame.origin.y, frame.scale.y, reference.y, anchored.y);
+    Assign(_anchoredPosition, anchored);
 }
 
 Vector3 RectTransform::LossyScale() const { return OwnPlacement().scale; }
@@ -190,6 +195,7 @@ void Canvas::SetScaleFactor(float factor) {
         throw System::ArgumentException("The scale factor must be positive and finite.", "factor");
     }
     _scaleFactor = factor;
+    LayoutRebuilder::NoteInputChange();
 }
 
 Vector2 Canvas::ScreenSize() {

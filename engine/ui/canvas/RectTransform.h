@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "engine/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace Engine {
 
@@ -23,16 +25,16 @@ public:
     RectTransform();
 
     Vector2 AnchorMin() const { return _anchorMin; }
-    void SetAnchorMin(Vector2 value) { _anchorMin = value; }
+    void SetAnchorMin(Vector2 value) { Assign(_anchorMin, value); }
     Vector2 AnchorMax() const { return _anchorMax; }
-    void SetAnchorMax(Vector2 value) { _anchorMax = value; }
+    void SetAnchorMax(Vector2 value) { Assign(_anchorMax, value); }
     Vector2 Pivot() const { return _pivot; }
-    void SetPivot(Vector2 value) { _pivot = value; }
+    void SetPivot(Vector2 value) { Assign(_pivot, value); }
     // The pivot's offset from the point between the anchors that the pivot picks.
     Vector2 AnchoredPosition() const { return _anchoredPosition; }
-    void SetAnchoredPosition(Vector2 value) { _anchoredPosition = value; }
+    void SetAnchoredPosition(Vector2 value) { Assign(_anchoredPosition, value); }
     Vector2 SizeDelta() const { return _sizeDelta; }
-    void SetSizeDelta(Vector2 value) { _sizeDelta = value; }
+    void SetSizeDelta(Vector2 value) { Assign(_sizeDelta, value); }
 
     // The lower-left and upper-right corners' offsets from their anchors. Setting one moves that corner
     // only: the size delta and anchored position change so that the other corner stays.
@@ -59,6 +61,12 @@ public:
 
 private:
     friend class World;
+    // Every write of a placement field goes through here, so the layout phase learns of real changes.
+    static void Assign(Vector2& field, Vector2 value) {
+        if (std::bit_cast<std::uint64_t>(field) == std::bit_cast<std::uint64_t>(value)) return;
+        field = value;
+        LayoutRebuilder::NoteInputChange();
+    }
     void OnAttached() override;
     // True once per change of the rect's size since the last call. Every rect of one sweep passes the
     // same new `sweep` number, so each parent's size is worked out once per sweep rather than once per

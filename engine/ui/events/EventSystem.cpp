@@ -12,6 +12,7 @@
 #include "engine/ui/canvas/SortingLayer.h"
 #include "engine/ui/events/ExecuteEvents.h"
 #include "engine/ui/events/GraphicRaycaster.h"
+#include "engine/ui/layout/LayoutComponentInfo.h"
 #include "engine/ui/widgets/ISelectableTarget.h"
 #include "runtime/TypeBuilder.h"
 
@@ -24,9 +25,15 @@ namespace {
 // Two presses of one object within this many seconds count as a double click.
 constexpr float kMultiClickSeconds = 0.3f;
 
+// What GetComponent<GraphicRaycaster>() finds, with the cast remembered per component type: every
+// raycast asks it of every canvas.
 const GraphicRaycaster* RaycasterOf(const Canvas& canvas) {
-    const Ref<GraphicRaycaster> raycaster = canvas.GetComponent<GraphicRaycaster>();
-    return raycaster && raycaster->IsEnabled() ? raycaster.Get() : nullptr;
+    for (const auto& component : canvas.GetGameObject().Components()) {
+        if (const auto* raycaster = ExecuteEvents::HandlerPart<GraphicRaycaster>(*component)) {
+            return raycaster->IsEnabled() ? raycaster : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object) {
@@ -41,10 +48,11 @@ bool IsSelfOrAncestor(const GameObject& object, const GameObject& of) {
 
 bool SelectsOnPress(const GameObject& object) {
     for (const auto& component : object.Components()) {
-        const auto* target = dynamic_cast<const ISelectableTarget*>(component.get());
+        const auto* target = ExecuteEvents::HandlerPart<ISelectableTarget>(*component);
         if (target == nullptr) continue;
-        const auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
-        if (behaviour != nullptr && !behaviour->IsActiveAndEnabled()) continue;
+        if (LayoutComponentInfo::Of(*component).behaviour &&
+            !static_cast<const Behaviour&>(*component).IsActiveAndEnabled())
+            continue;
         if (target->SelectsOnPress()) return true;
     }
     return false;

@@ -99,7 +99,7 @@ public:
     static Handler* AsHandler(Component& component) {
         auto* handler = HandlerPart<Handler>(component);
         if (handler == nullptr || !TakesEventsNow(component)) return nullptr;
-        if (const auto* filter = dynamic_cast<const IEventKindFilter*>(&component)) {
+        if (const auto* filter = HandlerPart<IEventKindFilter>(component)) {
             if (!filter->TakesEvent(EventKindOf<Handler>::value)) return nullptr;
         }
         return handler;

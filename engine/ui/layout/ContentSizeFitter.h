@@ -4,6 +4,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/ui/layout/ILayoutSelfController.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace Engine {
 
@@ -15,9 +16,15 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     FitMode HorizontalFit() const { return _horizontalFit; }
-    void SetHorizontalFit(FitMode fit) { _horizontalFit = fit; }
+    void SetHorizontalFit(FitMode fit) {
+        _horizontalFit = fit;
+        LayoutRebuilder::NoteInputChange();
+    }
     FitMode VerticalFit() const { return _verticalFit; }
-    void SetVerticalFit(FitMode fit) { _verticalFit = fit; }
+    void SetVerticalFit(FitMode fit) {
+        _verticalFit = fit;
+        LayoutRebuilder::NoteInputChange();
+    }
 
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/TypeBuilder.h"
 
@@ -24,11 +25,13 @@ int CeilDiv(int count, int per) { return per <= 0 ? count : count / per + (count
 void GridLayoutGroup::SetCellSize(Vector2 size) {
     if (!Finite(size)) throw System::ArgumentException("The cell size must be finite.", "cellSize");
     _cellSize = size;
+    LayoutRebuilder::NoteInputChange();
 }
 
 void GridLayoutGroup::SetSpacing(Vector2 spacing) {
     if (!Finite(spacing)) throw System::ArgumentException("The spacing must be finite.", "spacing");
     _spacing = spacing;
+    LayoutRebuilder::NoteInputChange();
 }
 
 int GridLayoutGroup::FittingCount(float length, float padding, float cell, float spacing) const {

@@ -4,6 +4,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/ui/layout/LayoutGroup.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace Engine {
 
@@ -17,20 +18,32 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Corner StartCorner() const { return _startCorner; }
-    void SetStartCorner(Corner corner) { _startCorner = corner; }
+    void SetStartCorner(Corner corner) {
+        _startCorner = corner;
+        LayoutRebuilder::NoteInputChange();
+    }
     // Horizontal fills a row before the next one; Vertical a column.
     Axis StartAxis() const { return _startAxis; }
-    void SetStartAxis(Axis axis) { _startAxis = axis; }
+    void SetStartAxis(Axis axis) {
+        _startAxis = axis;
+        LayoutRebuilder::NoteInputChange();
+    }
     // ArgumentException unless both sides are finite; nothing changes then.
     Vector2 CellSize() const { return _cellSize; }
     void SetCellSize(Vector2 size);
     Vector2 Spacing() const { return _spacing; }
     void SetSpacing(Vector2 spacing);
     Constraint GetConstraint() const { return _constraint; }
-    void SetConstraint(Constraint constraint) { _constraint = constraint; }
+    void SetConstraint(Constraint constraint) {
+        _constraint = constraint;
+        LayoutRebuilder::NoteInputChange();
+    }
     // The fixed column or row count; values below 1 are taken as 1.
     int ConstraintCount() const { return _constraintCount; }
-    void SetConstraintCount(int count) { _constraintCount = count < 1 ? 1 : count; }
+    void SetConstraintCount(int count) {
+        _constraintCount = count < 1 ? 1 : count;
+        LayoutRebuilder::NoteInputChange();
+    }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 #include "engine/ui/layout/LayoutUtility.h"
 #include "runtime/Exception.h"
 #include "runtime/TypeBuilder.h"
@@ -23,6 +24,7 @@ float AxisOf(Vector2 vector, int axis) { return axis == 0 ? vector.x : vector.y;
 void HorizontalOrVerticalLayoutGroup::SetSpacing(float spacing) {
     if (!std::isfinite(spacing)) throw System::ArgumentException("The spacing must be finite.", "spacing");
     _spacing = spacing;
+    LayoutRebuilder::NoteInputChange();
 }
 
 HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::GetChildSizes(

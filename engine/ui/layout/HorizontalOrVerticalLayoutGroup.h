@@ -21,14 +21,26 @@ public:
     // The group sets the children's sizes on the axis from their min, preferred and flexible sizes;
     // off, it keeps them and only places the children.
     bool ChildControlWidth() const { return _childControlWidth; }
-    void SetChildControlWidth(bool control) { _childControlWidth = control; }
+    void SetChildControlWidth(bool control) {
+        _childControlWidth = control;
+        LayoutRebuilder::NoteInputChange();
+    }
     bool ChildControlHeight() const { return _childControlHeight; }
-    void SetChildControlHeight(bool control) { _childControlHeight = control; }
+    void SetChildControlHeight(bool control) {
+        _childControlHeight = control;
+        LayoutRebuilder::NoteInputChange();
+    }
     // Every child counts as at least 1 flexible on the axis, so they share the free space.
     bool ChildForceExpandWidth() const { return _childForceExpandWidth; }
-    void SetChildForceExpandWidth(bool expand) { _childForceExpandWidth = expand; }
+    void SetChildForceExpandWidth(bool expand) {
+        _childForceExpandWidth = expand;
+        LayoutRebuilder::NoteInputChange();
+    }
     bool ChildForceExpandHeight() const { return _childForceExpandHeight; }
-    void SetChildForceExpandHeight(bool expand) { _childForceExpandHeight = expand; }
+    void SetChildForceExpandHeight(bool expand) {
+        _childForceExpandHeight = expand;
+        LayoutRebuilder::NoteInputChange();
+    }
 
 protected:
     HorizontalOrVerticalLayoutGroup() = default;

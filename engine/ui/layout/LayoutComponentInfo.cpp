@@ -11,9 +11,14 @@
 #include "engine/ui/canvas/Graphic.h"
 #include "engine/ui/canvas/RectMask.h"
 #include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/layout/ContentSizeFitter.h"
+#include "engine/ui/layout/GridLayoutGroup.h"
+#include "engine/ui/layout/HorizontalLayoutGroup.h"
 #include "engine/ui/layout/ILayoutElement.h"
 #include "engine/ui/layout/ILayoutSelfController.h"
 #include "engine/ui/layout/LayoutElement.h"
+#include "engine/ui/layout/VerticalLayoutGroup.h"
+#include "engine/ui/text/Text.h"
 
 namespace Engine {
 namespace {
@@ -39,13 +44,18 @@ LayoutComponentInfo Describe(const Component& component) {
     info.canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr;
     info.rectMask = dynamic_cast<const RectMask*>(&component) != nullptr;
     info.canvasScaler = dynamic_cast<const CanvasScaler*>(&component) != nullptr;
+    // Exact types only: a subclass may lay out by more than its base notes.
+    const std::type_info& type = typeid(component);
+    info.notesLayoutChanges = type == typeid(HorizontalLayoutGroup) || type == typeid(VerticalLayoutGroup) ||
+                              type == typeid(GridLayoutGroup) || type == typeid(ContentSizeFitter) ||
+                              type == typeid(LayoutElement);
+    info.layoutSizesOnRead = type == typeid(Text);
     return info;
 }
 
 }  // namespace
 
-const LayoutComponentInfo& LayoutComponentInfo::Of(const Component& component) {
-    if (component._layoutInfo != nullptr) return *component._layoutInfo;
+const LayoutComponentInfo& LayoutComponentInfo::Remember(const Component& component) {
     // Keyed by the type_info's address: a type seen through two copies of its type_info just gets two
     // equal entries. A deque keeps the entries where they are as it grows, so components may point at them.
     static std::deque<std::pair<const std::type_info*, LayoutComponentInfo>> cache;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ui/layout/LayoutRebuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/TypeBuilder.h"
 
@@ -14,6 +15,7 @@ namespace {
 void SetSize(float& field, float value, const char* name) {
     if (!std::isfinite(value)) throw System::ArgumentException("A layout size must be finite.", name);
     field = value;
+    LayoutRebuilder::NoteInputChange();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/ui/layout/ILayoutElement.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace Engine {
 
@@ -14,7 +15,10 @@ public:
 
     // The parent group neither places nor counts this object.
     bool IgnoreLayout() const { return _ignoreLayout; }
-    void SetIgnoreLayout(bool ignore) { _ignoreLayout = ignore; }
+    void SetIgnoreLayout(bool ignore) {
+        _ignoreLayout = ignore;
+        LayoutRebuilder::NoteInputChange();
+    }
 
     // Every size setter: ArgumentException for a value that is not finite; nothing changes then.
     float MinWidth() const override { return _minWidth; }
@@ -32,7 +36,10 @@ public:
 
     // 1 by default, so an element outranks the object's text, images and groups (priority 0).
     int LayoutPriority() const override { return _layoutPriority; }
-    void SetLayoutPriority(int priority) { _layoutPriority = priority; }
+    void SetLayoutPriority(int priority) {
+        _layoutPriority = priority;
+        LayoutRebuilder::NoteInputChange();
+    }
 
 private:
     bool _ignoreLayout = false;

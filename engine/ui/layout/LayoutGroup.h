@@ -9,6 +9,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/canvas/RectOffset.h"
 #include "engine/ui/layout/ILayoutElement.h"
+#include "engine/ui/layout/LayoutRebuilder.h"
 
 namespace Engine {
 
@@ -32,9 +33,15 @@ public:
     RT_CLASS(LayoutGroup);
 
     const RectOffset& Padding() const { return _padding; }
-    void SetPadding(const RectOffset& padding) { _padding = padding; }
+    void SetPadding(const RectOffset& padding) {
+        _padding = padding;
+        LayoutRebuilder::NoteInputChange();
+    }
     Engine::ChildAlignment ChildAlignment() const { return _childAlignment; }
-    void SetChildAlignment(Engine::ChildAlignment alignment) { _childAlignment = alignment; }
+    void SetChildAlignment(Engine::ChildAlignment alignment) {
+        _childAlignment = alignment;
+        LayoutRebuilder::NoteInputChange();
+    }
 
     // Collects the children to lay out; derived groups then compute their horizontal sizes.
     void CalculateLayoutInputHorizontal() override;
