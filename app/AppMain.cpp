@@ -463,6 +463,16 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
     struct TraceClosed {
         ~TraceClosed() { PopupController::SetStackObserver({}); }
     } traceClosed;
+    // Screenshots are written off the frame; the hosts' shutdown waits for them, and so does leaving here
+    // on any path, which also puts the capture back as the caller had it.
+    struct WritesOnWorker {
+        bool before = Engine::ScreenCapture::WritesOnWorker();
+        WritesOnWorker() { Engine::ScreenCapture::SetWritesOnWorker(true); }
+        ~WritesOnWorker() {
+            Engine::ScreenCapture::AwaitWrites();
+            Engine::ScreenCapture::SetWritesOnWorker(before);
+        }
+    } writesOnWorker;
     if (options.headless) return RunHeadless(options, std::move(script), configure);
     return RunWindow(options, configure);
 }

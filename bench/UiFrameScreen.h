@@ -117,6 +117,8 @@ struct Screenful {
     int* clicks = nullptr;
     // The canvas's root, for benches that add to the screen.
     Engine::Transform* canvas = nullptr;
+    // The toast card, for benches that move it.
+    Ref<RectTransform> toast;
 };
 
 inline int g_clicks = 0;
@@ -237,6 +239,7 @@ inline Screenful BuildScreen() {
 
     Screenful screen;
     screen.canvas = &root;
+    screen.toast = toast;
     screen.elements = CountElements(root) - 1;
     screen.firstButton = CentreOf(*buttons[0]);
     screen.secondButton = CentreOf(*buttons[1]);

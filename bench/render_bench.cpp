@@ -1,13 +1,18 @@
 // The software render of a UI of about 500 elements at 540 x 960 with warm caches (a background, a
 // header card, a 4 x 4 tile grid, a masked list of 60 rows, a toast), against the floor of a surface clear
 // plus one full-screen copy; each reported as a share of the 8.33 ms frame of 120 fps. Text lines are
-// stood in for by textures of their device-pixel size, as the text widget draws them.
+// stood in for by textures of their device-pixel size, as the text widget draws them. The warm UI is drawn
+// whole each frame, by the renderer's own blitters (at each SIMD level) and through SDL's blitter alone.
+// `--check` draws the screen once each way, untimed, and checks the pixels.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,6 +23,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/World.h"
+#include "engine/render/Blit.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlDrawContext.h"
@@ -144,9 +150,24 @@ int BuildScreen() {
     return graphics;
 }
 
-void RenderWarmUi(benchmark::State& state) {
+// How a warm frame is drawn: by the blitters at a level, or by SDL's blitter alone.
+enum class Drawer { Scalar, Sse2, Avx2, Sdl };
+
+// A surface drawing every frame whole (no kept frame), by `drawer`.
+void Prepare(HeadlessSurface& surface, Drawer drawer) {
+    surface.Renderer().SetKeepsFrame(false);
+    if (drawer == Drawer::Sdl) {
+        surface.Renderer().SetTargetSurface(nullptr);
+    } else {
+        Blit::Use(static_cast<Blit::Level>(static_cast<int>(drawer)));
+    }
+}
+
+void WarmUi(benchmark::State& state, Drawer drawer) {
     const int graphics = BuildScreen();
     HeadlessSurface surface(kWidth, kHeight);
+    const Blit::Level before = Blit::Active();
+    Prepare(surface, drawer);
     // The first frame resamples what is drawn at other sizes; the bench measures the frames after it.
     surface.Draw();
     SDL_RenderFlush(surface.SdlRenderer());
@@ -163,9 +184,34 @@ void RenderWarmUi(benchmark::State& state) {
     state.counters["resamples"] = stats.resamples;
     state.counters["scaled"] = stats.scaledCopies;
     ReportShare(state, seconds);
+    Blit::Use(before);
     World::Reset();
 }
+
+// The best level this CPU has.
+void RenderWarmUi(benchmark::State& state) {
+    WarmUi(state, static_cast<Drawer>(static_cast<int>(Blit::Supported())));
+}
 BENCHMARK(RenderWarmUi)->Unit(benchmark::kMillisecond);
+
+void RenderWarmUiScalar(benchmark::State& state) { WarmUi(state, Drawer::Scalar); }
+BENCHMARK(RenderWarmUiScalar)->Unit(benchmark::kMillisecond);
+
+void RenderWarmUiSse2(benchmark::State& state) {
+    if (Blit::Supported() < Blit::Level::Sse2) return state.SkipWithError("no SSE2 on this CPU");
+    WarmUi(state, Drawer::Sse2);
+}
+BENCHMARK(RenderWarmUiSse2)->Unit(benchmark::kMillisecond);
+
+void RenderWarmUiAvx2(benchmark::State& state) {
+    if (Blit::Supported() < Blit::Level::Avx2) return state.SkipWithError("no AVX2 on this CPU");
+    WarmUi(state, Drawer::Avx2);
+}
+BENCHMARK(RenderWarmUiAvx2)->Unit(benchmark::kMillisecond);
+
+// SDL's software blitter for every draw, as before the renderer had its own.
+void RenderWarmUiThroughSdl(benchmark::State& state) { WarmUi(state, Drawer::Sdl); }
+BENCHMARK(RenderWarmUiThroughSdl)->Unit(benchmark::kMillisecond);
 
 void RenderFirstFrame(benchmark::State& state) {
     BuildScreen();
@@ -183,6 +229,63 @@ void ClearAndOneFullScreenCopy(benchmark::State& state) {
 }
 BENCHMARK(ClearAndOneFullScreenCopy)->Unit(benchmark::kMillisecond);
 
+// Draws the screen's second (warm) frame by the blitters at every level and through SDL alone: each must
+// draw every graphic in view, agree with SDL's within one step per channel, and show a tile's tint where a
+// tile lies.
+int Check() {
+    int failures = 0;
+    const int graphics = BuildScreen();
+    std::shared_ptr<Texture2D> bySdl;
+    for (Drawer drawer : {Drawer::Sdl, Drawer::Scalar, Drawer::Sse2, Drawer::Avx2}) {
+        if (drawer != Drawer::Sdl && static_cast<int>(drawer) > static_cast<int>(Blit::Supported())) continue;
+        const char* name =
+            drawer == Drawer::Sdl ? "SDL" : Blit::Name(static_cast<Blit::Level>(static_cast<int>(drawer)));
+        HeadlessSurface surface(kWidth, kHeight);
+        const Blit::Level before = Blit::Active();
+        Prepare(surface, drawer);
+        surface.Draw();
+        surface.Draw();
+        const Renderer::Stats stats = surface.Renderer().LastFrameStats();
+        std::shared_ptr<Texture2D> frame = surface.ReadPixels();
+        Blit::Use(before);
+        // Everything outside the list (40 graphics) and the 4 of its 60 rows of 6 that its mask shows, each
+        // copied 1:1 (the warm frame resamples nothing and scales nothing).
+        const bool drewAll =
+            stats.graphicsDrawn == 40 + 4 * 6 && stats.scaledCopies == 0 && stats.resamples == 0;
+        // A tile's lower middle, below its letter: the card's opaque centre tinted (1, 0.78, 0.24).
+        const Color32 tile = frame->GetPixel(114, 443);
+        const bool tinted = tile.r == 255 && tile.g == 199 && tile.b == 61 && tile.a == 255;
+        int worst = 0;
+        if (bySdl) {
+            const std::vector<Color32>& a = frame->GetPixels32();
+            const std::vector<Color32>& b = bySdl->GetPixels32();
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                worst = std::max({worst, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g),
+                                  std::abs(a[i].b - b[i].b), std::abs(a[i].a - b[i].a)});
+            }
+        } else {
+            bySdl = frame;
+        }
+        std::printf("%-6s drew %d of %d graphics%s, tile pixel %d,%d,%d,%d%s, largest step from SDL's %d%s\n",
+                    name, stats.graphicsDrawn, graphics,
+                    drewAll ? "" : " (NOT THE SCREEN IN VIEW, OR NOT 1:1)", tile.r, tile.g, tile.b, tile.a,
+                    tinted ? "" : " (NOT THE TILE'S TINT)", worst, worst <= 1 ? "" : " (TOO FAR)");
+        if (!drewAll || !tinted || worst > 1) ++failures;
+    }
+    World::Reset();
+    std::printf("%s\n", failures == 0 ? "The frames draw." : "The frames failed.");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) return Check();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,12 @@
 // One frame of a game-like screen of about 500 UI elements (60 list rows of images, two texts and a
 // button in a scroll view laid out by a vertical group and a size fitter, a header, a 4 x 4 tile grid and a
 // toast card) on a 375 x 667 canvas matching width at 540 x 960: (a) the layout phase with text unchanged
-// plus the raycast and dispatch of a pointer move and of a tap, and (b) the software render with warm text
-// caches, against the floor of a surface clear plus one full-screen copy. Each reports its share of the
-// 8.33 ms frame of 120 fps; the first frame (text rasterised) is reported without a target. `--check`
-// builds the screen and runs one frame of each kind without timing.
+// plus the raycast and dispatch of a pointer move and of a tap, and (b) the software render with warm
+// caches on a surface that keeps its frame: a frame with nothing changed, a frame in which only the toast
+// moves, and a full redraw of every rect, against the floor of a surface clear plus one full-screen copy.
+// Each reports its share of the 8.33 ms frame of 120 fps; the first frame (text rasterised) is reported
+// without a target. `--check` builds the screen and runs one frame of each kind without timing, checking
+// that redrawing only what changed gives the pixels of a full redraw.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -109,26 +111,58 @@ void LayoutAndEvents(benchmark::State& state) {
 }
 BENCHMARK(LayoutAndEvents)->Unit(benchmark::kMicrosecond);
 
-void RenderWarm(benchmark::State& state) {
-    const Screenful screen = BuildScreen();
-    HeadlessSurface surface(kWidth, kHeight);
-    // The first frame rasterises the text and resamples sprites; the bench measures the frames after it.
+// Where the toast is in frame `iteration`: sliding to and fro across a few canvas units, as it does
+// while it comes in.
+Vector2 ToastPosition(int iteration) {
+    const int step = iteration % 16;
+    return Vector2{static_cast<float>(step < 8 ? step : 16 - step) * 3.0f, -90.0f};
+}
+
+// How each timed render frame differs from the one before.
+enum class RenderKind { Unchanged, ToastMoving, FullRedraw };
+
+void RenderFrameOf(RenderKind kind, const Screenful& screen, HeadlessSurface& surface, int iteration) {
+    if (kind == RenderKind::ToastMoving) screen.toast->SetAnchoredPosition(ToastPosition(iteration));
+    if (kind == RenderKind::FullRedraw) surface.Renderer().RedrawAll();
     surface.Draw();
     SDL_RenderFlush(surface.SdlRenderer());
+}
+
+void Render(benchmark::State& state, RenderKind kind) {
+    const Screenful screen = BuildScreen();
+    HeadlessSurface surface(kWidth, kHeight);
+    // The first frames rasterise the text and resample sprites; the bench measures the frames after them.
+    surface.Draw();
+    SDL_RenderFlush(surface.SdlRenderer());
+    for (int i = 0; i < 3; ++i) RenderFrameOf(kind, screen, surface, i);
+    int iteration = 3;
     double seconds = 0.0;
+    long long dirtyPixels = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        surface.Draw();
-        SDL_RenderFlush(surface.SdlRenderer());
+        RenderFrameOf(kind, screen, surface, iteration++);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        dirtyPixels += surface.Renderer().LastFrameStats().dirtyPixels;
     }
     const Renderer::Stats stats = surface.Renderer().LastFrameStats();
     state.counters["elements"] = screen.elements;
     state.counters["drawn"] = stats.graphicsDrawn;
+    state.counters["dirty_%"] = state.iterations() > 0
+                                    ? 100.0 * static_cast<double>(dirtyPixels) /
+                                          (static_cast<double>(state.iterations()) * kWidth * kHeight)
+                                    : 0.0;
     ReportShare(state, seconds);
     World::Reset();
 }
-BENCHMARK(RenderWarm)->Unit(benchmark::kMillisecond);
+
+void RenderUnchanged(benchmark::State& state) { Render(state, RenderKind::Unchanged); }
+BENCHMARK(RenderUnchanged)->Unit(benchmark::kMicrosecond);
+
+void RenderToastMoving(benchmark::State& state) { Render(state, RenderKind::ToastMoving); }
+BENCHMARK(RenderToastMoving)->Unit(benchmark::kMicrosecond);
+
+void RenderFullRedraw(benchmark::State& state) { Render(state, RenderKind::FullRedraw); }
+BENCHMARK(RenderFullRedraw)->Unit(benchmark::kMillisecond);
 
 // A fresh screen each time, so every line of text is laid out and rasterised in the timed frame (the
 // font's glyph caches stay warm).
@@ -177,8 +211,10 @@ public:
             double target;  // 0: reported without a target
         };
         const Line lines[] = {
-            {"LayoutAndEvents", "layout + pointer move + tap", 2.0},
-            {"RenderWarm", "render, warm text caches", 40.0},
+            {"LayoutAndEvents", "layout + pointer move + tap", 1.5},
+            {"RenderUnchanged", "warm frame, nothing changed", 2.0},
+            {"RenderToastMoving", "warm frame, only the toast moving", 10.0},
+            {"RenderFullRedraw", "full redraw (every rect dirty)", 25.0},
             {"ClearAndOneFullScreenCopy", "floor: clear + full-screen copy", 0.0},
             {"RenderFirstFrame", "first frame, text rasterised", 0.0},
         };
@@ -189,9 +225,9 @@ public:
             if (found == _shares.end()) continue;
             if (line.target > 0) {
                 anyTarget = true;
-                const bool met = found->second < line.target;
+                const bool met = found->second <= line.target;
                 allMet = allMet && met;
-                std::fprintf(out, "%-34s %8.2f %%   target < %4.1f %%   %s\n", line.label, found->second,
+                std::fprintf(out, "%-34s %8.2f %%   target <= %4.1f %%   %s\n", line.label, found->second,
                              line.target, met ? "ok" : "MISS");
             } else {
                 std::fprintf(out, "%-34s %8.2f %%\n", line.label, found->second);
@@ -205,8 +241,44 @@ private:
     std::map<std::string, double> _shares;
 };
 
-// Builds the screen and runs one frame of each measured kind, checking that the tap reached its button
-// and that the render drew the screen.
+// Frames of each render kind on `surface` (its first frame drawn), each compared with the same frame drawn
+// whole on a second surface; an unchanged frame must draw nothing, a moving toast only part of the screen.
+int CheckDirtyRender(const Screenful& screen, HeadlessSurface& surface) {
+    int failures = 0;
+    HeadlessSurface whole(kWidth, kHeight);
+    whole.Renderer().SetKeepsFrame(false);
+    whole.Draw();
+    struct Step {
+        RenderKind kind;
+        const char* name;
+    };
+    const Step steps[] = {
+        {RenderKind::Unchanged, "nothing changed"}, {RenderKind::ToastMoving, "toast moving"},
+        {RenderKind::ToastMoving, "toast moving"},  {RenderKind::Unchanged, "nothing changed"},
+        {RenderKind::FullRedraw, "full redraw"},    {RenderKind::ToastMoving, "toast moving"}};
+    int iteration = 1;
+    for (const Step& step : steps) {
+        RenderFrameOf(step.kind, screen, surface, iteration++);
+        whole.Draw();
+        const Renderer::Stats stats = surface.Renderer().LastFrameStats();
+        const bool same = surface.ReadPixels()->GetPixels32() == whole.ReadPixels()->GetPixels32();
+        const long long screenPixels = static_cast<long long>(kWidth) * kHeight;
+        bool drewRight = true;
+        if (step.kind == RenderKind::Unchanged) drewRight = stats.dirtyPixels == 0 && !stats.fullRedraw;
+        if (step.kind == RenderKind::ToastMoving)
+            drewRight = !stats.fullRedraw && stats.dirtyPixels > 0 && stats.dirtyPixels < screenPixels / 4;
+        if (step.kind == RenderKind::FullRedraw) drewRight = stats.fullRedraw;
+        std::printf("%-16s %s, %lld pixels redrawn%s\n", step.name,
+                    same ? "equals a full redraw" : "DIFFERS FROM A FULL REDRAW", stats.dirtyPixels,
+                    drewRight ? "" : " (NOT WHAT THIS FRAME SHOULD REDRAW)");
+        if (!same) ++failures;
+        if (!drewRight) ++failures;
+    }
+    return failures;
+}
+
+// Builds the screen and runs one frame of each measured kind, checking that the tap reached its button,
+// that the render drew the screen and that the kept frame's partial redraws equal full ones.
 int Check() {
     if (!InitializeFonts()) return 1;
     int failures = 0;
@@ -228,6 +300,7 @@ int Check() {
         const Renderer::Stats stats = surface.Renderer().LastFrameStats();
         std::printf("graphics drawn %d\n", stats.graphicsDrawn);
         if (stats.graphicsDrawn <= 0) ++failures;
+        failures += CheckDirtyRender(screen, surface);
     }
     Input::Reset();
     World::Reset();
@@ -235,19 +308,21 @@ int Check() {
     return failures == 0 ? 0 : 1;
 }
 
-// --profile layout|render N: N untimed frames of one kind, for an instruction profiler
-// (valgrind --tool=callgrind --toggle-collect='*LayoutAndEventsFrame*' or '*HeadlessSurface::Draw*').
+// --profile layout|render|toast N: N untimed frames of one kind (render: full redraws; toast: only the
+// toast moving), for an instruction profiler (valgrind --tool=callgrind
+// --toggle-collect='*LayoutAndEventsFrame*' or '*HeadlessSurface::Draw*').
 int Profile(const char* kind, int frames) {
     if (!InitializeFonts()) return 1;
     const Screenful screen = BuildScreen();
     Input::Reset();
     if (std::strcmp(kind, "layout") == 0) {
         for (int i = 0; i < frames; ++i) LayoutAndEventsFrame(screen, i);
-    } else if (std::strcmp(kind, "render") == 0) {
+    } else if (std::strcmp(kind, "render") == 0 || std::strcmp(kind, "toast") == 0) {
+        const RenderKind render = kind[0] == 'r' ? RenderKind::FullRedraw : RenderKind::ToastMoving;
         HeadlessSurface surface(kWidth, kHeight);
-        for (int i = 0; i < frames; ++i) surface.Draw();
+        for (int i = 0; i < frames; ++i) RenderFrameOf(render, screen, surface, i);
     } else {
-        std::fprintf(stderr, "ui_frame_bench: --profile takes layout or render\n");
+        std::fprintf(stderr, "ui_frame_bench: --profile takes layout, render or toast\n");
         return 2;
     }
     Input::Reset();

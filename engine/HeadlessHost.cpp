@@ -14,6 +14,7 @@
 #include "engine/WebRequest.h"
 #include "engine/World.h"
 #include "engine/render/HeadlessSurface.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/events/EventSystem.h"
@@ -155,14 +156,22 @@ void HeadlessHost::RunFrame() {
 
 void HeadlessHost::RenderForCaptures() {
     if (!ScreenCapture::HasPending()) return;
+    // A screenshot still being written holds a screenful of pixels, and this frame's picture could only be
+    // handed over once it is written: waiting before drawing keeps the drawing's buffers and two pictures
+    // from being held at once.
+    ScreenCapture::AwaitWrites();
     try {
         if (!_surface) {
             _surface = std::make_unique<HeadlessSurface>(Screen::Width(), Screen::Height());
         } else {
             _surface->Resize(Screen::Width(), Screen::Height());
         }
+        // Frames drawn only for captures are too far apart for cached resampled sprites to pay: the cache
+        // keeps one screenful, which still holds any one sprite the screen shows whole.
+        _surface->Renderer().SetResampleCacheCapacity(static_cast<std::size_t>(_surface->Width()) *
+                                                      static_cast<std::size_t>(_surface->Height()) * 4);
         _surface->Draw();
-        ScreenCapture::Serve(*_surface->ReadPixels());
+        ScreenCapture::Serve(_surface->SdlRenderer());
     } catch (...) {
         // Without a picture the requests can never be served; they are dropped rather than retried.
         ScreenCapture::Discard();
@@ -198,6 +207,8 @@ void HeadlessHost::Shutdown() {
     TweenManager::Clear();
     WebRequest::AbortAll();
     PlayerPrefs::Close();
+    // Screenshots still being written on the capture's worker are on disk before the program goes on.
+    ScreenCapture::AwaitWrites();
 }
 
 }  // namespace Engine

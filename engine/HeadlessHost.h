@@ -56,7 +56,8 @@ public:
     void RequestQuit() { _quitRequested = true; }
     bool HasQuit() const { return _quit; }
     bool HasBooted() const { return _booted; }
-    // OnApplicationQuit, destroy everything, clear the routines. Called by the destructor when needed.
+    // OnApplicationQuit, destroy everything, clear the routines, wait for the screenshots still being
+    // written. Called by the destructor when needed.
     void Shutdown();
 
     // Test surface: notices delivered at the next frame, in the order queued.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/PngWriter.h"
 #include "runtime/Exception.h"
 
 namespace Engine {
@@ -59,23 +60,16 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
         throw System::ArgumentException(
             "A compressed texture cannot be encoded as PNG; decompress it first.");
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(_width);
-    image.height = static_cast<png_uint_32>(_height);
-    image.format = PNG_FORMAT_RGBA;
-    // Our rows run bottom-up, a PNG's top-down: a negative stride walks them backwards.
-    const png_int_32 stride = -static_cast<png_int_32>(_width) * 4;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, _pixels.data(), stride, nullptr)) {
-        throw System::InvalidOperationException(std::string("PNG encoding failed: ") + image.message);
+    // Our rows run bottom-up, a PNG's top-down: the last row is the picture's top.
+    const auto* bottom = reinterpret_cast<const std::uint8_t*>(_pixels.data());
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(_width) * 4;
+    const PngWriter::Rows rows{bottom + rowBytes * (_height - 1), -rowBytes, _width, _height,
+                               PngWriter::ByteOrder::Rgba};
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!PngWriter::ToMemory(rows, bytes, error)) {
+        throw System::InvalidOperationException("PNG encoding failed: " + error);
     }
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, _pixels.data(), stride, nullptr)) {
-        throw System::InvalidOperationException(std::string("PNG encoding failed: ") + image.message);
-    }
-    bytes.resize(size);
     return bytes;
 }
 

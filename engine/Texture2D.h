@@ -45,7 +45,8 @@ public:
     // (renderer caches key on it). A copy gets its own; LoadImage gives a new one.
     std::uint64_t Identity() const { return _identity.value; }
 
-    // PNG bytes, 8-bit RGBA; ArgumentException for a compressed format.
+    // PNG bytes, 8-bit RGBA, encoded in one pass at zlib's fastest level; ArgumentException for a
+    // compressed format.
     std::vector<std::uint8_t> EncodeToPNG() const;
     // Replaces size and pixels with the PNG's (any bit depth or colour type, as 8-bit RGBA) and
     // sets the format to RGBA32. Returns false and leaves the texture unchanged for bytes that are not

@@ -1,8 +1,10 @@
 // Plays an input script into a headless host: each frame the lines due by then go to the input queue
-// before it is drained, `shot NAME` captures FOLDER/NAME.png after that frame's rendering, and the run
-// ends at `quit`, 1 s after the last line, or at an @PATH that matches nothing (with a message). At the
-// start of each frame it waits, up to 2 s of wall time, for the HTTP transfers sent in the frame before (or
-// while booting), so a loopback answer arrives in the frame after its request however slow the machine.
+// before it is drained, `shot NAME` captures FOLDER/NAME.png after that frame's rendering, and the run ends
+// at `quit`, 1 s after the last line, or at an @PATH that matches nothing (with a message). With the screen
+// capture writing on its worker (as the app runs it), a shot's file is on disk once the host has shut
+// down, and of two shots of one name the second is kept. At the start of each frame it waits, up to 2 s of
+// wall time, for the HTTP transfers sent in the frame before (or while booting), so a loopback answer
+// arrives in the frame after its request however slow the machine.
 #pragma once
 
 #include <cstdint>

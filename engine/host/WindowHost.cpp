@@ -59,7 +59,10 @@ WindowHost::WindowHost(const Options& options)
         Fail("cannot make a renderer for the window");
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+        _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) _refreshRate = mode.refresh_rate;
@@ -72,7 +75,7 @@ WindowHost::WindowHost(const Options& options)
     });
     // Sound plays in the window; without a device the sources stay silent and tracked (one warning).
     AudioSystem::Open();
-    _ui = std::make_unique<Engine::Renderer>(_renderer);
+    _ui = std::make_unique<Engine::Renderer>(_renderer, _software);
     _host.SetRenderStep([this] { Render(); });
     // An immediate capture draws the current frame without showing it.
     ScreenCapture::SetFrameSource([this] {
@@ -169,7 +172,11 @@ void WindowHost::ApplySleepTimeout() {
 void WindowHost::PumpEvents() {
     _events.clear();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) _translator.Translate(event, _events);
+    while (SDL_PollEvent(&event) != 0) {
+        // Shown, exposed, resized, restored: the window's surface may no longer hold the kept frame.
+        if (event.type == SDL_WINDOWEVENT && _ui) _ui->RedrawAll();
+        _translator.Translate(event, _events);
+    }
     for (HostEvent& hostEvent : _events) {
         switch (hostEvent.kind) {
             case HostEvent::Kind::Input:
@@ -195,13 +202,8 @@ void WindowHost::Render() {
     // Nothing is shown while minimised; a capture asked for then still gets its picture.
     if (_translator.Minimised() && !ScreenCapture::HasPending()) return;
     _ui->RenderFrame();
-    if (ScreenCapture::HasPending()) {
-        if (auto picture = ReadPixels()) {
-            ScreenCapture::Serve(*picture);
-        } else {
-            ScreenCapture::Discard();
-        }
-    }
+    // Read back once, straight into the copy the files are encoded from.
+    if (ScreenCapture::HasPending()) ScreenCapture::Serve(_renderer);
     if (!_translator.Minimised()) SDL_RenderPresent(_renderer);
 }
 

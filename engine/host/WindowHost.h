@@ -2,7 +2,8 @@
 // the window's events into the input queue and the application's notices, keeps the screen size equal to
 // the window's drawable pixels, then renders and presents; everything else in the frame is the headless
 // host's, on a real clock paced to the target frame rate or by the display's vertical sync. Screen
-// captures are read back from the window's own frame.
+// captures are read back from the window's own frame. Drawn in software, the window keeps its frame and
+// each frame redraws only what changed (everything after any window notice, which may have lost it).
 #pragma once
 
 #include <memory>
@@ -58,6 +59,8 @@ public:
     SDL_Window* Window() const { return _window; }
     SDL_Renderer* Renderer() const { return _renderer; }
     bool VsyncActive() const { return _vsync; }
+    // The UI's renderer, for what it says about the frames it drew.
+    const Engine::Renderer& UiRenderer() const { return *_ui; }
 
     // The frames a second the real clock holds to for a target frame rate (-1 or 0: unset) on a display
     // refreshing `refreshRate` times a second (0: unknown, taken as 60): the target when set; unset, the
@@ -80,6 +83,8 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Engine::Renderer> _ui;
     bool _vsync = false;
+    // SDL's software renderer draws into the window's own surface, which holds the last frame.
+    bool _software = false;
     int _refreshRate = 0;
     SdlEventTranslator _translator;
     std::vector<HostEvent> _events;

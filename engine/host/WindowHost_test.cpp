@@ -15,6 +15,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/Image.h"
@@ -217,6 +218,52 @@ TEST_F(WindowHostTest, CapturesReadTheWindowsOwnFrameWithRowsFromTheBottom) {
     const auto now = ScreenCapture::CaptureScreenshotAsTexture();
     ASSERT_TRUE(now);
     EXPECT_EQ(now->GetPixel(5, 5), (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(WindowHostTest, ASoftwareWindowKeepsItsFrameAndRedrawsOnlyWhatChanged) {
+    Ref<RectTransform> rect;
+    SceneManager::RegisterScene("Main", [&rect] {
+        auto canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        rect =
+            GameObject::Create("Red", Ref<Transform>(&canvas->GetTransform()))->AddComponent<RectTransform>();
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({0, 0});
+        rect->SetPivot({0, 0});
+        rect->SetSizeDelta({20, 10});
+        rect->GetGameObject().AddComponent<Image>()->SetColor(Color{1, 0, 0, 1});
+    });
+    ManualClock clock(1.0f / 60.0f);
+    WindowHost::Options options;
+    options.hidden = true;
+    options.clock = &clock;
+    options.width = 200;
+    options.height = 300;
+    WindowHost window(options);
+    window.Boot();
+    window.Run(3);
+    // The dummy driver has no accelerated renderer: this is the software path.
+    ASSERT_TRUE(window.UiRenderer().KeepsFrame());
+    EXPECT_EQ(window.UiRenderer().LastFrameStats().dirtyPixels, 0);
+
+    rect->SetAnchoredPosition({50, 40});
+    std::shared_ptr<Texture2D> frame;
+    ScreenCapture::CaptureScreenshotAsTexture(
+        [&](std::shared_ptr<Texture2D> picture) { frame = std::move(picture); });
+    window.RunFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(window.UiRenderer().LastFrameStats().fullRedraw);
+    EXPECT_EQ(window.UiRenderer().LastFrameStats().dirtyPixels, 2 * 20 * 10);
+    EXPECT_EQ(frame->GetPixel(5, 5), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(frame->GetPixel(55, 45), (Color32{255, 0, 0, 255}));
+
+    // A window notice may mean the surface lost its pixels: the next frame draws everything.
+    Push(Window(SDL_WINDOWEVENT_EXPOSED));
+    window.RunFrame();
+    EXPECT_TRUE(window.UiRenderer().LastFrameStats().fullRedraw);
+    window.RunFrame();
+    EXPECT_EQ(window.UiRenderer().LastFrameStats().dirtyPixels, 0);
 }
 
 TEST_F(WindowHostTest, ABadSizeIsRefused) {

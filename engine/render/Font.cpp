@@ -18,6 +18,7 @@ void Font::SetSearchFolders(std::vector<std::filesystem::path> folders) {
     FontLibrary::Instance().SetSearchFolders(std::move(folders));
 }
 void Font::Shutdown() { FontLibrary::Instance().Shutdown(); }
+std::uint64_t Font::Generation() { return FontLibrary::Instance().Generation(); }
 Font* Font::Regular() { return FontLibrary::Instance().Regular(); }
 Font* Font::Bold() { return FontLibrary::Instance().Bold(); }
 bool Font::AddFallback(const std::filesystem::path& path, std::string& error) {

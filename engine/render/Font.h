@@ -44,6 +44,9 @@ public:
     static void SetSearchFolders(std::vector<std::filesystem::path> folders);
     // Closes every face and stops SDL_ttf.
     static void Shutdown();
+    // Changes whenever what a face measures or draws may have changed (faces opened or closed, a
+    // fallback added), so caches of measured or drawn text key on it.
+    static std::uint64_t Generation();
 
     // The UI faces; Initialize is tried (once) when they are first asked for. Null when it failed.
     static Font* Regular();

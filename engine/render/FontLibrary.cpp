@@ -15,8 +15,6 @@ constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
 constexpr const char* kFontPackage = "fonts-dejavu-core";
 // Bounds that keep memory flat however many sizes and characters a session shows.
 constexpr std::size_t kMaxHandles = 64;
-constexpr std::size_t kMaxCachedGlyphs = 8192;
-constexpr std::size_t kMaxCachedAdvances = 65536;
 
 std::size_t Mix(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
@@ -42,14 +40,6 @@ std::size_t FontLibrary::KeyHash::operator()(const HandleKey& key) const {
     std::size_t seed = std::hash<const void*>()(key.font);
     seed = Mix(seed, static_cast<std::size_t>(key.pixelSize));
     return Mix(seed, static_cast<std::size_t>(key.style));
-}
-
-std::size_t FontLibrary::KeyHash::operator()(const GlyphKey& key) const {
-    std::size_t seed = std::hash<const void*>()(key.font);
-    seed = Mix(seed, key.previous);
-    seed = Mix(seed, key.codePoint);
-    seed = Mix(seed, static_cast<std::size_t>(key.pixelSize));
-    return Mix(seed, (key.bold ? 1u : 0u) | (key.italic ? 2u : 0u));
 }
 
 FontLibrary& FontLibrary::Instance() {
@@ -159,9 +149,9 @@ bool FontLibrary::AddFallback(const std::filesystem::path& path, std::string& er
     }
     _fallbacks.push_back(face.get());
     _faces.push_back(std::move(face));
+    ++_generation;
     // Cached glyphs may have been drawn by a face that lacked them.
-    _advances.clear();
-    _glyphs.clear();
+    _atlas.Clear();
     return true;
 }
 
@@ -183,8 +173,7 @@ void FontLibrary::CloseHandles() {
 
 void FontLibrary::Shutdown() {
     CloseHandles();
-    _advances.clear();
-    _glyphs.clear();
+    _atlas.Clear();
     _fallbacks.clear();
     _faces.clear();
     if (_startedTtf) {
@@ -193,6 +182,7 @@ void FontLibrary::Shutdown() {
     }
     _state = State::Untried;
     _error.clear();
+    ++_generation;
 }
 
 Font* FontLibrary::Regular() {
@@ -256,18 +246,25 @@ bool FontLibrary::HasGlyph(Font& font, char32_t codePoint) {
 
 FontPixelMetrics FontLibrary::Metrics(Font& font, int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, 1, Font::kMaxPixelSize);
+    GlyphAtlas::Strike& strike = _atlas.StrikeFor({&font, pixelSize, bold, italic});
+    if (strike.metrics) return *strike.metrics;
     Font* face = bold ? font.BoldFace() : &font;
     TTF_Font* handle = Handle(*face, pixelSize, StyleBits(*face, bold, italic));
+    // A face that cannot open at this size is tried again next time.
     if (handle == nullptr) return {pixelSize, 0, pixelSize};
-    return {TTF_FontAscent(handle), -TTF_FontDescent(handle), TTF_FontLineSkip(handle)};
+    strike.metrics =
+        FontPixelMetrics{TTF_FontAscent(handle), -TTF_FontDescent(handle), TTF_FontLineSkip(handle)};
+    return *strike.metrics;
 }
 
 int FontLibrary::Advance(Font& font, char32_t previous, char32_t codePoint, int pixelSize, bool bold,
                          bool italic) {
     if (IsInvisibleControl(codePoint)) return 0;
     pixelSize = std::clamp(pixelSize, 1, Font::kMaxPixelSize);
-    const GlyphKey key{&font, previous, codePoint, pixelSize, bold, italic};
-    if (auto found = _advances.find(key); found != _advances.end()) return found->second;
+    if (const auto known =
+            _atlas.StrikeFor({&font, pixelSize, bold, italic}).FindAdvance(previous, codePoint)) {
+        return *known;
+    }
     int advance = 0;
     if (codePoint == U'\t') {
         advance = 4 * Advance(font, 0, U' ', pixelSize, bold, italic);
@@ -284,19 +281,19 @@ int FontLibrary::Advance(Font& font, char32_t previous, char32_t codePoint, int 
             advance += TTF_GetFontKerningSizeGlyphs32(handle, previous, codePoint);
         }
     }
-    if (_advances.size() >= kMaxCachedAdvances) _advances.clear();
-    _advances.emplace(key, advance);
+    // Asked for again: the tab's recursion may have made the strike or dropped others.
+    _atlas.StrikeFor({&font, pixelSize, bold, italic}).AddAdvance(previous, codePoint, advance);
     return advance;
 }
 
 const GlyphBitmap* FontLibrary::Glyph(Font& font, char32_t codePoint, int pixelSize, bool bold, bool italic) {
     if (IsInvisibleControl(codePoint) || codePoint == U'\t' || codePoint == U' ') return nullptr;
     pixelSize = std::clamp(pixelSize, 1, Font::kMaxPixelSize);
-    const GlyphKey key{&font, 0, codePoint, pixelSize, bold, italic};
-    if (auto found = _glyphs.find(key); found != _glyphs.end()) {
-        return found->second ? &*found->second : nullptr;
+    const GlyphAtlas::StrikeKey key{&font, pixelSize, bold, italic};
+    if (const GlyphBitmap* const* found = _atlas.StrikeFor(key).FindGlyph(codePoint)) {
+        _atlas.NoteGlyphHit();
+        return *found;
     }
-    if (_glyphs.size() >= kMaxCachedGlyphs) _glyphs.clear();
     std::optional<GlyphBitmap> bitmap;
     const Resolved resolved = Resolve(font, codePoint, pixelSize, bold, italic);
     TTF_Font* handle = Handle(*resolved.font, pixelSize, resolved.style);
@@ -349,9 +346,10 @@ const GlyphBitmap* FontLibrary::Glyph(Font& font, char32_t codePoint, int pixelS
         SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
     }
-    auto [inserted, added] = _glyphs.emplace(key, std::move(bitmap));
-    (void)added;
-    return inserted->second ? &*inserted->second : nullptr;
+    GlyphAtlas::Strike& strike = _atlas.StrikeFor(key);
+    const GlyphBitmap* stored = strike.AddGlyph(codePoint, std::move(bitmap));
+    _atlas.NoteRasterised(strike);
+    return stored;
 }
 
 }  // namespace Engine

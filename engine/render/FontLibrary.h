@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
 
 struct _TTF_Font;
 
@@ -23,6 +24,7 @@ public:
 
     bool Initialize(std::string& error);
     bool IsInitialized() const { return _state == State::Ready; }
+    std::uint64_t Generation() const { return _generation; }
     void SetSearchFolders(std::vector<std::filesystem::path> folders);
     void Shutdown();
     Font* Regular();
@@ -33,6 +35,10 @@ public:
     int Advance(Font& font, char32_t previous, char32_t codePoint, int pixelSize, bool bold, bool italic);
     const GlyphBitmap* Glyph(Font& font, char32_t codePoint, int pixelSize, bool bold, bool italic);
     bool HasGlyph(Font& font, char32_t codePoint);
+
+    // The measured and rasterised glyphs, with their counters (tests and benchmarks read how many glyphs
+    // were rasterised).
+    GlyphAtlas& Atlas() { return _atlas; }
 
     // The folders searched when none were set: fonts/ beside the program, then the build's fonts folder.
     static std::vector<std::filesystem::path> DefaultSearchFolders();
@@ -47,18 +53,8 @@ private:
         int style;
         friend bool operator==(const HandleKey&, const HandleKey&) = default;
     };
-    struct GlyphKey {
-        const Font* font;
-        char32_t previous;
-        char32_t codePoint;
-        int pixelSize;
-        bool bold;
-        bool italic;
-        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
-    };
     struct KeyHash {
         std::size_t operator()(const HandleKey& key) const;
-        std::size_t operator()(const GlyphKey& key) const;
     };
     // The face that draws a code point: the asked face (its bold face when bold), else the first fallback
     // that has it, else the asked face (which draws its missing-glyph box). `style` is for the handle.
@@ -75,14 +71,14 @@ private:
     void CloseHandles();
 
     State _state = State::Untried;
+    std::uint64_t _generation = 1;
     std::string _error;
     std::vector<std::filesystem::path> _searchFolders;
     bool _startedTtf = false;
     std::vector<std::unique_ptr<Font>> _faces;  // regular, bold, then fallbacks
     std::vector<Font*> _fallbacks;
     std::unordered_map<HandleKey, _TTF_Font*, KeyHash> _handles;
-    std::unordered_map<GlyphKey, int, KeyHash> _advances;
-    std::unordered_map<GlyphKey, std::optional<GlyphBitmap>, KeyHash> _glyphs;
+    GlyphAtlas _atlas;
 };
 
 }  // namespace Engine

@@ -54,7 +54,11 @@ void HeadlessSurface::Resize(int width, int height) {
 }
 
 Engine::Renderer& HeadlessSurface::Renderer() {
-    if (!_renderer) _renderer = std::make_unique<Engine::Renderer>(_sdl);
+    // The surface holds its pixels between frames, so each frame redraws only what changed.
+    if (!_renderer) {
+        _renderer = std::make_unique<Engine::Renderer>(_sdl, true);
+        _renderer->SetTargetSurface(_surface);
+    }
     return *_renderer;
 }
 

@@ -31,7 +31,8 @@ public:
     // the surface unchanged on failure).
     void Resize(int width, int height);
 
-    // Renders the UI's current frame into the surface through the surface's own Renderer.
+    // Renders the UI's current frame into the surface through the surface's own Renderer, which keeps
+    // the last frame and redraws only what changed since.
     void Draw();
     Engine::Renderer& Renderer();
 

@@ -278,6 +278,8 @@ TEST_F(RendererTest, SteadyFramesReuseResampledSpritesAndAnimatedSizesDoNotFillT
     Ref<Image> native = MakeImage("native", canvas->GetTransform(), {30, 0}, {8, 8});
     native->SetSprite(WholeSprite(texture));
     Renderer& renderer = surface->Renderer();
+    // The counts below are of frames drawn whole; a kept frame would redraw nothing that holds still.
+    renderer.SetKeepsFrame(false);
 
     // The first frame resamples the grown one; the next copies both 1:1.
     surface->Draw();

@@ -135,4 +135,14 @@ bool Resample::Linear(const Texture2D& texture, const Engine::Rect& source, int 
     return true;
 }
 
+void Resample::ReleaseScratch(std::size_t keepBytes) {
+    for (std::vector<float>* buffer : {&_premultiplied, &_horizontal}) {
+        if (buffer->capacity() * sizeof(float) > keepBytes) std::vector<float>().swap(*buffer);
+    }
+}
+
+std::size_t Resample::ScratchBytes() const {
+    return (_premultiplied.capacity() + _horizontal.capacity()) * sizeof(float);
+}
+
 }  // namespace Engine

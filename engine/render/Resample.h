@@ -2,6 +2,7 @@
 // steady frames copy 1:1. Interpolates premultiplied colour, so transparent pixels never darken edges.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     // nearest two. False, with `out` empty, for a size outside 1..16384 or a source without area.
     bool Linear(const Texture2D& texture, const Engine::Rect& source, int width, int height,
                 std::vector<Color32>& out);
+
+    // Frees scratch buffers larger than `keepBytes` each: one large resample (a full-screen picture)
+    // would otherwise hold its float buffers, four times the picture's size, for the program's life.
+    void ReleaseScratch(std::size_t keepBytes);
+    std::size_t ScratchBytes() const;
 
 private:
     struct Tap {

@@ -25,11 +25,12 @@ std::size_t ResampleCache::KeyHash::operator()(const Key& key) const noexcept {
 ResampleCache::ResampleCache(SDL_Renderer* sdl, std::size_t capacityBytes)
     : _sdl(sdl), _capacity(capacityBytes) {}
 
-ResampleCache::~ResampleCache() {
-    for (Entry& entry : _order) {
-        SDL_DestroyTexture(entry.picture.sdl);
-        if (entry.picture.plain != nullptr) SDL_DestroyTexture(entry.picture.plain);
-    }
+ResampleCache::~ResampleCache() { EvictTo(0); }
+
+void ResampleCache::SetKeepsPixels(bool keeps) {
+    if (keeps == _keepsPixels) return;
+    EvictTo(0);
+    _keepsPixels = keeps;
 }
 
 void ResampleCache::DropPlain(Entry& entry) {
@@ -53,7 +54,20 @@ ResampleCache::Picture ResampleCache::Insert(const Key& key, std::span<const Col
         return {};
     }
     if (bytes > _capacity) return {};
-    if (const Picture existing = Find(key); existing.sdl != nullptr) return existing;
+    if (const Picture existing = Find(key); existing.Found()) return existing;
+    const bool opaque =
+        std::all_of(pixels.begin(), pixels.end(), [](Color32 pixel) { return pixel.a == 255; });
+    if (_keepsPixels) {
+        EvictTo(_capacity - bytes);
+        _order.push_front(Entry{key, Picture{nullptr, opaque}, bytes, {}});
+        Entry& entry = _order.front();
+        entry.pixels.resize(pixels.size());
+        TextureCache::ToArgb(pixels.data(), pixels.size(), entry.pixels.data());
+        entry.picture.pixels = entry.pixels.data();
+        _index.emplace(key, _order.begin());
+        _bytes += bytes;
+        return entry.picture;
+    }
     SDL_Texture* texture =
         SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
     if (texture == nullptr) return {};
@@ -63,9 +77,8 @@ ResampleCache::Picture ResampleCache::Insert(const Key& key, std::span<const Col
         return {};
     }
     EvictTo(_capacity - bytes);
-    const Picture picture{
-        texture, std::all_of(pixels.begin(), pixels.end(), [](Color32 pixel) { return pixel.a == 255; })};
-    _order.push_front(Entry{key, picture, bytes});
+    const Picture picture{texture, opaque};
+    _order.push_front(Entry{key, picture, bytes, {}});
     _index.emplace(key, _order.begin());
     _bytes += bytes;
     if (picture.opaque && _bytes + bytes <= _capacity) {
@@ -88,7 +101,7 @@ void ResampleCache::EvictTo(std::size_t bytes) {
     while (_bytes > bytes && !_order.empty()) {
         Entry& oldest = _order.back();
         DropPlain(oldest);
-        SDL_DestroyTexture(oldest.picture.sdl);
+        if (oldest.picture.sdl != nullptr) SDL_DestroyTexture(oldest.picture.sdl);
         _bytes -= oldest.bytes;
         _index.erase(oldest.key);
         _order.pop_back();

@@ -1,5 +1,7 @@
 // The sprites the renderer resampled to a pixel size, kept as SDL textures in a bounded least-recently-
 // used cache so a steady frame copies them 1:1; the oldest go first once the pixels held pass the bound.
+// A cache that keeps pixels (for a context that draws into the surface itself) holds them in the surface's
+// format instead of as SDL textures.
 #pragma once
 
 #include <cstddef>
@@ -42,10 +44,14 @@ public:
     // A cached picture: its texture, and whether every pixel of it is opaque.
     // An opaque picture may also have `plain`, the same pixels in the surface's format, for untinted
     // straight copies; it only uses room no picture needs and goes first when room is wanted.
+    // In a cache that keeps pixels, `pixels` holds width x height words of 0xAARRGGBB, rows from the top,
+    // and `sdl` and `plain` are null.
     struct Picture {
         SDL_Texture* sdl = nullptr;
         bool opaque = false;
         SDL_Texture* plain = nullptr;
+        const std::uint32_t* pixels = nullptr;
+        bool Found() const { return sdl != nullptr || pixels != nullptr; }
     };
 
     // The cached picture, now the most recently used; an empty one when absent.
@@ -55,6 +61,10 @@ public:
     // recently used beyond the bound. Null, keeping nothing, when the one picture exceeds the bound or SDL
     // refuses.
     Picture Insert(const Key& key, std::span<const Color32> pixels);
+
+    // Pixels instead of SDL textures from now on; a change drops what is held.
+    void SetKeepsPixels(bool keeps);
+    bool KeepsPixels() const { return _keepsPixels; }
 
     void SetCapacityBytes(std::size_t bytes);
     std::size_t CapacityBytes() const { return _capacity; }
@@ -66,6 +76,7 @@ private:
         Key key;
         Picture picture;
         std::size_t bytes = 0;
+        std::vector<std::uint32_t> pixels;
     };
     void DropPlain(Entry& entry);
     void EvictTo(std::size_t bytes);
@@ -77,6 +88,7 @@ private:
     std::list<Entry> _order;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _index;
     std::vector<std::uint32_t> _plainPixels;
+    bool _keepsPixels = false;
 };
 
 }  // namespace Engine

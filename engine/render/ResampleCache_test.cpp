@@ -53,5 +53,36 @@ TEST(ResampleCacheTest, PlainCopiesUseOnlySpareRoom) {
     EXPECT_EQ(other.Bytes(), 2 * kPicture);
 }
 
+// A cache that keeps pixels holds each picture as the surface's words (0xAARRGGBB) with no SDL texture,
+// within the same bound; switching back drops them.
+TEST(ResampleCacheTest, KeptPixelsAreTheSurfacesWordsWithinTheBound) {
+    HeadlessSurface surface(8, 8);
+    constexpr std::size_t kPicture = 2 * 2 * 4;
+    ResampleCache cache(surface.SdlRenderer(), 2 * kPicture);
+    cache.SetKeepsPixels(true);
+    const std::vector<Color32> pixels{{1, 2, 3, 255}, {250, 128, 0, 255}, {9, 8, 7, 0}, {255, 255, 255, 128}};
+    const ResampleCache::Picture picture = cache.Insert(KeyOf(1, 2), pixels);
+    ASSERT_TRUE(picture.Found());
+    EXPECT_EQ(picture.sdl, nullptr);
+    EXPECT_EQ(picture.plain, nullptr);
+    EXPECT_FALSE(picture.opaque);
+    ASSERT_NE(picture.pixels, nullptr);
+    const std::vector<std::uint32_t> words(picture.pixels, picture.pixels + 4);
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{0xFF010203u, 0xFFFA8000u, 0x00090807u, 0x80FFFFFFu}));
+    EXPECT_EQ(cache.Find(KeyOf(1, 2)).pixels, picture.pixels);
+    EXPECT_EQ(cache.Bytes(), kPicture);
+
+    EXPECT_TRUE(cache.Insert(KeyOf(2, 2), Pixels(4, 255)).opaque);
+    EXPECT_TRUE(cache.Insert(KeyOf(3, 2), Pixels(4, 255)).Found());
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_FALSE(cache.Contains(KeyOf(1, 2)));
+    EXPECT_EQ(cache.Bytes(), 2 * kPicture);
+
+    cache.SetKeepsPixels(false);
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+    EXPECT_NE(cache.Insert(KeyOf(1, 2), pixels).sdl, nullptr);
+}
+
 }  // namespace
 }  // namespace Engine

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Blit.h"
+
 namespace Engine {
 namespace {
 
@@ -14,6 +16,8 @@ constexpr float kCoordinateLimit = 4194304.0f;
 constexpr long long kMaxResamplePixels = 4096LL * 4096LL;
 // Textures no pass drew for this many passes are released.
 constexpr std::int64_t kKeepTexturePasses = 120;
+// Scratch kept between passes for resampling: enough for a sprite of 512 x 512.
+constexpr std::size_t kKeepResampleScratchBytes = std::size_t{512} * 512 * 4 * sizeof(float);
 
 int RoundEdge(float value) {
     return static_cast<int>(std::floor(std::clamp(value, -kCoordinateLimit, kCoordinateLimit) + 0.5f));
@@ -32,6 +36,31 @@ bool IsWhole(float value) { return std::fabs(value - std::round(value)) < 1e-3f;
 SdlDrawContext::SdlDrawContext(SDL_Renderer* sdl) : _sdl(sdl), _textures(sdl), _resampled(sdl) {}
 
 SdlDrawContext::~SdlDrawContext() = default;
+
+void SdlDrawContext::SetSurface(SDL_Surface* surface) {
+    const bool usable = surface != nullptr && surface->format != nullptr &&
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) &&
+                        surface->pixels != nullptr && surface->pitch % 4 == 0;
+    _surface = usable ? surface : nullptr;
+    _textures.SetKeepsPixels(usable);
+    _resampled.SetKeepsPixels(usable);
+}
+
+bool SdlDrawContext::Cut(PixelRect& target) const {
+    int left = std::max(target.x, 0);
+    int top = std::max(target.y, 0);
+    int right = std::min(target.x + target.width, _surface->w);
+    int bottom = std::min(target.y + target.height, _surface->h);
+    if (_clipped) {
+        left = std::max(left, _clip.x);
+        top = std::max(top, _clip.y);
+        right = std::min(right, _clip.x + _clip.width);
+        bottom = std::min(bottom, _clip.y + _clip.height);
+    }
+    if (right <= left || bottom <= top) return false;
+    target = PixelRect{left, top, right - left, bottom - top};
+    return true;
+}
 
 std::optional<SdlDrawContext::PixelRect> SdlDrawContext::ToPixels(const Engine::Rect& screenRect,
                                                                   int outputHeight) {
@@ -64,15 +93,27 @@ void SdlDrawContext::EndPass() {
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clipped = false;
     _textures.Trim(_pass, kKeepTexturePasses);
+    // Resampling happens on cache misses only; the scratch of a large one is not worth keeping.
+    _resampler.ReleaseScratch(kKeepResampleScratchBytes);
+    if (_resampleBuffer.capacity() * sizeof(Color32) > kKeepResampleScratchBytes) {
+        std::vector<Color32>().swap(_resampleBuffer);
+    }
 }
 
 bool SdlDrawContext::SetClip(const std::optional<Engine::Rect>& clip) {
-    if (!clip) {
+    if (!clip && !_region) {
         if (_clipped) SDL_RenderSetClipRect(_sdl, nullptr);
         _clipped = false;
         return true;
     }
-    const std::optional<PixelRect> pixels = ToPixels(*clip, _outputHeight);
+    std::optional<PixelRect> pixels = clip ? ToPixels(*clip, _outputHeight) : _region;
+    if (pixels && clip && _region) {
+        const int left = std::max(pixels->x, _region->x);
+        const int top = std::max(pixels->y, _region->y);
+        const int right = std::min(pixels->x + pixels->width, _region->x + _region->width);
+        const int bottom = std::min(pixels->y + pixels->height, _region->y + _region->height);
+        pixels = PixelRect{left, top, right - left, bottom - top};
+    }
     // SDL reads an empty clip rect as no clip at all, so an empty clip must not reach it.
     if (!pixels || pixels->width <= 0 || pixels->height <= 0) return false;
     if (_clipped && *pixels == _clip) return true;
@@ -83,11 +124,36 @@ bool SdlDrawContext::SetClip(const std::optional<Engine::Rect>& clip) {
     return true;
 }
 
+void SdlDrawContext::Clear() {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    // SDL's own clear of a surface is a plain fill done several times slower than this one.
+    if (_surface != nullptr && SDL_GetRenderDrawColor(_sdl, &r, &g, &b, &a) == 0 && a == 255) {
+        SDL_RenderFlush(_sdl);
+        Blit::Fill({static_cast<std::uint32_t*>(_surface->pixels), _surface->pitch / 4}, _surface->w,
+                   _surface->h, {r, g, b, a});
+        return;
+    }
+    SDL_RenderClear(_sdl);
+}
+
 void SdlDrawContext::FillRect(const Engine::Rect& screenRect, Engine::Color color) {
     const std::uint8_t alpha = Channel(color.a);
     if (alpha == 0) return;
     const std::optional<PixelRect> target = ToPixels(screenRect, _outputHeight);
     if (!target || target->width <= 0 || target->height <= 0) return;
+    if (_surface != nullptr) {
+        ++_stats.fills;
+        PixelRect area = *target;
+        if (!Cut(area)) return;
+        // What SDL still holds queued lies below this.
+        SDL_RenderFlush(_sdl);
+        const int pitch = _surface->pitch / 4;
+        std::uint32_t* pixels = static_cast<std::uint32_t*>(_surface->pixels) +
+                                static_cast<std::ptrdiff_t>(area.y) * pitch + area.x;
+        Blit::Fill({pixels, pitch}, area.width, area.height,
+                   {Channel(color.r), Channel(color.g), Channel(color.b), alpha});
+        return;
+    }
     SDL_SetRenderDrawColor(_sdl, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
     SDL_SetRenderDrawBlendMode(_sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect rect{target->x, target->y, target->width, target->height};
@@ -112,6 +178,22 @@ void SdlDrawContext::Copy(SDL_Texture* texture, const PixelRect* source, const P
     } else {
         SDL_RenderCopy(_sdl, texture, nullptr, &to);
     }
+}
+
+void SdlDrawContext::CopyDirect(const std::uint32_t* pixels, int pitch, int sourceX, int sourceY,
+                                const PixelRect& target, Engine::Color color, bool opaqueSource) {
+    PixelRect area = target;
+    if (!Cut(area)) return;
+    SDL_RenderFlush(_sdl);
+    const std::uint8_t alpha = Channel(color.a);
+    const int targetPitch = _surface->pitch / 4;
+    std::uint32_t* to = static_cast<std::uint32_t*>(_surface->pixels) +
+                        static_cast<std::ptrdiff_t>(area.y) * targetPitch + area.x;
+    const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(sourceY + area.y - target.y) * pitch +
+                                (sourceX + area.x - target.x);
+    Blit::Copy({to, targetPitch}, {from, pitch}, area.width, area.height,
+               {Channel(color.r), Channel(color.g), Channel(color.b), alpha},
+               !(opaqueSource && alpha == 255));
 }
 
 void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& source,
@@ -150,15 +232,24 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
                            wholeSource.height};
     }
     if (whole && wholeSource.width == target->width && wholeSource.height == target->height) {
-        Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource, uploaded->plain);
+        if (_surface != nullptr) {
+            CopyDirect(uploaded->pixels.data(), uploaded->width, wholeSource.x, wholeSource.y, *target, color,
+                       opaqueSource);
+        } else {
+            Copy(uploaded->sdl, &wholeSource, *target, color, opaqueSource, uploaded->plain);
+        }
         ++_stats.copies;
         return;
     }
 
     const ResampleCache::Key key{texture.Identity(), texture.ApplyCount(), x0, y0, x1 - x0, y1 - y0,
                                  target->width,      target->height};
-    if (const ResampleCache::Picture cached = _resampled.Find(key); cached.sdl != nullptr) {
-        Copy(cached.sdl, nullptr, *target, color, cached.opaque, cached.plain);
+    if (const ResampleCache::Picture cached = _resampled.Find(key); cached.Found()) {
+        if (cached.pixels != nullptr) {
+            CopyDirect(cached.pixels, key.width, 0, 0, *target, color, cached.opaque);
+        } else {
+            Copy(cached.sdl, nullptr, *target, color, cached.opaque, cached.plain);
+        }
         ++_stats.copies;
         return;
     }
@@ -170,9 +261,12 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
         _resampler.Linear(texture, Engine::Rect::MinMax(x0, y0, x1, y1), target->width, target->height,
                           _resampleBuffer)) {
         ++_stats.resamples;
-        if (const ResampleCache::Picture made = _resampled.Insert(key, _resampleBuffer);
-            made.sdl != nullptr) {
-            Copy(made.sdl, nullptr, *target, color, made.opaque, made.plain);
+        if (const ResampleCache::Picture made = _resampled.Insert(key, _resampleBuffer); made.Found()) {
+            if (made.pixels != nullptr) {
+                CopyDirect(made.pixels, key.width, 0, 0, *target, color, made.opaque);
+            } else {
+                Copy(made.sdl, nullptr, *target, color, made.opaque, made.plain);
+            }
             ++_stats.copies;
             return;
         }
@@ -180,8 +274,9 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
         _missed.insert(key);
     }
     // Linear scaling samples just outside the area, so only a wholly opaque texture skips blending.
-    Copy(uploaded->sdl, &wholeSource, *target, color,
-         uploaded->IsOpaque(0, 0, uploaded->width, uploaded->height));
+    SDL_Texture* scaled = uploaded->sdl != nullptr ? uploaded->sdl : _textures.SdlTexture(texture);
+    if (scaled == nullptr) return;
+    Copy(scaled, &wholeSource, *target, color, uploaded->IsOpaque(0, 0, uploaded->width, uploaded->height));
     ++_stats.scaledCopies;
 }
 

@@ -1,7 +1,9 @@
 // The draw context over an SDL renderer: turns screen rects (pixels, origin bottom-left) into SDL's
 // top-left pixel rects in one place, modulates colour, and copies sprites 1:1 where it can: a sprite
 // drawn at another size is resampled once into the resample cache; a size that changes from frame to
-// frame (an animation) uses SDL's scaled copy until it holds still.
+// frame (an animation) uses SDL's scaled copy until it holds still. Given the ARGB8888 surface a
+// software renderer draws into, the context fills and makes those 1:1 copies itself (engine/render/Blit.h,
+// the same pixels as SDL's), and SDL draws the rest.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include "engine/render/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace Engine {
@@ -41,6 +44,12 @@ public:
     explicit SdlDrawContext(SDL_Renderer* sdl);
     ~SdlDrawContext() override;
 
+    // The surface `sdl` draws into when it is a software renderer on a surface; null (the default) leaves
+    // all drawing to SDL. Not owned; it must outlive the context or be replaced first. A surface in
+    // another format than ARGB8888, or one that must be locked, is drawn by SDL too.
+    void SetSurface(SDL_Surface* surface);
+    bool DrawsDirectly() const { return _surface != nullptr; }
+
     // The one conversion from screen pixels to SDL's: each edge is rounded on its own, so rects that
     // share an edge share the pixel boundary (nine slices meet without gaps or overlaps). Coordinates are
     // clamped to +-2^22 first; nullopt for a rect that is not finite.
@@ -54,6 +63,12 @@ public:
     // Clips what follows to `clip` (screen pixels) or not at all; false when the clip holds no pixel, in
     // which case the caller must not draw.
     bool SetClip(const std::optional<Engine::Rect>& clip);
+    // Narrows every clip that follows to `region` (SDL's pixels), or lifts that: a pass that redraws only
+    // part of the screen draws inside it. Takes effect at the next SetClip.
+    void SetRegion(const std::optional<PixelRect>& region) { _region = region; }
+
+    // SDL_RenderClear: the whole output in the renderer's draw colour, whatever the clip.
+    void Clear();
 
     void FillRect(const Engine::Rect& screenRect, Engine::Color color) override;
     void DrawTexture(const Texture2D& texture, const Engine::Rect& source, const Engine::Rect& screenRect,
@@ -71,8 +86,15 @@ private:
     // copied from where the colour is opaque white, no pixel needs converting or blending.
     void Copy(SDL_Texture* texture, const PixelRect* source, const PixelRect& target, Engine::Color color,
               bool opaqueSource, SDL_Texture* plain = nullptr);
+    // The same into the surface: `pixels` (0xAARRGGBB words, `pitch` a row, rows from the top) at
+    // `sourceX`, `sourceY` copied 1:1 to `target`, cut to the clip and the surface as SDL cuts it.
+    void CopyDirect(const std::uint32_t* pixels, int pitch, int sourceX, int sourceY, const PixelRect& target,
+                    Engine::Color color, bool opaqueSource);
+    // `target` cut to the surface and the clip; false when nothing is left.
+    bool Cut(PixelRect& target) const;
 
     SDL_Renderer* _sdl;
+    SDL_Surface* _surface = nullptr;
     TextureCache _textures;
     ResampleCache _resampled;
     Resample _resampler;
@@ -87,6 +109,7 @@ private:
     bool _warm = false;
     bool _clipped = false;
     PixelRect _clip;
+    std::optional<PixelRect> _region;
 };
 
 }  // namespace Engine

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/Blit.h"
 #include "engine/render/RenderTestScene.h"
 
 namespace Engine {
@@ -103,6 +106,133 @@ TEST_F(SdlDrawContextDrawTest, DrawsOnlyWhatItCanDrawSafely) {
     context.EndPass();
     EXPECT_EQ(context.PassStats().copies + context.PassStats().scaledCopies + context.PassStats().fills, 0);
     EXPECT_EQ(context.Textures().Count(), 0u);
+}
+
+// A surface with SDL's software renderer on it, and a context drawing there directly or through SDL.
+struct Target {
+    explicit Target(bool direct) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, RenderTestScene::kWidth, RenderTestScene::kHeight, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        context = std::make_unique<SdlDrawContext>(sdl);
+        if (direct) context->SetSurface(surface);
+    }
+    ~Target() {
+        context.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    std::uint32_t Pixel(int x, int y) const {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                      y * surface->pitch)[x];
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlDrawContext> context;
+};
+
+// What a frame of UI asks of the context: fills, opaque and translucent copies 1:1 and resampled, tinted
+// and faded, half off screen, under clips that cut them, one a single pixel wide, and in the warm pass a
+// size still animating (SDL's scaled copy) with direct draws over and under it.
+void DrawScript(Target& target, const Texture2D& translucent, const Texture2D& opaque, bool warm) {
+    SdlDrawContext& context = *target.context;
+    context.BeginPass(RenderTestScene::kWidth, RenderTestScene::kHeight, warm);
+    SDL_SetRenderDrawBlendMode(target.sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target.sdl, 20, 40, 60, 255);
+    context.Clear();
+    SDL_SetRenderDrawBlendMode(target.sdl, SDL_BLENDMODE_BLEND);
+    const Engine::Rect whole{0, 0, 13, 7};
+    const Engine::Rect opaqueWhole{0, 0, 9, 5};
+    context.FillRect({2, 3, 30, 20}, {0.9f, 0.2f, 0.1f, 1});
+    context.FillRect({10.4f, 8.6f, 40, 17}, {0.1f, 0.8f, 0.5f, 0.5f});
+    context.DrawTexture(translucent, whole, {5.5f, 4.5f, 13, 7}, Engine::Color::White());
+    context.DrawTexture(translucent, whole, {21, 30, 13, 7}, {0.3f, 1, 0.7f, 0.6f});
+    context.DrawTexture(opaque, opaqueWhole, {40, 2, 9, 5}, Engine::Color::White());
+    context.DrawTexture(opaque, opaqueWhole, {40, 9, 9, 5}, {0.5f, 0.25f, 1, 1});
+    context.DrawTexture(opaque, opaqueWhole, {50, 9, 9, 5}, {1, 1, 1, 0.5f});
+    context.DrawTexture(opaque, {2, 1, 3, 2}, {-1, 40, 3, 2}, Engine::Color::White());
+    context.DrawTexture(translucent, whole, {58, -3, 13, 7}, Engine::Color::White());
+    context.DrawTexture(translucent, whole, {3, 24, 29, 17}, {1, 0.9f, 0.8f, 0.9f});
+    context.DrawTexture(opaque, opaqueWhole, {33, 20, 20, 11}, Engine::Color::White());
+    if (context.SetClip(Engine::Rect{8, 10, 12, 9})) {
+        context.DrawTexture(translucent, whole, {4, 9, 13, 7}, Engine::Color::White());
+        context.FillRect({0, 0, 64, 48}, {1, 1, 1, 0.25f});
+    }
+    if (context.SetClip(Engine::Rect{50, -5, 30, 20})) {
+        context.DrawTexture(opaque, opaqueWhole, {55, 0, 9, 5}, {0.2f, 0.4f, 0.6f, 1});
+    }
+    if (context.SetClip(Engine::Rect{30, 0, 1, 48})) {
+        context.DrawTexture(translucent, whole, {25, 38, 13, 7}, {1, 1, 1, 0.5f});
+        context.FillRect({0, 0, 64, 48}, {0, 0, 1, 1});
+    }
+    context.SetClip(std::nullopt);
+    if (warm) {
+        context.FillRect({20, 20, 10, 10}, {1, 1, 0, 0.5f});
+        context.DrawTexture(translucent, whole, {14, 14, 31, 19}, Engine::Color::White());
+        context.FillRect({18, 18, 10, 10}, {0, 1, 1, 0.5f});
+    }
+    context.EndPass();
+}
+
+TEST(SdlDrawContextSurfaceTest, DrawingIntoTheSurfaceGivesSdlsPixels) {
+    Texture2D translucent(13, 7);
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            const std::uint8_t alphas[] = {0, 1, 127, 128, 254, 255, 90};
+            translucent.SetPixel(x, y,
+                                 Color32{static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 36),
+                                         200, alphas[(x + y) % 7]});
+        }
+    }
+    translucent.Apply();
+    Texture2D opaque(9, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            opaque.SetPixel(
+                x, y,
+                Color32{static_cast<std::uint8_t>(x * 28), 100, static_cast<std::uint8_t>(y * 60), 255});
+        }
+    }
+    opaque.Apply();
+
+    const Blit::Level before = Blit::Active();
+    for (Blit::Level level : {Blit::Level::Scalar, Blit::Level::Sse2, Blit::Level::Avx2}) {
+        if (level > Blit::Supported()) continue;
+        Blit::Use(level);
+        Target direct(true);
+        Target viaSdl(false);
+        ASSERT_TRUE(direct.context->DrawsDirectly());
+        ASSERT_FALSE(viaSdl.context->DrawsDirectly());
+        for (bool warm : {false, true}) {
+            DrawScript(direct, translucent, opaque, warm);
+            DrawScript(viaSdl, translucent, opaque, warm);
+            SDL_RenderFlush(direct.sdl);
+            SDL_RenderFlush(viaSdl.sdl);
+            const SdlDrawContext::Stats& a = direct.context->PassStats();
+            const SdlDrawContext::Stats& b = viaSdl.context->PassStats();
+            EXPECT_EQ(a.fills, b.fills);
+            EXPECT_EQ(a.copies, b.copies);
+            EXPECT_EQ(a.resamples, b.resamples);
+            EXPECT_EQ(a.scaledCopies, b.scaledCopies);
+            EXPECT_EQ(a.scaledCopies, warm ? 1 : 0);
+            int worst = 0;
+            std::string where;
+            for (int y = 0; y < RenderTestScene::kHeight; ++y) {
+                for (int x = 0; x < RenderTestScene::kWidth; ++x) {
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const int step = std::abs(static_cast<int>((direct.Pixel(x, y) >> shift) & 0xFF) -
+                                                  static_cast<int>((viaSdl.Pixel(x, y) >> shift) & 0xFF));
+                        if (step > worst) {
+                            worst = step;
+                            where = std::to_string(x) + "," + std::to_string(y);
+                        }
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1) << Blit::Name(level) << (warm ? " warm" : " cold") << " pass, at " << where;
+        }
+    }
+    Blit::Use(before);
 }
 
 }  // namespace

@@ -39,14 +39,18 @@ void Release(TextureCache::Uploaded& uploaded) {
 
 }  // namespace
 
+void TextureCache::ToArgb(const Color32* pixels, std::size_t count, std::uint32_t* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Color32 pixel = pixels[i];
+        out[i] = (std::uint32_t{pixel.a} << 24) | (std::uint32_t{pixel.r} << 16) |
+                 (std::uint32_t{pixel.g} << 8) | std::uint32_t{pixel.b};
+    }
+}
+
 SDL_Texture* TextureCache::MakePlainTexture(SDL_Renderer* sdl, const Color32* rowsFromTop, int width,
                                             int height, std::vector<std::uint32_t>& buffer) {
     buffer.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < buffer.size(); ++i) {
-        const Color32 pixel = rowsFromTop[i];
-        buffer[i] = (std::uint32_t{pixel.a} << 24) | (std::uint32_t{pixel.r} << 16) |
-                    (std::uint32_t{pixel.g} << 8) | std::uint32_t{pixel.b};
-    }
+    ToArgb(rowsFromTop, buffer.size(), buffer.data());
     SDL_Texture* texture =
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) return nullptr;
@@ -58,11 +62,20 @@ SDL_Texture* TextureCache::MakePlainTexture(SDL_Renderer* sdl, const Color32* ro
     return texture;
 }
 
-TextureCache::~TextureCache() {
+TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Clear() {
     for (auto& [identity, entry] : _entries) Release(entry.uploaded);
+    _entries.clear();
 }
 
-bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
+void TextureCache::SetKeepsPixels(bool keeps) {
+    if (keeps == _keepsPixels) return;
+    Clear();
+    _keepsPixels = keeps;
+}
+
+bool TextureCache::UploadSdl(const Texture2D& texture, Entry& entry) {
     Uploaded& uploaded = entry.uploaded;
     const int width = texture.Width();
     const int height = texture.Height();
@@ -78,8 +91,6 @@ bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
         SDL_SetTextureBlendMode(uploaded.sdl, SDL_BLENDMODE_BLEND);
         // Used only by scaled copies of sizes that are still animating.
         SDL_SetTextureScaleMode(uploaded.sdl, SDL_ScaleModeLinear);
-        uploaded.width = width;
-        uploaded.height = height;
     }
     const std::vector<Color32>& pixels = texture.GetPixels32();
     _flipped.resize(pixels.size());
@@ -89,13 +100,38 @@ bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
                     _flipped.data() + static_cast<std::size_t>(row) * rowLength);
     }
     if (SDL_UpdateTexture(uploaded.sdl, nullptr, _flipped.data(), width * 4) != 0) return false;
+    if (uploaded.plain != nullptr) SDL_DestroyTexture(uploaded.plain);
+    // Without it the texture still draws, through the converting copy. A cache that keeps pixels copies
+    // opaque pictures from those.
+    uploaded.plain = uploaded._allOpaque && !_keepsPixels
+                         ? MakePlainTexture(_sdl, _flipped.data(), width, height, _plainPixels)
+                         : nullptr;
+    return true;
+}
 
+bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
+    Uploaded& uploaded = entry.uploaded;
+    const int width = texture.Width();
+    const int height = texture.Height();
+    const std::vector<Color32>& pixels = texture.GetPixels32();
+    const std::size_t rowLength = static_cast<std::size_t>(width);
     uploaded._allOpaque =
         std::all_of(pixels.begin(), pixels.end(), [](Color32 pixel) { return pixel.a == 255; });
-    if (uploaded.plain != nullptr) SDL_DestroyTexture(uploaded.plain);
-    // Without it the texture still draws, through the converting copy.
-    uploaded.plain =
-        uploaded._allOpaque ? MakePlainTexture(_sdl, _flipped.data(), width, height, _plainPixels) : nullptr;
+    if (_keepsPixels) {
+        // The SDL copies are made again from the new pixels when asked for.
+        Release(uploaded);
+        uploaded.pixels.resize(pixels.size());
+        for (int row = 0; row < height; ++row) {
+            ToArgb(pixels.data() + static_cast<std::size_t>(height - 1 - row) * rowLength, rowLength,
+                   uploaded.pixels.data() + static_cast<std::size_t>(row) * rowLength);
+        }
+        uploaded.width = width;
+        uploaded.height = height;
+    } else {
+        if (!UploadSdl(texture, entry)) return false;
+        uploaded.width = width;
+        uploaded.height = height;
+    }
     uploaded._translucent.clear();
     if (!uploaded._allOpaque && pixels.size() <= kMaxTablePixels) {
         const std::size_t stride = rowLength + 1;
@@ -114,6 +150,19 @@ bool TextureCache::Upload(const Texture2D& texture, Entry& entry) {
     entry.applyCount = texture.ApplyCount();
     ++_uploads;
     return true;
+}
+
+SDL_Texture* TextureCache::SdlTexture(const Texture2D& texture) {
+    const auto at = _entries.find(texture.Identity());
+    if (at == _entries.end()) return nullptr;
+    Entry& entry = at->second;
+    if (entry.uploaded.sdl != nullptr) return entry.uploaded.sdl;
+    if (!UploadSdl(texture, entry)) {
+        if (entry.uploaded.sdl != nullptr) SDL_DestroyTexture(entry.uploaded.sdl);
+        entry.uploaded.sdl = nullptr;
+        return nullptr;
+    }
+    return entry.uploaded.sdl;
 }
 
 const TextureCache::Uploaded* TextureCache::Get(const Texture2D& texture, std::int64_t pass) {

@@ -1,8 +1,11 @@
 // The SDL copies of the textures the UI draws, one per texture (by Texture2D::Identity), uploaded again
 // when the texture's ApplyCount() or size changed, and dropped once nothing drew them for a while. Each
-// knows which of its areas are fully opaque, so those are copied without blending.
+// knows which of its areas are fully opaque, so those are copied without blending. A cache that keeps
+// pixels (for a context that draws into the surface itself) holds each texture in the surface's format and
+// makes its SDL copy only when one is asked for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +28,9 @@ public:
         SDL_Texture* plain = nullptr;
         int width = 0;
         int height = 0;
+        // In a cache that keeps pixels: width x height words of 0xAARRGGBB, rows from the top (and `sdl`
+        // and `plain` stay null until SdlTexture). Empty otherwise.
+        std::vector<std::uint32_t> pixels;
         // Whether every pixel in [x0, x1) x [y0, y1) (texture pixels, rows from the bottom, inside the
         // texture) has alpha 255.
         bool IsOpaque(int x0, int y0, int x1, int y1) const;
@@ -48,6 +54,15 @@ public:
     // or Trim.
     const Uploaded* Get(const Texture2D& texture, std::int64_t pass);
 
+    // Pixels instead of SDL textures from now on (see the top); a change drops what is held.
+    void SetKeepsPixels(bool keeps);
+    bool KeepsPixels() const { return _keepsPixels; }
+    // The SDL copy of `texture` as Get last uploaded it, made now in a cache that keeps pixels; null when
+    // Get did not take the texture or SDL refuses.
+    SDL_Texture* SdlTexture(const Texture2D& texture);
+
+    // Converts `count` pixels to words of 0xAARRGGBB.
+    static void ToArgb(const Color32* pixels, std::size_t count, std::uint32_t* out);
     // An ARGB8888 texture (the surface's format, blend mode NONE) of `width` x `height` opaque pixels
     // given rows from the top; null when SDL refuses. `buffer` is scratch space kept between calls.
     static SDL_Texture* MakePlainTexture(SDL_Renderer* sdl, const Color32* rowsFromTop, int width, int height,
@@ -66,6 +81,8 @@ private:
         std::int64_t lastPass = 0;
     };
     bool Upload(const Texture2D& texture, Entry& entry);
+    bool UploadSdl(const Texture2D& texture, Entry& entry);
+    void Clear();
 
     SDL_Renderer* _sdl;
     std::unordered_map<std::uint64_t, Entry> _entries;
@@ -74,6 +91,7 @@ private:
     std::vector<std::uint32_t> _plainPixels;
     int _uploads = 0;
     bool _reportedFailure = false;
+    bool _keepsPixels = false;
 };
 
 }  // namespace Engine

@@ -57,5 +57,39 @@ TEST(TextureCacheTest, PlainCopyHoldsThePixelsExactly) {
     }
 }
 
+// A cache that keeps pixels holds the texture as the surface's words, rows from the top, with no SDL
+// texture until one is asked for; a changed upload takes the new pixels and drops the SDL copy.
+TEST(TextureCacheTest, KeptPixelsAreTheSurfacesRowsAndTheSdlCopyComesWhenAsked) {
+    HeadlessSurface surface(8, 8);
+    TextureCache cache(surface.SdlRenderer());
+    cache.SetKeepsPixels(true);
+    Texture2D texture(2, 2);
+    // Rows from the bottom, as a texture holds them.
+    const std::vector<Color32> pixels{{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}, {10, 11, 12, 100}};
+    texture.SetPixels32(pixels);
+    const TextureCache::Uploaded* uploaded = cache.Get(texture, 1);
+    ASSERT_NE(uploaded, nullptr);
+    EXPECT_EQ(uploaded->sdl, nullptr);
+    EXPECT_EQ(uploaded->plain, nullptr);
+    EXPECT_EQ(uploaded->pixels,
+              (std::vector<std::uint32_t>{0xFF070809u, 0x640A0B0Cu, 0xFF010203u, 0xFF040506u}));
+    EXPECT_TRUE(uploaded->IsOpaque(0, 0, 2, 1));
+    EXPECT_FALSE(uploaded->IsOpaque(0, 0, 2, 2));
+    SDL_Texture* sdl = cache.SdlTexture(texture);
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_EQ(cache.SdlTexture(texture), sdl);
+
+    texture.SetPixel(0, 0, Color32{200, 0, 0, 255});
+    texture.Apply();
+    uploaded = cache.Get(texture, 2);
+    ASSERT_NE(uploaded, nullptr);
+    EXPECT_EQ(uploaded->sdl, nullptr);
+    EXPECT_EQ(uploaded->pixels[2], 0xFFC80000u);
+    EXPECT_EQ(cache.Uploads(), 2);
+
+    Texture2D unseen(1, 1);
+    EXPECT_EQ(cache.SdlTexture(unseen), nullptr);
+}
+
 }  // namespace
 }  // namespace Engine

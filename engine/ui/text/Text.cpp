@@ -70,19 +70,6 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
-// One line's pixels: white coverage for runs that take the text's colour, and the runs whose markup sets
-// a colour apart, drawn with only the text's alpha, so markup colours stay what they say.
-struct Text::LineRaster {
-    std::u32string signature;
-    std::unique_ptr<Texture2D> plain;
-    std::unique_ptr<Texture2D> colored;
-    // The textures' upper-left corner from the line's upper-left corner, in pixels (y down).
-    int offsetX = 0;
-    int offsetY = 0;
-    int width = 0;
-    int height = 0;
-};
-
 Text::Text() = default;
 Text::~Text() = default;
 
@@ -182,11 +169,11 @@ void Text::CopySettingsFrom(const Text& other) {
 }
 
 const RichText& Text::Parsed() const {
-    if (_parsedVersion != _version) {
-        _parsed = RichText::Parse(_text, _richText);
+    if (_parsedVersion != _version || !_parsed) {
+        _parsed = std::make_shared<const RichText>(RichText::Parse(_text, _richText));
         _parsedVersion = _version;
     }
-    return _parsed;
+    return *_parsed;
 }
 
 float Text::RasterScale() const {
@@ -215,30 +202,36 @@ TextLayoutSettings Text::SettingsFor(float width, float height) const {
     return settings;
 }
 
+TextLayoutKey Text::KeyFor(const TextLayoutSettings& settings, float scale, bool bestFit) const {
+    TextLayoutKey key;
+    key.measure = FaceOrWarn(_font);
+    key.generation = Font::Generation();
+    key.scale = scale;
+    key.settings = settings;
+    key.bestFit = bestFit;
+    key.minSize = _minSize;
+    key.maxSize = _maxSize;
+    key.richText = _richText;
+    key.text = _text;
+    return key;
+}
+
 const TextLayout& Text::Layout() const {
     const RectTransform* rect = GetRectTransform();
     const Engine::Rect box = rect != nullptr ? rect->Rect() : Engine::Rect{};
     const LayoutKey key{_version, std::max(0.0f, FiniteOr(box.width, 0.0f)),
                         std::max(0.0f, FiniteOr(box.height, 0.0f)), RasterScale()};
-    if (_layoutKey == key) return _layout;
-    const RichText& parsed = Parsed();
+    if (_layoutKey == key && _layout) return _layout->layout;
+    const TextLayoutKey cacheKey = KeyFor(SettingsFor(key.width, key.height), key.scale, _bestFit);
     FontMeasure measure(FaceOrWarn(_font), key.scale);
-    TextLayoutSettings settings = SettingsFor(key.width, key.height);
-    if (_bestFit) {
-        const int size = TextLayout::BestFitSize(parsed, settings, _minSize, _maxSize, measure);
-        settings.markupSizeScale = _fontSize > 0.0f ? static_cast<float>(size) / _fontSize : 1.0f;
-        settings.fontSize = static_cast<float>(size);
-    }
-    _appliedSize = settings.fontSize;
-    _layout = TextLayout::Compute(parsed, settings, measure);
+    _layout = TextLayoutCache::Shared().Layout(cacheKey, measure);
+    _parsed = _layout->parsed;
+    _parsedVersion = _version;
     _layoutKey = key;
-    return _layout;
+    return _layout->layout;
 }
 
-float Text::AppliedFontSize() const {
-    Layout();
-    return _appliedSize;
-}
+float Text::AppliedFontSize() const { return Layout(), _layout->appliedSize; }
 
 std::vector<LineInfo> Text::GetLines() const {
     std::vector<LineInfo> lines = Layout().LineInfos();
@@ -255,7 +248,8 @@ float Text::PreferredWidth() const {
     settings.horizontalOverflow = HorizontalWrapMode::Overflow;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     FontMeasure measure(FaceOrWarn(_font), key.scale);
-    const float width = TextLayout::Compute(Parsed(), settings, measure).Width();
+    const float width =
+        TextLayoutCache::Shared().Layout(KeyFor(settings, key.scale, false), measure)->layout.Width();
     _preferredWidth.emplace(key, width);
     return width;
 }
@@ -268,7 +262,8 @@ float Text::PreferredHeight() const {
     TextLayoutSettings settings = SettingsFor(width, 0.0f);
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     FontMeasure measure(FaceOrWarn(_font), key.scale);
-    const float height = TextLayout::Compute(Parsed(), settings, measure).Height();
+    const float height =
+        TextLayoutCache::Shared().Layout(KeyFor(settings, key.scale, false), measure)->layout.Height();
     _preferredHeight.emplace(key, height);
     return height;
 }
@@ -303,151 +298,231 @@ void Text::OnPointerClick(PointerEventData& eventData) {
     if (const auto key = LinkAt(eventData.position)) LinkClicked._chain.Invoke(*key);
 }
 
+namespace {
+
+// Blends one glyph's coverage into `target` (width x height, rows from the bottom) with its upper-left
+// corner at (originX, originY) from the texture's top-left, clipped to the texture.
+void Stamp(const GlyphBitmap& glyph, int originX, int originY, Color32 ink, std::span<Color32> target,
+           int width, int height) {
+    const int gx0 = std::max(0, -originX);
+    const int gx1 = std::min(glyph.width, width - originX);
+    const int gy0 = std::max(0, -originY);
+    const int gy1 = std::min(glyph.height, height - originY);
+    if (gx0 >= gx1 || gy0 >= gy1) return;
+    const bool opaqueInk = ink.a == 255;
+    // The ink's colour as the pixel's word, alpha left out: with opaque ink over pixels of alpha 0, a
+    // pixel becomes the ink with the coverage as alpha, or stays as it was where the coverage is 0.
+    std::uint32_t inkWord = 0;
+    const Color32 inkRgb{ink.r, ink.g, ink.b, 0};
+    std::memcpy(&inkWord, static_cast<const void*>(&inkRgb), sizeof(inkWord));
+    for (int gy = gy0; gy < gy1; ++gy) {
+        const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::size_t>(gy * glyph.width);
+        // Rows of a texture run from the bottom up.
+        // The glyph's row within the texture's row, from its first visible column: gx0 is where the
+        // glyph enters the texture, so `row` never points before the texture.
+        Color32* row =
+            target.data() + static_cast<std::size_t>((height - 1 - (originY + gy)) * width) + (originX + gx0);
+        coverage += gx0;
+        const int count = gx1 - gx0;
+        if (opaqueInk) {
+            // Most rows of a glyph touch no other glyph's ink: those take the straight copy.
+            std::uint32_t touched = 0;
+            for (int gx = 0; gx < count; ++gx) touched |= row[gx].a;
+            if (touched == 0) {
+                for (int gx = 0; gx < count; ++gx) {
+                    const std::uint32_t value = coverage[gx];
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, static_cast<const void*>(&row[gx]), sizeof(word));
+                    word = value == 0 ? word : (inkWord | value << 24);
+                    std::memcpy(static_cast<void*>(&row[gx]), &word, sizeof(word));
+                }
+                continue;
+            }
+        }
+        for (int gx = 0; gx < count; ++gx) {
+            const int value = coverage[gx];
+            if (value == 0) continue;
+            Color32& pixel = row[gx];
+            const int alpha = opaqueInk ? value : value * ink.a / 255;
+            if (pixel.a == 0) {
+                pixel = Color32{ink.r, ink.g, ink.b, static_cast<std::uint8_t>(alpha)};
+                continue;
+            }
+            const int under = pixel.a * (255 - alpha) / 255;
+            const int total = alpha + under;
+            if (total == 0) continue;
+            pixel.r = static_cast<std::uint8_t>((ink.r * alpha + pixel.r * under) / total);
+            pixel.g = static_cast<std::uint8_t>((ink.g * alpha + pixel.g * under) / total);
+            pixel.b = static_cast<std::uint8_t>((ink.b * alpha + pixel.b * under) / total);
+            pixel.a = static_cast<std::uint8_t>(total);
+        }
+    }
+}
+
+// Composes a line's textures from its glyphs; a raster of width 0 for a line with no ink.
+std::shared_ptr<const TextLineRaster> RasteriseLine(Font& face, const std::vector<PlacedGlyph>& placed,
+                                                    int baseline, bool anyPlain, bool anyColored) {
+    auto raster = std::make_shared<TextLineRaster>();
+    // The ink's bounds first; the bitmaps are fetched again when stamped, one at a time, since the glyph
+    // store may drop entries while it fills.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const PlacedGlyph& entry : placed) {
+        const GlyphBitmap* glyph = face.Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
+        if (glyph == nullptr) continue;
+        const int x = entry.penX + glyph->left;
+        const int y = baseline - glyph->top;
+        if (!any) {
+            left = x, top = y, right = x + glyph->width, bottom = y + glyph->height;
+            any = true;
+        } else {
+            left = std::min(left, x), top = std::min(top, y);
+            right = std::max(right, x + glyph->width), bottom = std::max(bottom, y + glyph->height);
+        }
+    }
+    if (!any) return raster;
+    const int width = std::clamp(right - left, 1, kMaxTextureSide);
+    const int height = std::clamp(bottom - top, 1, kMaxTextureSide);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Scratch rows kept between calls (UI work is main-thread only), cleared with one fill.
+    static std::vector<Color32> plainScratch;
+    static std::vector<Color32> coloredScratch;
+    auto prepare = [pixels](std::vector<Color32>& scratch, bool used) {
+        if (!used) return std::span<Color32>();
+        if (scratch.size() < pixels) scratch.resize(pixels);
+        std::memset(static_cast<void*>(scratch.data()), 0, pixels * sizeof(Color32));
+        return std::span<Color32>(scratch.data(), pixels);
+    };
+    const std::span<Color32> plain = prepare(plainScratch, anyPlain);
+    const std::span<Color32> colored = prepare(coloredScratch, anyColored);
+    for (const PlacedGlyph& entry : placed) {
+        const GlyphBitmap* glyph = face.Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
+        if (glyph == nullptr) continue;
+        Stamp(*glyph, entry.penX + glyph->left - left, baseline - glyph->top - top, entry.ink,
+              entry.colored ? colored : plain, width, height);
+    }
+    raster->offsetX = left;
+    raster->offsetY = top;
+    raster->width = width;
+    raster->height = height;
+    if (anyPlain) {
+        raster->plain = std::make_unique<Texture2D>(width, height);
+        raster->plain->SetPixels32(plain);
+        raster->plain->Apply();
+    }
+    if (anyColored) {
+        raster->colored = std::make_unique<Texture2D>(width, height);
+        raster->colored->SetPixels32(colored);
+        raster->colored->Apply();
+    }
+    return raster;
+}
+
+}  // namespace
+
+void Text::DescribeLine(const LaidOutLine& line, float scale, LineGlyphs& out) const {
+    const TextLayout& layout = _layout->layout;
+    const RichText& parsed = *_layout->parsed;
+    TextLayoutSettings sized = SettingsFor(0.0f, 0.0f);
+    sized.fontSize = _layout->appliedSize;
+    sized.markupSizeScale = _fontSize > 0.0f ? _layout->appliedSize / _fontSize : 1.0f;
+    out.placed.clear();
+    out.signature.clear();
+    out.signature.reserve(static_cast<std::size_t>(line.glyphCount) * 4 + 1);
+    out.baseline = static_cast<int>(std::lround(line.ascent * scale));
+    out.signature.push_back(static_cast<char32_t>(out.baseline));
+    out.anyColored = false;
+    out.anyPlain = false;
+    int lastStyle = -1;
+    RunFont font;
+    int pixelSize = 0;
+    for (int i = 0; i < line.glyphCount; ++i) {
+        const LaidOutGlyph& glyph = layout.Glyphs()[static_cast<std::size_t>(line.firstGlyph + i)];
+        const TextStyle& style = parsed.Style(glyph.styleId);
+        if (glyph.styleId != lastStyle) {
+            font = TextLayout::FontOf(style, sized);
+            pixelSize = Font::ClampPixelSize(font.size * scale);
+            lastStyle = glyph.styleId;
+        }
+        if (!(font.size > 0.0f)) continue;
+        PlacedGlyph entry{glyph.codePoint,
+                          pixelSize,
+                          font.bold,
+                          font.italic,
+                          static_cast<int>(std::lround(glyph.x * scale)),
+                          style.color.has_value(),
+                          Color32{255, 255, 255, 255}};
+        out.anyColored = out.anyColored || entry.colored;
+        out.anyPlain = out.anyPlain || !entry.colored;
+        out.signature.push_back(entry.codePoint);
+        out.signature.push_back(static_cast<char32_t>(entry.penX));
+        out.signature.push_back(
+            static_cast<char32_t>(entry.pixelSize * 4 + (entry.bold ? 1 : 0) + (entry.italic ? 2 : 0)));
+        if (entry.colored) {
+            entry.ink = Color32{ToByte(style.color->r), ToByte(style.color->g), ToByte(style.color->b),
+                                ToByte(style.color->a)};
+            out.signature.push_back(static_cast<char32_t>(entry.ink.r << 24 | entry.ink.g << 16 |
+                                                          entry.ink.b << 8 | entry.ink.a));
+        }
+        out.signature.push_back(entry.colored ? 1 : 0);
+        out.placed.push_back(entry);
+    }
+}
+
 void Text::UpdateRasters(float scale) const {
     if (_rasterKey == _layoutKey) return;
     Engine::Font* face = FaceOrWarn(_font);
-    const TextLayout& layout = _layout;
-    const RichText& parsed = Parsed();
-    std::unordered_map<std::u32string, std::shared_ptr<LineRaster>> previous;
-    for (auto& raster : _rasters) {
-        if (raster) previous.emplace(raster->signature, std::move(raster));
-    }
+    const TextLayout& layout = _layout->layout;
+    // The lines drawn before, with the layout their signatures belong to.
+    auto previous = std::move(_rasters);
+    const std::shared_ptr<const CachedTextLayout> previousLayout = std::move(_rasterLayout);
     _rasters.clear();
+    _rasterLayout = _layout;
     _rasterKey = _layoutKey;
     if (face == nullptr) return;
 
-    struct Placed {
-        char32_t codePoint;
-        int pixelSize;
-        bool bold, italic;
-        int penX;
-        std::optional<Engine::Color> color;
-    };
-    std::vector<Placed> placed;
-    const TextLayoutSettings settings = SettingsFor(0.0f, 0.0f);
-    for (const LaidOutLine& line : layout.Lines()) {
-        placed.clear();
-        std::u32string signature;
-        const int baseline = static_cast<int>(std::lround(line.ascent * scale));
-        signature.push_back(static_cast<char32_t>(baseline));
-        bool anyColored = false;
-        bool anyPlain = false;
-        for (int i = 0; i < line.glyphCount; ++i) {
-            const LaidOutGlyph& glyph = layout.Glyphs()[static_cast<std::size_t>(line.firstGlyph + i)];
-            const TextStyle& style = parsed.Style(glyph.styleId);
-            TextLayoutSettings sized = settings;
-            sized.fontSize = _appliedSize;
-            sized.markupSizeScale = _fontSize > 0.0f ? _appliedSize / _fontSize : 1.0f;
-            const RunFont font = TextLayout::FontOf(style, sized);
-            if (!(font.size > 0.0f)) continue;
-            Placed entry{glyph.codePoint, Font::ClampPixelSize(font.size * scale),        font.bold,
-                         font.italic,     static_cast<int>(std::lround(glyph.x * scale)), style.color};
-            anyColored = anyColored || style.color.has_value();
-            anyPlain = anyPlain || !style.color.has_value();
-            signature.push_back(entry.codePoint);
-            signature.push_back(static_cast<char32_t>(entry.penX));
-            signature.push_back(
-                static_cast<char32_t>(entry.pixelSize * 4 + (entry.bold ? 1 : 0) + (entry.italic ? 2 : 0)));
-            if (entry.color) {
-                signature.push_back(
-                    static_cast<char32_t>(ToByte(entry.color->r) << 24 | ToByte(entry.color->g) << 16 |
-                                          ToByte(entry.color->b) << 8 | ToByte(entry.color->a)));
-            }
-            signature.push_back(entry.color ? 1 : 0);
-            placed.push_back(entry);
+    // A line's signature follows from the layout's key alone (face, density, sizes, styles), so the
+    // layout keeps its lines' signatures: a text shown before finds its textures without describing its
+    // glyphs again.
+    LineGlyphs described;
+    if (!_layout->lineSignatures) {
+        std::vector<std::u32string> signatures;
+        signatures.reserve(layout.Lines().size());
+        for (const LaidOutLine& line : layout.Lines()) {
+            DescribeLine(line, scale, described);
+            signatures.push_back(described.signature);
         }
-        if (auto found = previous.find(signature); found != previous.end()) {
-            _rasters.push_back(found->second);
+        _layout->lineSignatures = std::move(signatures);
+    }
+    const std::vector<std::u32string>& signatures = *_layout->lineSignatures;
+    // The line this component drew before with the same signature, if any: texts have few lines, so a
+    // look along the previous ones is enough.
+    auto takePrevious = [&](const std::u32string& signature) -> std::shared_ptr<const TextLineRaster> {
+        if (!previousLayout || !previousLayout->lineSignatures) return nullptr;
+        const std::vector<std::u32string>& held = *previousLayout->lineSignatures;
+        for (std::size_t i = 0; i < previous.size() && i < held.size(); ++i) {
+            if (previous[i] && held[i] == signature) return std::move(previous[i]);
+        }
+        return nullptr;
+    };
+
+    LineRasterCache& cache = LineRasterCache::Shared();
+    LineRasterKey key{face, Font::Generation(), {}};
+    for (std::size_t i = 0; i < layout.Lines().size(); ++i) {
+        const std::u32string& signature = signatures[i];
+        if (auto held = takePrevious(signature)) {
+            _rasters.push_back(std::move(held));
             continue;
         }
-        auto raster = std::make_shared<LineRaster>();
-        raster->signature = std::move(signature);
-        // The ink's bounds first; the bitmaps are fetched again when drawn, one at a time, since the
-        // glyph cache may drop entries while it fills.
-        int left = 0, top = 0, right = 0, bottom = 0;
-        bool any = false;
-        for (const Placed& entry : placed) {
-            const GlyphBitmap* glyph =
-                face->Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
-            if (glyph == nullptr) continue;
-            const int x = entry.penX + glyph->left;
-            const int y = baseline - glyph->top;
-            if (!any) {
-                left = x, top = y, right = x + glyph->width, bottom = y + glyph->height;
-                any = true;
-            } else {
-                left = std::min(left, x), top = std::min(top, y);
-                right = std::max(right, x + glyph->width), bottom = std::max(bottom, y + glyph->height);
-            }
+        key.signature = signature;
+        std::shared_ptr<const TextLineRaster> raster = cache.Find(key);
+        if (!raster) {
+            DescribeLine(layout.Lines()[i], scale, described);
+            raster = RasteriseLine(*face, described.placed, described.baseline, described.anyPlain,
+                                   described.anyColored);
+            cache.Insert(key, raster);
         }
-        if (any) {
-            const int width = std::clamp(right - left, 1, kMaxTextureSide);
-            const int height = std::clamp(bottom - top, 1, kMaxTextureSide);
-            const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-            // Scratch rows kept between calls (UI work is main-thread only), cleared with one fill.
-            static std::vector<Color32> plainScratch;
-            static std::vector<Color32> coloredScratch;
-            auto prepare = [pixels](std::vector<Color32>& scratch, bool used) {
-                if (!used) return std::span<Color32>();
-                if (scratch.size() < pixels) scratch.resize(pixels);
-                std::memset(static_cast<void*>(scratch.data()), 0, pixels * sizeof(Color32));
-                return std::span<Color32>(scratch.data(), pixels);
-            };
-            const std::span<Color32> plain = prepare(plainScratch, anyPlain);
-            const std::span<Color32> colored = prepare(coloredScratch, anyColored);
-            for (const Placed& entry : placed) {
-                const GlyphBitmap* glyph =
-                    face->Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
-                if (glyph == nullptr) continue;
-                const int originX = entry.penX + glyph->left - left;
-                const int originY = baseline - glyph->top - top;
-                const Color32 ink = entry.color ? Color32{ToByte(entry.color->r), ToByte(entry.color->g),
-                                                          ToByte(entry.color->b), ToByte(entry.color->a)}
-                                                : Color32{255, 255, 255, 255};
-                const std::span<Color32> target = entry.color ? colored : plain;
-                for (int gy = 0; gy < glyph->height; ++gy) {
-                    const int row = originY + gy;
-                    if (row < 0 || row >= height) continue;
-                    for (int gx = 0; gx < glyph->width; ++gx) {
-                        const int column = originX + gx;
-                        if (column < 0 || column >= width) continue;
-                        const int coverage =
-                            glyph->coverage[static_cast<std::size_t>(gy * glyph->width + gx)];
-                        if (coverage == 0) continue;
-                        // Rows of a texture run from the bottom up.
-                        Color32& pixel =
-                            target[static_cast<std::size_t>((height - 1 - row) * width + column)];
-                        const int alpha = coverage * ink.a / 255;
-                        if (pixel.a == 0) {
-                            pixel = Color32{ink.r, ink.g, ink.b, static_cast<std::uint8_t>(alpha)};
-                            continue;
-                        }
-                        const int under = pixel.a * (255 - alpha) / 255;
-                        const int total = alpha + under;
-                        if (total == 0) continue;
-                        pixel.r = static_cast<std::uint8_t>((ink.r * alpha + pixel.r * under) / total);
-                        pixel.g = static_cast<std::uint8_t>((ink.g * alpha + pixel.g * under) / total);
-                        pixel.b = static_cast<std::uint8_t>((ink.b * alpha + pixel.b * under) / total);
-                        pixel.a = static_cast<std::uint8_t>(total);
-                    }
-                }
-            }
-            raster->offsetX = left;
-            raster->offsetY = top;
-            raster->width = width;
-            raster->height = height;
-            if (anyPlain) {
-                raster->plain = std::make_unique<Texture2D>(width, height);
-                raster->plain->SetPixels32(plain);
-                raster->plain->Apply();
-            }
-            if (anyColored) {
-                raster->colored = std::make_unique<Texture2D>(width, height);
-                raster->colored->SetPixels32(colored);
-                raster->colored->Apply();
-            }
-            ++_rasterisedLines;
-        }
+        if (raster->width > 0) ++_rasterisedLines;
         _rasters.push_back(std::move(raster));
     }
 }
@@ -464,7 +539,7 @@ void Text::Draw(DrawContext& context, const DrawState& state) const {
     const bool oneToOne = std::fabs(ratio - 1.0f) < 1e-4f;
     const Engine::Color coloredTint{1.0f, 1.0f, 1.0f, state.color.a};
     for (std::size_t i = 0; i < layout.Lines().size() && i < _rasters.size(); ++i) {
-        const LineRaster* raster = _rasters[i].get();
+        const TextLineRaster* raster = _rasters[i].get();
         if (raster == nullptr || raster->width == 0) continue;
         const LaidOutLine& line = layout.Lines()[i];
         float left = state.screenRect.x + line.x * pixelScale + static_cast<float>(raster->offsetX) * ratio;

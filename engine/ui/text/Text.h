@@ -1,7 +1,9 @@
 // The UI's one text widget, plain or rich (markup styles runs; a tap on a link reports its key): face,
 // size, style, alignment, wrapping, vertical overflow, line spacing and auto-size. Lines are laid out when
 // read, from the current rect, and drawn as one cached texture per line, rasterised at the canvas's pixel
-// density; the colour modulates the texture, so colour tweens re-rasterise nothing.
+// density; the colour modulates the texture, so colour tweens re-rasterise nothing. Layouts and line
+// textures come from caches shared by all texts (TextLayoutCache, LineRasterCache), so a text shown
+// before, here or on another widget, is neither laid out nor rasterised again.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,10 @@
 #include "engine/ui/events/EventHandlers.h"
 #include "engine/ui/events/EventTriggerType.h"
 #include "engine/ui/layout/ILayoutElement.h"
+#include "engine/ui/text/LineRasterCache.h"
 #include "engine/ui/text/RichText.h"
 #include "engine/ui/text/TextLayout.h"
+#include "engine/ui/text/TextLayoutCache.h"
 #include "runtime/Action.h"
 #include "runtime/Chain.h"
 
@@ -75,7 +79,8 @@ public:
     // The shown lines, laid out now from the current rect. Each line's first-character index is a
     // code-point index into GetText(), markup included; `topY` is in the rect's local space (y up).
     std::vector<LineInfo> GetLines() const;
-    // The text's characters after markup, and the layout, for callers that place things by glyph.
+    // The text's characters after markup, and the layout, for callers that place things by glyph. Both are
+    // shared with other texts and stay valid until this text's content, settings or rect next change.
     const RichText& Parsed() const;
     const TextLayout& Layout() const;
 
@@ -109,8 +114,9 @@ public:
 
     void Draw(DrawContext& context, const DrawState& state) const override;
 
-    // How many line textures have been rasterised since the component was made (a cache check for
-    // tests and benchmarks).
+    // How many line textures this component has taken on since it was made: each line it did not already
+    // draw, rasterised or found in the shared line cache (a cache check for tests and benchmarks; the
+    // shared cache counts what was really rasterised).
     int RasterisedLineCount() const { return _rasterisedLines; }
 
 private:
@@ -119,10 +125,19 @@ private:
         float width = 0, height = 0, scale = 0;
         friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };
-    struct LineRaster;
-
     void Invalidate() { ++_version; }
     TextLayoutSettings SettingsFor(float width, float height) const;
+    TextLayoutKey KeyFor(const TextLayoutSettings& settings, float scale, bool bestFit) const;
+    // A shown line's glyphs as rasterised: pixel sizes, pen positions and inks, and the signature that
+    // names the line's pixels in the shared line cache.
+    struct LineGlyphs {
+        std::u32string signature;
+        std::vector<PlacedGlyph> placed;
+        int baseline = 0;
+        bool anyPlain = false;
+        bool anyColored = false;
+    };
+    void DescribeLine(const LaidOutLine& line, float scale, LineGlyphs& out) const;
     float RasterScale() const;
     void UpdateRasters(float scale) const;
 
@@ -142,12 +157,13 @@ private:
     // Everything below follows from the settings and is rebuilt when they change.
     std::uint64_t _version = 1;
     mutable std::uint64_t _parsedVersion = 0;
-    mutable RichText _parsed;
+    mutable std::shared_ptr<const RichText> _parsed;
     mutable std::optional<LayoutKey> _layoutKey;
-    mutable TextLayout _layout;
-    mutable float _appliedSize = 14.0f;
+    mutable std::shared_ptr<const CachedTextLayout> _layout;
     mutable std::optional<LayoutKey> _rasterKey;
-    mutable std::vector<std::shared_ptr<LineRaster>> _rasters;
+    // One per shown line of _rasterLayout, whose signatures name them.
+    mutable std::vector<std::shared_ptr<const TextLineRaster>> _rasters;
+    mutable std::shared_ptr<const CachedTextLayout> _rasterLayout;
     mutable int _rasterisedLines = 0;
     mutable std::optional<std::pair<LayoutKey, float>> _preferredWidth;
     mutable std::optional<std::pair<LayoutKey, float>> _preferredHeight;

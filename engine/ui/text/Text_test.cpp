@@ -15,8 +15,11 @@
 #include "engine/World.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/text/LineRasterCache.h"
+#include "engine/ui/text/TextLayoutCache.h"
 
 namespace Engine {
 namespace {
@@ -286,6 +289,161 @@ TEST_F(TextTest, WithoutFontsTextLaysOutAndDrawsNothing) {
     }
     Font::SetSearchFolders({});
     std::filesystem::remove_all(empty);
+}
+
+// What a text shows, as numbers: its lines and every placed glyph.
+std::vector<float> ShapeOf(const Text& text) {
+    std::vector<float> shape;
+    const TextLayout& layout = text.Layout();
+    for (const LaidOutLine& line : layout.Lines()) {
+        shape.insert(shape.end(), {static_cast<float>(line.info.startCharIdx), line.info.height,
+                                   line.info.topY, line.x, line.width, static_cast<float>(line.glyphCount)});
+    }
+    for (const LaidOutGlyph& glyph : layout.Glyphs()) {
+        shape.insert(shape.end(), {static_cast<float>(glyph.codePoint), glyph.x, glyph.advance});
+    }
+    shape.push_back(text.AppliedFontSize());
+    return shape;
+}
+
+std::vector<std::vector<Color32>> PixelsOf(const std::vector<RecordingContext::Call>& calls) {
+    std::vector<std::vector<Color32>> pixels;
+    for (const auto& call : calls) pixels.push_back(call.texture->GetPixels32());
+    return pixels;
+}
+
+TEST_F(TextTest, TextsLayOutAndDrawFromTheSharedCachesAsFromScratch) {
+    std::string veryLong;
+    for (int i = 0; i < 120; ++i) veryLong += "word" + std::to_string(i) + (i % 25 == 0 ? "\n" : " ");
+    const std::vector<std::string> texts = {
+        "",
+        "<b>Score</b> <color=#20C040>1200</color> <i>points</i> <size=30>big</size>",
+        "one\ntwo\n\nfour\n",
+        "\u200F\u05E9\u05DC\u05D5\u05DD \u202Bembedded\u202C\u200E",
+        "emoji \U0001F600\U0001F44D and \u2026",
+        veryLong,
+    };
+    for (const std::string& content : texts) {
+        auto first = MakeText(content, 180, 400, 2.0f);
+        first->SetVerticalOverflow(VerticalWrapMode::Ellipsis);
+        RecordingContext cachedDraw;
+        first->Draw(cachedDraw, StateOf(*first));
+        // Another widget with the same settings takes the cached layout and line textures.
+        auto second = MakeText(content, 180, 400, 2.0f);
+        second->SetVerticalOverflow(VerticalWrapMode::Ellipsis);
+        const auto hits = TextLayoutCache::Shared().Counters().layoutHits;
+        RecordingContext sharedDraw;
+        second->Draw(sharedDraw, StateOf(*second));
+        EXPECT_GT(TextLayoutCache::Shared().Counters().layoutHits, hits) << content;
+        EXPECT_EQ(ShapeOf(*second), ShapeOf(*first)) << content;
+        ASSERT_EQ(sharedDraw.calls.size(), cachedDraw.calls.size()) << content;
+        for (std::size_t i = 0; i < sharedDraw.calls.size(); ++i) {
+            EXPECT_EQ(sharedDraw.calls[i].texture, cachedDraw.calls[i].texture) << content;
+            EXPECT_EQ(sharedDraw.calls[i].target, cachedDraw.calls[i].target) << content;
+        }
+        const auto cachedPixels = PixelsOf(cachedDraw.calls);
+        const std::vector<float> cachedShape = ShapeOf(*first);
+
+        // From scratch: the same lines, sizes and pixels.
+        TextLayoutCache::Shared().Clear();
+        LineRasterCache::Shared().Clear();
+        auto fresh = MakeText(content, 180, 400, 2.0f);
+        fresh->SetVerticalOverflow(VerticalWrapMode::Ellipsis);
+        RecordingContext freshDraw;
+        fresh->Draw(freshDraw, StateOf(*fresh));
+        EXPECT_EQ(ShapeOf(*fresh), cachedShape) << content;
+        ASSERT_EQ(freshDraw.calls.size(), cachedDraw.calls.size()) << content;
+        EXPECT_EQ(PixelsOf(freshDraw.calls), cachedPixels) << content;
+        for (std::size_t i = 0; i < freshDraw.calls.size(); ++i) {
+            EXPECT_EQ(freshDraw.calls[i].source, cachedDraw.calls[i].source) << content;
+            EXPECT_EQ(freshDraw.calls[i].color, cachedDraw.calls[i].color) << content;
+        }
+    }
+}
+
+TEST_F(TextTest, ACachedRunIsNotRasterisedAgain) {
+    GlyphAtlas& atlas = FontLibrary::Instance().Atlas();
+    LineRasterCache& lines = LineRasterCache::Shared();
+    auto text = MakeText("Cached glyphs 123", 600, 100, 2.5f);
+    RecordingContext context;
+    text->Draw(context, StateOf(*text));
+    ASSERT_EQ(context.calls.size(), 1u);
+
+    // Another text, then the first one back: its line comes from the cache and no glyph is made again.
+    text->SetText("Other words 456");
+    text->Draw(context, StateOf(*text));
+    const auto glyphsBefore = atlas.Counters().rasterised;
+    const auto linesBefore = lines.Counters().rasterised;
+    text->SetText("Cached glyphs 123");
+    RecordingContext back;
+    text->Draw(back, StateOf(*text));
+    EXPECT_EQ(back.calls.at(0).texture, context.calls.at(0).texture);
+    EXPECT_EQ(atlas.Counters().rasterised, glyphsBefore);
+    EXPECT_EQ(lines.Counters().rasterised, linesBefore);
+
+    // New words of known letters make a new line from the atlas's glyphs, rasterising no glyph.
+    text->SetText("glyphs Cached 321");
+    text->Draw(back, StateOf(*text));
+    EXPECT_EQ(atlas.Counters().rasterised, glyphsBefore);
+    EXPECT_EQ(lines.Counters().rasterised, linesBefore + 1);
+    EXPECT_GT(atlas.Counters().glyphHits, 0u);
+}
+
+TEST_F(TextTest, ChangingTheFontSizeOrStyleMissesTheCaches) {
+    auto text = MakeText("Same words", 600, 100, 2.0f);
+    RecordingContext context;
+    text->Draw(context, StateOf(*text));
+    const Texture2D* normal = context.calls.at(0).texture;
+    struct Change {
+        const char* name;
+        void (*apply)(Text&);
+    };
+    const std::vector<Change> changes = {
+        {"size", [](Text& t) { t.SetFontSize(21.0f); }},
+        {"bold", [](Text& t) { t.SetFontStyle(FontStyle::Bold); }},
+        {"italic", [](Text& t) { t.SetFontStyle(FontStyle::Italic); }},
+        {"bold face", [](Text& t) { t.SetFont(Font::Bold()); }},
+    };
+    for (const Change& change : changes) {
+        auto changed = MakeText("Same words", 600, 100, 2.0f);
+        change.apply(*changed);
+        const auto layoutMisses = TextLayoutCache::Shared().Counters().layoutMisses;
+        const auto lineMisses = LineRasterCache::Shared().Counters().misses;
+        RecordingContext drawn;
+        changed->Draw(drawn, StateOf(*changed));
+        EXPECT_EQ(TextLayoutCache::Shared().Counters().layoutMisses, layoutMisses + 1) << change.name;
+        EXPECT_GT(LineRasterCache::Shared().Counters().misses, lineMisses) << change.name;
+        ASSERT_EQ(drawn.calls.size(), 1u) << change.name;
+        EXPECT_NE(drawn.calls[0].texture, normal) << change.name;
+    }
+}
+
+TEST(GlyphAtlasTest, TheByteBoundHoldsAcrossManySizes) {
+    std::string error;
+    ASSERT_TRUE(Font::Initialize(error)) << error;
+    Font* regular = Font::Regular();
+    ASSERT_NE(regular, nullptr);
+    GlyphAtlas& atlas = FontLibrary::Instance().Atlas();
+    atlas.SetMaxBytes(256u << 10);
+    for (int size = 8; size < 80; ++size) {
+        for (char32_t letter = U'a'; letter <= U'z'; ++letter) {
+            ASSERT_NE(regular->Glyph(letter, size, false, false), nullptr);
+        }
+        regular->Advance(U'A', U'V', size, false, false);
+        // The strike being filled may stand alone above the bound; never two.
+        const GlyphAtlas::Stats stats = atlas.Counters();
+        EXPECT_TRUE(stats.bytes <= (256u << 10) || stats.strikes == 1) << size;
+    }
+    EXPECT_GT(atlas.Counters().evictedStrikes, 0u);
+    // A dropped strike is made again on demand, with the same pixels.
+    const GlyphBitmap again = *regular->Glyph(U'q', 8, false, false);
+    atlas.SetMaxBytes(GlyphAtlas::kDefaultBytes);
+    atlas.Clear();
+    const GlyphBitmap* fresh = regular->Glyph(U'q', 8, false, false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->coverage, again.coverage);
+    EXPECT_EQ(fresh->left, again.left);
+    EXPECT_EQ(fresh->top, again.top);
 }
 
 class FontFallbackTest : public ::testing::Test {
