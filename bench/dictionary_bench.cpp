@@ -1,8 +1,11 @@
 // Dictionary against std::unordered_map: building a table of 10,000 keys, and looking up 10,000 present
-// and 10,000 absent keys, for int and std::string keys.
+// and 10,000 absent keys, for int and std::string keys. `--check` builds each table untimed and checks
+// that every present key finds its value and no absent key finds one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -142,6 +145,40 @@ BENCHMARK_TEMPLATE(LookupHit, TextUnorderedMap, std::string);
 BENCHMARK_TEMPLATE(LookupMiss, TextDictionary, std::string);
 BENCHMARK_TEMPLATE(LookupMiss, TextUnorderedMap, std::string);
 
+// The table of the timed runs, built once: each present key finds its own value, each absent one nothing.
+template <class Map, class Key>
+int CheckTable(const char* name) {
+    const auto& keySet = KeysFor<KeysOf<Key>>();
+    Map map;
+    for (int i = 0; i < kKeyCount; ++i) Ops<Map, Key>::Insert(map, keySet.present[i], i);
+    int wrong = 0;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const int* value = Ops<Map, Key>::Find(map, keySet.present[i]);
+        wrong += value == nullptr || *value != i;
+        wrong += Ops<Map, Key>::Find(map, keySet.absent[i]) != nullptr;
+    }
+    if (wrong != 0) std::printf("%s: %d of %d lookups wrong\n", name, wrong, 2 * kKeyCount);
+    return wrong == 0 ? 0 : 1;
+}
+
+int Check() {
+    const int failures = CheckTable<IntDictionary, int>("Dictionary<int>") +
+                         CheckTable<IntUnorderedMap, int>("unordered_map<int>") +
+                         CheckTable<TextDictionary, std::string>("Dictionary<string>") +
+                         CheckTable<TextUnorderedMap, std::string>("unordered_map<string>");
+    std::printf("%s\n", failures == 0 ? "Every table finds what it holds." : "Some tables failed.");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) return Check();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

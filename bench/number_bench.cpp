@@ -1,9 +1,13 @@
 // Double to text: Number::ToChars (shortest digits in the platform's layout) against bare std::to_chars
-// over the same values; the goal is within 2x.
+// over the same values; the goal is within 2x. `--check` runs no timing and checks that every value's
+// text reads back as the same value with no more significant digits than std::to_chars gives.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +89,48 @@ void BM_NumberToString(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberToString);
 
+// The significant digits of a number's text: the mantissa's digits without leading or trailing zeros.
+std::string SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    const std::size_t last = digits.find_last_not_of('0');
+    return digits.substr(first, last - first + 1);
+}
+
+int Check() {
+    int failures = 0;
+    for (const double value : Values()) {
+        char buffer[System::Number::MaxShortestLength];
+        const std::string text(buffer, System::Number::ToChars(buffer, value));
+        char reference[64];
+        const std::string shortest(reference,
+                                   std::to_chars(reference, reference + sizeof reference, value).ptr);
+        const double readBack = std::strtod(text.c_str(), nullptr);
+        const bool ok = readBack == value &&
+                        SignificantDigits(text).size() <= SignificantDigits(shortest).size() &&
+                        System::Number::ToString(value) == text;
+        if (!ok && ++failures <= 10)
+            std::printf("%.17g: text %s, std::to_chars %s\n", value, text.c_str(), shortest.c_str());
+    }
+    if (failures > 0) std::printf("%d of %zu values wrong\n", failures, Values().size());
+    std::printf("%s\n", failures == 0 ? "Every value reads back as itself." : "Some values failed.");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) return Check();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,12 @@
 // One frame of 1,000 routines waiting on WaitFrame(), against calling 1,000 std::functions. The routine
 // run also counts heap allocations per frame, which must stay at zero once the routines are running.
+// `--check` runs frames of both untimed and checks that each frame stepped every routine and called every
+// function once, and that the routines' frames allocated nothing.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <vector>
@@ -83,5 +87,57 @@ void StdFunctionsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(StdFunctionsPerFrame);
 
+int Check() {
+    constexpr int kFrames = 10;
+    int failures = 0;
+    {
+        Engine::Time::Reset();
+        Engine::RoutineScheduler& scheduler = Engine::RoutineScheduler::Instance();
+        scheduler.Clear();
+        long steps = 0;
+        for (int i = 0; i < kCount; ++i) scheduler.Start(StepEveryFrame(&steps), nullptr);
+        Engine::Time::BeginFrame(kFrameSeconds);
+        scheduler.Tick();
+        steps = 0;
+        const std::size_t allocationsBefore = allocationCount;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            Engine::Time::BeginFrame(kFrameSeconds);
+            scheduler.Tick();
+        }
+        const std::size_t allocations = allocationCount - allocationsBefore;
+        if (steps != long{kFrames} * kCount || allocations != 0) {
+            std::printf("routines: %ld steps and %zu allocations in %d frames, expected %d steps and none\n",
+                        steps, allocations, kFrames, kFrames * kCount);
+            ++failures;
+        }
+        scheduler.Clear();
+        Engine::Time::Reset();
+    }
+    {
+        long steps = 0;
+        std::vector<std::function<void()>> functions;
+        for (int i = 0; i < kCount; ++i) functions.emplace_back([&steps] { ++steps; });
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (const auto& function : functions) function();
+        }
+        if (steps != long{kFrames} * kCount) {
+            std::printf("functions: %ld calls in %d frames, expected %d\n", steps, kFrames, kFrames * kCount);
+            ++failures;
+        }
+    }
+    std::printf("%s\n", failures == 0 ? "Every frame stepped everything once." : "Some frames failed.");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) return Check();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

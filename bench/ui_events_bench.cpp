@@ -2,8 +2,12 @@
 // a masked viewport, a header, a 4x4 tile grid and a toast): the renderer's walk over every canvas, one
 // raycast, and a frame's event processing for a pointer move and for the two frames of a tap. Each reports
 // its share of the 8.33 ms frame of 120 fps ("budget %", printed as an inverted rate with a stray "s").
+// `--check` builds the screen and checks, untimed, that the walk visits every graphic, the raycast finds
+// the first row's button and the tap clicks it once.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -62,9 +66,12 @@ Ref<GameObject> Element(const std::string& name, Transform* parent, Vector2 posi
     return object;
 }
 
-// The screen, on a 375-unit-wide canvas at 1080x1920 (scale 2.88), and the point of a row's button.
+// The screen, on a 375-unit-wide canvas at 1080x1920 (scale 2.88), the point of a row's button, that
+// button, and how many graphics the screen has.
 struct Layout {
     Vector2 buttonPoint;
+    Ref<BenchButton> firstButton;
+    int graphics = 0;
 };
 
 Layout Build() {
@@ -86,13 +93,15 @@ Layout Build() {
     viewport->AddComponent<RectMask>();
     viewport->AddComponent<BenchScroll>();
     Ref<GameObject> content = Element("content", &viewport->GetTransform(), {0, 0}, {375, 60 * 70}, false);
+    Ref<BenchButton> firstButton;
     for (int i = 0; i < 60; ++i) {
         Ref<GameObject> row = Element("row", &content->GetTransform(), {0, -70.0f * i}, {375, 66});
         Element("icon", &row->GetTransform(), {10, -10}, {44, 44});
         Element("name", &row->GetTransform(), {60, -10}, {200, 24});
         Element("detail", &row->GetTransform(), {60, -36}, {200, 20});
         Ref<GameObject> button = Element("button", &row->GetTransform(), {280, -12}, {80, 42});
-        button->AddComponent<BenchButton>();
+        Ref<BenchButton> handler = button->AddComponent<BenchButton>();
+        if (i == 0) firstButton = handler;
         Element("label", &button->GetTransform(), {10, -8}, {60, 26})
             ->GetComponent<Graphic>()
             ->SetRaycastTarget(false);
@@ -107,7 +116,9 @@ Layout Build() {
     Ref<GameObject> toast = Element("toast", root, {20, -600}, {335, 60});
     Element("toast text", &toast->GetTransform(), {60, -10}, {250, 40});
     // The first row's button, in screen pixels: rows start below the header.
-    return Layout{Vector2{(280 + 40) * 2.88f, 1920 - (60 + 12 + 21) * 2.88f}};
+    // Header and title, the viewport, seven graphics a row, two a tile, the toast and its text.
+    constexpr int kGraphics = 2 + 1 + 60 * 7 + 16 * 2 + 2;
+    return Layout{Vector2{(280 + 40) * 2.88f, 1920 - (60 + 12 + 21) * 2.88f}, firstButton, kGraphics};
 }
 
 void Report(benchmark::State& state) {
@@ -163,6 +174,51 @@ void MoveAndTap(benchmark::State& state) {
 }
 BENCHMARK(MoveAndTap);
 
+int Check() {
+    const Layout screen = Build();
+    int failures = 0;
+    int graphics = 0;
+    for (const Canvas* canvas : CanvasWalk::DrawOrder())
+        CanvasWalk::ForEachGraphic(*canvas, [&](const GraphicVisit&) { ++graphics; });
+    if (graphics != screen.graphics) {
+        std::printf("the walk visited %d graphics, expected %d\n", graphics, screen.graphics);
+        ++failures;
+    }
+    const GameObject* hit = EventSystem::RaycastTopmost(screen.buttonPoint);
+    if (hit == nullptr || !screen.firstButton || hit != &screen.firstButton->GetGameObject()) {
+        std::printf("the raycast at the first row's button found %s\n",
+                    hit != nullptr ? hit->Name().c_str() : "nothing");
+        ++failures;
+    }
+    Input::Reset();
+    EventSystem* system = EventSystem::Current();
+    for (const InputEvent& event :
+         {InputEvent::TouchDown(0, screen.buttonPoint + Vector2{0, 5}),
+          InputEvent::TouchMove(0, screen.buttonPoint), InputEvent::TouchUp(0, screen.buttonPoint)}) {
+        Input::QueueEvent(event);
+        Input::BeginFrame();
+        system->Process();
+    }
+    if (!screen.firstButton || screen.firstButton->clicks != 1) {
+        std::printf("the tap clicked the first row's button %d times, expected once\n",
+                    screen.firstButton ? screen.firstButton->clicks : -1);
+        ++failures;
+    }
+    Input::Reset();
+    World::Reset();
+    std::printf("%s\n", failures == 0 ? "The screen walks, hits and taps." : "The screen failed.");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) return Check();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "tools/assetgen/SoundArt.h"
 #include "tools/assetgen/SpriteArt.h"
@@ -88,6 +90,16 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+// How many different pictures the list holds, compared for equality only: GCC 12 at -O3 misreads the
+// inlined ordering of byte vectors that a std::set would need as an over-long memcmp
+// (-Wstringop-overread).
+size_t DistinctCount(const std::vector<std::vector<std::uint8_t>>& pictures) {
+    size_t distinct = 0;
+    for (auto picture = pictures.begin(); picture != pictures.end(); ++picture)
+        distinct += std::find(pictures.begin(), picture, *picture) == picture;
+    return distinct;
+}
 
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -352,16 +364,16 @@ TEST_F(AssetGeneratorTest, MenuIconsKeepTheirOpeningsClearAndDifferFromEachOther
         {"ui/gear", {48, 48}}, {"ui/speaker", {60, 20}},  {"ui/vibration", {48, 45}},
         {"ui/note", {50, 85}}, {"ui/question", {48, 35}}, {"ui/trophy", {12, 84}},
     };
-    std::set<std::vector<std::uint8_t>> distinct;
+    std::vector<std::vector<std::uint8_t>> distinct;
     for (const auto& [name, at] : clear) {
         SCOPED_TRACE(name);
         const Picture picture = Decode(File(name + ".png"));
         ASSERT_EQ(picture.width, 96) << "missing or undecodable";
         EXPECT_EQ(picture.At(at[0], at[1])[3], 0) << at[0] << "," << at[1];
         EXPECT_EQ(picture.At(0, 0)[3], 0);
-        distinct.insert(picture.rgba);
+        distinct.push_back(picture.rgba);
     }
-    EXPECT_EQ(distinct.size(), clear.size());
+    EXPECT_EQ(DistinctCount(distinct), clear.size());
 }
 
 TEST_F(AssetGeneratorTest, TimerIconsShowTheirDurationByTheAngleOfTheirHands) {
@@ -403,7 +415,7 @@ TEST_F(AssetGeneratorTest, TimerIconsShowTheirDurationByTheAngleOfTheirHands) {
 }
 
 TEST_F(AssetGeneratorTest, AvatarsOneToTwelveAreDiscsOfTheirOwnColourWithAWhiteMark) {
-    std::set<std::vector<std::uint8_t>> pictures;
+    std::vector<std::vector<std::uint8_t>> pictures;
     for (int id = 1; id <= SpriteArt::kAvatarCount; ++id) {
         const std::string name = "avatars/" + std::to_string(id);
         SCOPED_TRACE(name);
@@ -428,13 +440,13 @@ TEST_F(AssetGeneratorTest, AvatarsOneToTwelveAreDiscsOfTheirOwnColourWithAWhiteM
             }
         }
         EXPECT_GT(white, 2500);
-        pictures.insert(avatar.rgba);
+        pictures.push_back(avatar.rgba);
         for (int other = id + 1; other <= SpriteArt::kAvatarCount; ++other) {
             const Rgba a = SpriteArt::AvatarColor(id), b = SpriteArt::AvatarColor(other);
             EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.15f) << other;
         }
     }
-    EXPECT_EQ(pictures.size(), static_cast<size_t>(SpriteArt::kAvatarCount));
+    EXPECT_EQ(DistinctCount(pictures), static_cast<size_t>(SpriteArt::kAvatarCount));
     EXPECT_TRUE(File("avatars/0.png").empty());
     EXPECT_TRUE(File("avatars/13.png").empty());
 }

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <vector>
 
 namespace AssetGen {
 namespace {
@@ -34,7 +35,9 @@ TEST(FlagArtTest, UnknownLanguagesAndIndicesHaveNoFlag) {
 
 // Rounded corners are see-through, the rest of the card is opaque up to its edge.
 TEST(FlagArtTest, EveryFlagIsAnOpaqueCardWithRoundedCorners) {
-    std::set<std::vector<std::uint8_t>> pictures;
+    // Kept in a list and compared for equality only: GCC 12 at -O3 misreads the inlined ordering of byte
+    // vectors that a std::set would need as an over-long memcmp (-Wstringop-overread).
+    std::vector<std::vector<std::uint8_t>> pictures;
     for (const SpriteAsset& flag : FlagArt::All()) {
         if (flag.name == "flags/glow") continue;
         SCOPED_TRACE(flag.name);
@@ -71,7 +74,10 @@ TEST(FlagArtTest, EveryFlagIsAnOpaqueCardWithRoundedCorners) {
         }
         EXPECT_GT(partial, 4 * 4);
         EXPECT_EQ(seams, 0);
-        EXPECT_TRUE(pictures.insert(r.ToRgba8()).second) << "same picture as another flag";
+        std::vector<std::uint8_t> picture = r.ToRgba8();
+        EXPECT_TRUE(std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+            << "same picture as another flag";
+        pictures.push_back(std::move(picture));
     }
 }
 

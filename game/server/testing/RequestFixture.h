@@ -56,6 +56,8 @@ protected:
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::Application::Reset();
+        // Files a test writes beside the preferences (a simulated device's stores) stay in its folder.
+        Engine::Application::SetDataFolder(_prefsFolder.string());
         Engine::SceneManager::RegisterScene("Game", [] {});
         _host = std::make_unique<Engine::HeadlessHost>(_clock);
         _host->Boot();
