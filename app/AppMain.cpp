@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/BootScene.h"
 #include "app/SelfCheck.h"
 #include "app/demo/DemoScene.h"
@@ -374,6 +378,12 @@ void PrepareFrame(const Options& options, Engine::HeadlessHost& host,
 
 int RunHeadless(const Options& options, std::optional<Engine::InputScript> script,
                 const std::function<void(Engine::HeadlessHost&)>& configure) {
+#if defined(__GLIBC__)
+    // glibc raises its mmap threshold to the size of each large block freed, so after the first
+    // screenshot the screen-sized buffers of the next ones come from the heap and stay there when freed.
+    // A fixed threshold maps each of them on its own and gives it back when done.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // A script's frames are exact steps of 1/fps; so are --fps runs without one.
     const int fps = options.fps.value_or(60);
     std::unique_ptr<Engine::IClock> clock;

@@ -2,6 +2,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/Application.h"
 #include "engine/Console.h"
@@ -39,6 +44,14 @@ const char* StageName(LoadStage stage) {
             return "AfterFirstSceneLoad";
     }
     return "";
+}
+
+// glibc keeps freed heap pages inside the heap; many small pictures freed at once leave holes that
+// only malloc_trim gives back, and the next large block would otherwise come on top of them.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -171,6 +184,11 @@ void HeadlessHost::RenderForCaptures() {
         _surface->Renderer().SetResampleCacheCapacity(static_cast<std::size_t>(_surface->Width()) *
                                                       static_cast<std::size_t>(_surface->Height()) * 4);
         _surface->Draw();
+        // The resampled sprites are not kept for the next capture frame: the screenful they hold goes
+        // before the picture is read, so the two are never held at once. The next frame resamples only
+        // what its changed areas show.
+        _surface->Renderer().SetResampleCacheCapacity(0);
+        ReleaseFreedMemory();
         ScreenCapture::Serve(_surface->SdlRenderer());
     } catch (...) {
         // Without a picture the requests can never be served; they are dropped rather than retried.

@@ -14,6 +14,14 @@ std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(value + 0.5f);
 }
 
+void Store(Color32& target, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    target = Color32{r, g, b, a};
+}
+
+void Store(std::uint32_t& target, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    target = (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | std::uint32_t{b};
+}
+
 }  // namespace
 
 // One output pixel's sources along an axis: a run of adjacent pixels with normalised weights. Taps that
@@ -53,6 +61,17 @@ void Resample::Weights(float start, float length, int limitLow, int limitHigh, i
 
 bool Resample::Linear(const Texture2D& texture, const Engine::Rect& source, int width, int height,
                       std::vector<Color32>& out) {
+    return Into(texture, source, width, height, out);
+}
+
+bool Resample::LinearArgb(const Texture2D& texture, const Engine::Rect& source, int width, int height,
+                          std::vector<std::uint32_t>& out) {
+    return Into(texture, source, width, height, out);
+}
+
+template <typename Pixel>
+bool Resample::Into(const Texture2D& texture, const Engine::Rect& source, int width, int height,
+                    std::vector<Pixel>& out) {
     out.clear();
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     if (!std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
@@ -74,62 +93,67 @@ bool Resample::Linear(const Texture2D& texture, const Engine::Rect& source, int 
     Weights(y0, y1 - y0, bottom, top, height, _rows);
 
     const int regionWidth = right - left + 1;
-    const int regionHeight = top - bottom + 1;
     const std::vector<Color32>& pixels = texture.GetPixels32();
-    _premultiplied.resize(static_cast<size_t>(regionWidth) * static_cast<size_t>(regionHeight) * 4);
-    for (int y = 0; y < regionHeight; ++y) {
+    // The horizontal pass is kept for only as many source rows as one output row weighs, in a ring:
+    // the output rows walk the source in order, so each source row is premultiplied and filtered once
+    // in the usual case, and the scratch stays a few rows of floats rather than the whole area.
+    int ringRows = 1;
+    for (const Tap& tap : _rows) ringRows = std::max(ringRows, tap.count);
+    const size_t rowFloats = static_cast<size_t>(width) * 4;
+    _premultiplied.resize(static_cast<size_t>(regionWidth) * 4);
+    _horizontal.resize(static_cast<size_t>(ringRows) * rowFloats);
+    _ringSource.assign(static_cast<size_t>(ringRows), -1);
+    auto horizontalRow = [&](int sourceRow) -> const float* {
+        const size_t slot = static_cast<size_t>(sourceRow - bottom) % static_cast<size_t>(ringRows);
+        float* target = _horizontal.data() + slot * rowFloats;
+        if (_ringSource[slot] == sourceRow) return target;
+        _ringSource[slot] = sourceRow;
         const Color32* row =
-            pixels.data() + static_cast<size_t>(bottom + y) * static_cast<size_t>(texture.Width());
-        float* target = _premultiplied.data() + static_cast<size_t>(y) * static_cast<size_t>(regionWidth) * 4;
+            pixels.data() + static_cast<size_t>(sourceRow) * static_cast<size_t>(texture.Width());
+        float* premultiplied = _premultiplied.data();
         for (int x = 0; x < regionWidth; ++x) {
             const Color32 pixel = row[left + x];
             const float alpha = static_cast<float>(pixel.a) / 255.0f;
-            target[x * 4 + 0] = static_cast<float>(pixel.r) * alpha;
-            target[x * 4 + 1] = static_cast<float>(pixel.g) * alpha;
-            target[x * 4 + 2] = static_cast<float>(pixel.b) * alpha;
-            target[x * 4 + 3] = static_cast<float>(pixel.a);
+            premultiplied[x * 4 + 0] = static_cast<float>(pixel.r) * alpha;
+            premultiplied[x * 4 + 1] = static_cast<float>(pixel.g) * alpha;
+            premultiplied[x * 4 + 2] = static_cast<float>(pixel.b) * alpha;
+            premultiplied[x * 4 + 3] = static_cast<float>(pixel.a);
         }
-    }
-
-    _horizontal.resize(static_cast<size_t>(width) * static_cast<size_t>(regionHeight) * 4);
-    for (int y = 0; y < regionHeight; ++y) {
-        const float* row =
-            _premultiplied.data() + static_cast<size_t>(y) * static_cast<size_t>(regionWidth) * 4;
-        float* target = _horizontal.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
         for (int x = 0; x < width; ++x) {
             const Tap& tap = _columns[static_cast<size_t>(x)];
             const float* weights = _weights.data() + tap.weightIndex;
             float sum[4] = {0, 0, 0, 0};
             for (int k = 0; k < tap.count; ++k) {
-                const float* pixel = row + static_cast<size_t>(tap.first - left + k) * 4;
+                const float* pixel = premultiplied + static_cast<size_t>(tap.first - left + k) * 4;
                 for (int c = 0; c < 4; ++c) sum[c] += pixel[c] * weights[k];
             }
             for (int c = 0; c < 4; ++c) target[x * 4 + c] = sum[c];
         }
-    }
+        return target;
+    };
 
     out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    _tapRows.resize(static_cast<size_t>(ringRows));
     for (int outRow = 0; outRow < height; ++outRow) {
         // Output rows run from the top; the taps count from the bottom like the texture.
         const Tap& tap = _rows[static_cast<size_t>(height - 1 - outRow)];
         const float* weights = _weights.data() + tap.weightIndex;
-        Color32* target = out.data() + static_cast<size_t>(outRow) * static_cast<size_t>(width);
+        // A tap's rows are adjacent and no more than the ring holds, so none pushes out another.
+        for (int k = 0; k < tap.count; ++k) _tapRows[static_cast<size_t>(k)] = horizontalRow(tap.first + k);
+        Pixel* target = out.data() + static_cast<size_t>(outRow) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
             float sum[4] = {0, 0, 0, 0};
             for (int k = 0; k < tap.count; ++k) {
-                const float* pixel = _horizontal.data() + (static_cast<size_t>(tap.first - bottom + k) *
-                                                               static_cast<size_t>(width) +
-                                                           static_cast<size_t>(x)) *
-                                                              4;
+                const float* pixel = _tapRows[static_cast<size_t>(k)] + static_cast<size_t>(x) * 4;
                 for (int c = 0; c < 4; ++c) sum[c] += pixel[c] * weights[k];
             }
             if (!(sum[3] > 0.0f)) {
-                target[x] = Color32{0, 0, 0, 0};
+                Store(target[x], 0, 0, 0, 0);
                 continue;
             }
             const float unpremultiply = 255.0f / sum[3];
-            target[x] = Color32{ToByte(sum[0] * unpremultiply), ToByte(sum[1] * unpremultiply),
-                                ToByte(sum[2] * unpremultiply), ToByte(sum[3])};
+            Store(target[x], ToByte(sum[0] * unpremultiply), ToByte(sum[1] * unpremultiply),
+                  ToByte(sum[2] * unpremultiply), ToByte(sum[3]));
         }
     }
     return true;

@@ -23,9 +23,12 @@ public:
     // nearest two. False, with `out` empty, for a size outside 1..16384 or a source without area.
     bool Linear(const Texture2D& texture, const Engine::Rect& source, int width, int height,
                 std::vector<Color32>& out);
+    // The same pixels as words of 0xAARRGGBB (a software surface's format), rows from the top.
+    bool LinearArgb(const Texture2D& texture, const Engine::Rect& source, int width, int height,
+                    std::vector<std::uint32_t>& out);
 
-    // Frees scratch buffers larger than `keepBytes` each: one large resample (a full-screen picture)
-    // would otherwise hold its float buffers, four times the picture's size, for the program's life.
+    // Frees scratch buffers larger than `keepBytes` each: one wide resample would otherwise hold its
+    // rows of floats for the program's life.
     void ReleaseScratch(std::size_t keepBytes);
     std::size_t ScratchBytes() const;
 
@@ -35,14 +38,20 @@ private:
         int count = 0;
         int weightIndex = 0;
     };
+    template <typename Pixel>
+    bool Into(const Texture2D& texture, const Engine::Rect& source, int width, int height,
+              std::vector<Pixel>& out);
     void Weights(float start, float length, int limitLow, int limitHigh, int size, std::vector<Tap>& taps);
 
     std::vector<Tap> _columns;
     std::vector<Tap> _rows;
     std::vector<float> _weights;
-    // Premultiplied source, then the horizontal pass, four floats a pixel.
+    // One premultiplied source row, then a ring of horizontally filtered rows, four floats a pixel;
+    // the source row each ring slot holds (-1 for none), and the rows one output row weighs.
     std::vector<float> _premultiplied;
     std::vector<float> _horizontal;
+    std::vector<int> _ringSource;
+    std::vector<const float*> _tapRows;
 };
 
 }  // namespace Engine

@@ -90,6 +90,29 @@ ResampleCache::Picture ResampleCache::Insert(const Key& key, std::span<const Col
     return _order.front().picture;
 }
 
+ResampleCache::Picture ResampleCache::Adopt(const Key& key, std::vector<std::uint32_t>&& argb) {
+    std::vector<std::uint32_t> pixels = std::move(argb);
+    argb.clear();
+    const std::size_t bytes = pixels.size() * sizeof(std::uint32_t);
+    if (!_keepsPixels || key.width <= 0 || key.height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height)) {
+        return {};
+    }
+    if (bytes > _capacity) return {};
+    if (const Picture existing = Find(key); existing.Found()) return existing;
+    const bool opaque =
+        std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t pixel) { return pixel >> 24 == 255; });
+    EvictTo(_capacity - bytes);
+    _order.push_front(Entry{key, Picture{nullptr, opaque}, bytes, std::move(pixels)});
+    Entry& entry = _order.front();
+    entry.picture.pixels = entry.pixels.data();
+    _index.emplace(key, _order.begin());
+    _bytes += bytes;
+    return entry.picture;
+}
+
+void ResampleCache::MakeRoom(std::size_t bytes) { EvictTo(bytes > _capacity ? 0 : _capacity - bytes); }
+
 void ResampleCache::SetCapacityBytes(std::size_t bytes) {
     _capacity = bytes;
     EvictTo(bytes);

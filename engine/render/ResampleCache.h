@@ -61,6 +61,12 @@ public:
     // recently used beyond the bound. Null, keeping nothing, when the one picture exceeds the bound or SDL
     // refuses.
     Picture Insert(const Key& key, std::span<const Color32> pixels);
+    // For a cache that keeps pixels: takes `argb` (key.width x key.height words of 0xAARRGGBB, rows from
+    // the top) as the picture's own, without a copy. `argb` is left empty; null as Insert.
+    Picture Adopt(const Key& key, std::vector<std::uint32_t>&& argb);
+    // Drops the least recently used until a picture of `bytes` fits beside the rest, so one about to be
+    // made does not briefly sit beside the pictures it will push out.
+    void MakeRoom(std::size_t bytes);
 
     // Pixels instead of SDL textures from now on; a change drops what is held.
     void SetKeepsPixels(bool keeps);

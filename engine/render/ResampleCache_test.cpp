@@ -84,5 +84,51 @@ TEST(ResampleCacheTest, KeptPixelsAreTheSurfacesWordsWithinTheBound) {
     EXPECT_NE(cache.Insert(KeyOf(1, 2), pixels).sdl, nullptr);
 }
 
+// An adopted picture is held as given, without a copy; room made ahead drops the oldest so the picture
+// about to be made fits beside the rest, and a picture too large for the bound is refused.
+TEST(ResampleCacheTest, AdoptedWordsAreKeptAsGivenAndRoomIsMadeAhead) {
+    HeadlessSurface surface(8, 8);
+    constexpr std::size_t kPicture = 2 * 2 * 4;
+    ResampleCache cache(surface.SdlRenderer(), 3 * kPicture);
+    cache.SetKeepsPixels(true);
+    std::vector<std::uint32_t> words{0xFF010203u, 0xFFFA8000u, 0xFF090807u, 0xFFFFFFFFu};
+    const std::uint32_t* storage = words.data();
+    const ResampleCache::Picture picture = cache.Adopt(KeyOf(1, 2), std::move(words));
+    ASSERT_TRUE(picture.Found());
+    EXPECT_TRUE(words.empty());
+    EXPECT_EQ(picture.pixels, storage);
+    EXPECT_TRUE(picture.opaque);
+    EXPECT_FALSE(cache.Adopt(KeyOf(2, 2), {0x00000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}).opaque);
+    EXPECT_TRUE(cache.Adopt(KeyOf(3, 2), std::vector<std::uint32_t>(4, 0xFF000000u)).Found());
+    EXPECT_EQ(cache.Bytes(), 3 * kPicture);
+
+    // Key 1 was used last: 2 and 3 go, oldest first, to leave room for two pictures.
+    cache.Find(KeyOf(1, 2));
+    cache.MakeRoom(kPicture);
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_FALSE(cache.Contains(KeyOf(2, 2)));
+    cache.MakeRoom(2 * kPicture);
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_TRUE(cache.Contains(KeyOf(1, 2)));
+    // More than the bound empties the cache rather than wrapping round.
+    cache.MakeRoom(100 * kPicture);
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+
+    struct Refused {
+        const char* name;
+        ResampleCache::Key key;
+        std::size_t words;
+    };
+    for (const Refused& c : std::vector<Refused>{{"wrong count", KeyOf(4, 2), 3},
+                                                 {"no area", KeyOf(5, 0), 0},
+                                                 {"past the bound", KeyOf(6, 4), 16}}) {
+        EXPECT_FALSE(cache.Adopt(c.key, std::vector<std::uint32_t>(c.words, 0xFF000000u)).Found()) << c.name;
+    }
+    EXPECT_EQ(cache.Count(), 0u);
+    cache.SetKeepsPixels(false);
+    EXPECT_FALSE(cache.Adopt(KeyOf(7, 2), std::vector<std::uint32_t>(4, 0xFF000000u)).Found());
+}
+
 }  // namespace
 }  // namespace Engine

@@ -149,6 +149,39 @@ TEST_F(ScreenCaptureTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStill
     EXPECT_FALSE(ScreenCapture::HasPending());
 }
 
+// Capture frames drop their resampled sprites before the picture is read; the next capture frame redraws
+// only what changed and resamples what it needs again. Each file still equals a full redraw of that frame.
+TEST_F(ScreenCaptureTest, CaptureFramesThatDropTheirResampledSpritesStillMatchAFullRedraw) {
+    SceneManager::Reset();
+    Ref<RectTransform> mover;
+    SceneManager::RegisterScene("Shot", [&mover] {
+        Ref<Canvas> canvas = MakeCanvas("canvas");
+        Ref<Image> image = MakeImage("image", canvas->GetTransform(), {3, 4}, {37, 29});
+        image->SetSprite(WholeSprite(Painted(5, 4, [](int x, int y) {
+            return Color32{static_cast<std::uint8_t>(x * 60), static_cast<std::uint8_t>(y * 80), 128,
+                           static_cast<std::uint8_t>((x + y) % 3 == 0 ? 128 : 255)};
+        })));
+        mover = Node("square", canvas->GetTransform(), {1, 1}, {9, 9});
+        mover->GetGameObject().AddComponent<CountingGraphic>()->SetColor({0, 1, 0, 0.75f});
+    });
+    ManualClock clock;
+    HeadlessHost host(clock);
+    host.Boot();
+    for (int shot = 0; shot < 3; ++shot) {
+        mover->SetAnchoredPosition({static_cast<float>(1 + shot * 11), static_cast<float>(1 + shot * 7)});
+        const std::filesystem::path path = folder / ("shot" + std::to_string(shot) + ".png");
+        ScreenCapture::CaptureScreenshot(path.string());
+        host.Run(1);
+        const auto written = ReadPng(path);
+        ASSERT_TRUE(written) << shot;
+        // Drawn whole into a surface of its own.
+        const auto whole = ScreenCapture::CaptureScreenshotAsTexture();
+        ASSERT_TRUE(whole) << shot;
+        EXPECT_EQ(written->GetPixels32(), whole->GetPixels32()) << shot;
+        host.Run(1);
+    }
+}
+
 TEST_F(ScreenCaptureTest, ImmediateCaptureDrawsTheScreenAsItIsNow) {
     RegisterGreenScene();
     SceneManager::ActivateUnloaded(0);

@@ -257,11 +257,23 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
     const bool fits = pixels <= kMaxResamplePixels &&
                       static_cast<std::size_t>(pixels) * sizeof(Color32) <= _resampled.CapacityBytes();
     const bool steady = !_warm || _missedBefore.contains(key);
-    if (fits && steady &&
-        _resampler.Linear(texture, Engine::Rect::MinMax(x0, y0, x1, y1), target->width, target->height,
-                          _resampleBuffer)) {
+    auto resample = [&]() -> ResampleCache::Picture {
+        const Engine::Rect area = Engine::Rect::MinMax(x0, y0, x1, y1);
+        if (!_resampled.KeepsPixels()) {
+            if (!_resampler.Linear(texture, area, target->width, target->height, _resampleBuffer)) return {};
+            ++_stats.resamples;
+            return _resampled.Insert(key, _resampleBuffer);
+        }
+        // Resampled straight into the surface's format and handed to the cache, after room is made for
+        // it: the picture is held once, never beside a copy or beside the pictures it pushes out.
+        _resampled.MakeRoom(static_cast<std::size_t>(pixels) * sizeof(std::uint32_t));
+        std::vector<std::uint32_t> argb;
+        if (!_resampler.LinearArgb(texture, area, target->width, target->height, argb)) return {};
         ++_stats.resamples;
-        if (const ResampleCache::Picture made = _resampled.Insert(key, _resampleBuffer); made.Found()) {
+        return _resampled.Adopt(key, std::move(argb));
+    };
+    if (fits && steady) {
+        if (const ResampleCache::Picture made = resample(); made.Found()) {
             if (made.pixels != nullptr) {
                 CopyDirect(made.pixels, key.width, 0, 0, *target, color, made.opaque);
             } else {
