@@ -45,6 +45,7 @@ void World::ReportHookFailure(std::exception_ptr error) noexcept {
 GameObject& World::AddGameObject(std::unique_ptr<GameObject> object) {
     object->_sequence = _nextObjectSequence++;
     _objects.emplace_back(std::move(object));
+    _rootsStale = true;
     return *_objects.back();
 }
 
@@ -260,6 +261,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& roots) {
         if (at != _objects.end() && at->get() == member) {
             std::shared_ptr<GameObject> owned = std::move(*at);
             _objects.erase(at);
+            _rootsStale = true;
             Bury(std::move(owned));
         }
     }
@@ -393,15 +395,35 @@ std::vector<Ref<GameObject>> World::AllGameObjects() {
     return all;
 }
 
+const std::vector<GameObject*>& World::AllRoots() {
+    if (_rootsStale) {
+        _allRoots.clear();
+        for (const auto& object : _objects) {
+            if (object->GetTransform().Parent() == nullptr && object->IsAlive())
+                _allRoots.push_back(object.get());
+        }
+        std::stable_sort(_allRoots.begin(), _allRoots.end(), [](const GameObject* a, const GameObject* b) {
+            return a->_rootOrder < b->_rootOrder;
+        });
+        _rootsStale = false;
+    }
+    return _allRoots;
+}
+
+void World::RootsOfSceneInto(int sceneHandle, std::vector<GameObject*>& roots) {
+    roots.clear();
+    // A cached root may have been given a parent since (that does not mark the list stale), and objects
+    // change scene without notice, so both are read again here.
+    for (GameObject* object : AllRoots()) {
+        if (object->_sceneHandle == sceneHandle && object->GetTransform().Parent() == nullptr &&
+            object->IsAlive())
+            roots.push_back(object);
+    }
+}
+
 std::vector<GameObject*> World::SortedRoots(int sceneHandle) {
     std::vector<GameObject*> roots;
-    for (const auto& object : _objects) {
-        if (object->IsAlive() && object->GetTransform().Parent() == nullptr &&
-            object->_sceneHandle == sceneHandle)
-            roots.push_back(object.get());
-    }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const GameObject* a, const GameObject* b) { return a->_rootOrder < b->_rootOrder; });
+    RootsOfSceneInto(sceneHandle, roots);
     return roots;
 }
 
@@ -410,7 +432,10 @@ std::vector<Ref<GameObject>> World::RootsOfScene(int sceneHandle) {
     return std::vector<Ref<GameObject>>(sorted.begin(), sorted.end());
 }
 
-void World::PlaceLastAmongRoots(GameObject& root) { root._rootOrder = _nextRootOrder++; }
+void World::PlaceLastAmongRoots(GameObject& root) {
+    root._rootOrder = _nextRootOrder++;
+    _rootsStale = true;
+}
 
 int World::RootIndexOf(const GameObject& root) {
     const std::vector<GameObject*> roots = SortedRoots(root._sceneHandle);
@@ -437,6 +462,7 @@ void World::MoveAmongRoots(GameObject& root, int index) {
         std::rotate(current, current + 1, roots.begin() + target + 1);
     }
     for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->_rootOrder = keys[i];
+    _rootsStale = true;
 }
 
 void World::DestroyAll() {
@@ -452,6 +478,7 @@ void World::DestroyAll() {
     if (!_objects.empty()) {
         std::vector<std::shared_ptr<GameObject>> leftovers;
         leftovers.swap(_objects);
+        _rootsStale = true;
         for (const auto& object : leftovers) {
             for (const auto& component : object->_components) component->_life->alive = false;
             object->_life->alive = false;
@@ -459,6 +486,8 @@ void World::DestroyAll() {
     }
     _behaviours.clear();
     _rects.clear();
+    _allRoots.clear();
+    _rootsStale = true;
     _hasRemovals = false;
     LayoutRebuilder::Reset();
 }

@@ -55,6 +55,9 @@ public:
     static std::vector<Ref<GameObject>> AllGameObjects();
     // In root order (Transform::SetSiblingIndex on a root changes it).
     static std::vector<Ref<GameObject>> RootsOfScene(int sceneHandle);
+    // The same roots as raw pointers into `roots` (cleared first), valid until the world next changes:
+    // for walks that run every frame and must not allocate.
+    static void RootsOfSceneInto(int sceneHandle, std::vector<GameObject*>& roots);
 
     // Calls a hook, writing what it throws to the console's error channel.
     template <class F>
@@ -92,6 +95,10 @@ private:
     // Root order: a new root goes after every other; moves rotate the scene's roots.
     static void PlaceLastAmongRoots(GameObject& root);
     static std::vector<GameObject*> SortedRoots(int sceneHandle);
+    // Every root of every scene in root order, rebuilt only after something marked it stale: an object
+    // made or removed, or a root order handed out or moved (a transform taken out of its parent is given
+    // one). Roots that gained a parent stay listed until then; readers filter them.
+    static const std::vector<GameObject*>& AllRoots();
     static int RootIndexOf(const GameObject& root);
     static void MoveAmongRoots(GameObject& root, int index);
 
@@ -102,6 +109,8 @@ private:
     static inline std::vector<std::shared_ptr<Object>> _graveyard;
     static inline std::vector<Ref<GameObject>> _heldObjects;
     static inline std::vector<RectTransform*> _rects;
+    static inline std::vector<GameObject*> _allRoots;
+    static inline bool _rootsStale = true;
     static inline int _holdDepth = 0;
     static inline int _phaseDepth = 0;
     static inline int _layoutDepth = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -313,6 +314,68 @@ TEST_F(WorldTest, SiblingIndexMovesAChildAndClampsToTheEnds) {
     EXPECT_EQ(parent.GetChild(2).GetSiblingIndex(), 2);
     root->GetTransform().SetSiblingIndex(5);  // a root: nothing to move among
     EXPECT_EQ(root->GetTransform().GetSiblingIndex(), 0);
+}
+
+// The roots list is kept between reads and rebuilt only after structural changes, so every change that
+// can make or unmake a root is read straight after it, each on top of the ones before.
+TEST_F(WorldTest, RootsOfASceneFollowEveryStructuralChange) {
+    const int scene = SceneManager::GetActiveScene().Handle();
+    const auto names = [](int handle) {
+        std::string joined;
+        for (const Ref<GameObject>& root : World::RootsOfScene(handle)) joined += root->Name();
+        return joined;
+    };
+    std::map<std::string, Ref<GameObject>> made;
+    const auto make = [&made](const char* name, Transform* parent = nullptr) {
+        made[name] = GameObject::Create(name, parent);
+    };
+    const auto find = [&made](const char* name) { return made.at(name).Get(); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* roots;
+        const char* kept;
+    };
+    const std::vector<Step> steps = {
+        {"created",
+         [&] {
+             for (const char* name : {"a", "b", "c"}) make(name);
+         },
+         "abc", ""},
+        {"a root given a parent", [&] { find("b")->GetTransform().SetParent(&find("a")->GetTransform()); },
+         "ac", ""},
+        {"a child made under a child", [&] { make("d", &find("b")->GetTransform()); }, "ac", ""},
+        {"a child taken out", [&] { find("b")->GetTransform().SetParent(nullptr); }, "acb", ""},
+        {"a root moved first", [&] { find("b")->GetTransform().SetAsFirstSibling(); }, "bac", ""},
+        {"destroyed at once", [&] { Object::DestroyImmediate(find("a")); }, "bc", ""},
+        {"destroyed at the frame's end",
+         [&] {
+             Object::Destroy(find("c"));
+             Frame();
+         },
+         "b", ""},
+        {"kept across scene loads", [&] { Object::KeepAcrossSceneLoads(find("b")); }, "", "b"},
+        {"a kept root's child taken out", [&] { find("d")->GetTransform().SetParent(nullptr); }, "", "bd"},
+        {"a root made after reads", [&] { make("e"); }, "e", "bd"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(names(scene), step.roots) << step.what;
+        EXPECT_EQ(names(SceneManager::KeptScene().Handle()), step.kept) << step.what;
+    }
+}
+
+// Objects made before any scene is active join the first scene activated, without a structural change
+// the roots list would notice.
+TEST_F(WorldTest, RootsMadeBeforeAnySceneJoinTheFirstOne) {
+    World::Reset();
+    GameObject::Create("early");
+    EXPECT_TRUE(World::RootsOfScene(0).empty());
+    SceneManager::RegisterScene("Main", {});
+    SceneManager::ActivateUnloaded(0);
+    const auto roots = World::RootsOfScene(SceneManager::GetActiveScene().Handle());
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0]->Name(), "early");
 }
 
 TEST_F(WorldTest, RefIsAWeakDelegateTarget) {

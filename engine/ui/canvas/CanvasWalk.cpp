@@ -259,9 +259,18 @@ void VisitGraphics(const GameObject& object, const Parts& parts, const Canvas& c
     }
 }
 
+// Rect::Contains, kept here so that the test inlines: it runs for every object under a mask, each raycast.
+bool ClipContains(const Engine::Rect& clip, Vector2 point) {
+    const float left = std::min(clip.XMin(), clip.XMax());
+    const float right = std::max(clip.XMin(), clip.XMax());
+    const float bottom = std::min(clip.YMin(), clip.YMax());
+    const float top = std::max(clip.YMin(), clip.YMax());
+    return point.x >= left && point.x < right && point.y >= bottom && point.y < top;
+}
+
 // `point`, when given, prunes subtrees whose masks leave it out (masks only narrow further down).
 bool ClipsOut(const Frame& frame, const Vector2* point) {
-    return point != nullptr && frame.clip && !frame.clip->Contains(*point);
+    return point != nullptr && frame.clip && !ClipContains(*frame.clip, *point);
 }
 
 // `nested`, when given, receives the sorting canvases met below (not entered), in hierarchy order.
@@ -316,10 +325,10 @@ void CollectCanvases(const Transform& transform, bool insideCanvas, std::vector<
 
 std::vector<const Canvas*> CanvasWalk::DrawOrder() {
     std::vector<const Canvas*> canvases;
+    std::vector<GameObject*> roots;
     for (const int scene : {SceneManager::GetActiveScene().Handle(), SceneManager::KeptScene().Handle()}) {
-        for (const Ref<GameObject>& root : World::RootsOfScene(scene)) {
-            CollectCanvases(root->GetTransform(), false, canvases);
-        }
+        World::RootsOfSceneInto(scene, roots);
+        for (const GameObject* root : roots) CollectCanvases(root->GetTransform(), false, canvases);
     }
     // Stable: canvases of equal layer and order keep their hierarchy order.
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
@@ -378,8 +387,10 @@ void CanvasWalk::ForEachGraphicAtAll(Vector2 screenPoint,
         }
         for (const Transform* child : transform.Children()) discover(*child);
     };
+    std::vector<GameObject*> roots;
     for (const int scene : {SceneManager::GetActiveScene().Handle(), SceneManager::KeptScene().Handle()}) {
-        for (const Ref<GameObject>& root : World::RootsOfScene(scene)) discover(root->GetTransform());
+        World::RootsOfSceneInto(scene, roots);
+        for (const GameObject* root : roots) discover(root->GetTransform());
     }
 }
 
