@@ -18,6 +18,15 @@ constexpr size_t kMaxDecodedPixels = size_t{32} << 20;
 
 static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA bytes");
 
+void CheckSides(int width, int height) {
+    if (width <= 0 || width > kMaxSide) {
+        throw System::ArgumentOutOfRangeException("width", "A texture side must lie in 1 to 16384.");
+    }
+    if (height <= 0 || height > kMaxSide) {
+        throw System::ArgumentOutOfRangeException("height", "A texture side must lie in 1 to 16384.");
+    }
+}
+
 }  // namespace
 
 std::uint64_t Texture2D::Serial::Next() {
@@ -27,13 +36,20 @@ std::uint64_t Texture2D::Serial::Next() {
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : _width(width), _height(height), _format(format) {
-    if (width <= 0 || width > kMaxSide) {
-        throw System::ArgumentOutOfRangeException("width", "A texture side must lie in 1 to 16384.");
-    }
-    if (height <= 0 || height > kMaxSide) {
-        throw System::ArgumentOutOfRangeException("height", "A texture side must lie in 1 to 16384.");
-    }
+    CheckSides(width, height);
     _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels)
+    : _width(width), _height(height), _format(TextureFormat::RGBA32) {
+    CheckSides(width, height);
+    const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (pixels.size() != expected) {
+        throw System::ArgumentException(
+            "Expected " + std::to_string(expected) + " pixels, got " + std::to_string(pixels.size()) + ".",
+            "pixels");
+    }
+    _pixels = std::move(pixels);
 }
 
 void Texture2D::SetPixels32(std::span<const Color32> pixels) {

@@ -25,6 +25,10 @@ class Texture2D {
 public:
     // ArgumentOutOfRangeException unless each side lies in 1 to 16384.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+    // An RGBA32 texture that takes `pixels` (rows from the bottom up) as its own, neither cleared nor
+    // copied: for pixels composed just before, as text lines are. The side checks as above, and
+    // ArgumentException unless there is exactly one colour per pixel.
+    Texture2D(int width, int height, std::vector<Color32> pixels);
 
     int Width() const { return _width; }
     int Height() const { return _height; }

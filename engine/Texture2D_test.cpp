@@ -149,6 +149,35 @@ TEST(TextureTest, PixelAccessChecksItsArguments) {
     EXPECT_THROW(Texture2D(16385, 1), System::ArgumentOutOfRangeException);
 }
 
+TEST(TextureTest, TextureMadeFromPixelsOwnsThemAsGiven) {
+    const Texture2D pattern = Pattern(5, 3);
+    std::vector<Color32> pixels = pattern.GetPixels32();
+    const Color32* storage = pixels.data();
+    const Texture2D taken(5, 3, std::move(pixels));
+    EXPECT_EQ(taken.GetPixels32().data(), storage);
+    EXPECT_EQ(taken.GetPixels32(), pattern.GetPixels32());
+    EXPECT_EQ(taken.GetPixel(4, 2), pattern.GetPixel(4, 2));
+    EXPECT_EQ(taken.Format(), TextureFormat::RGBA32);
+    EXPECT_NE(taken.Identity(), pattern.Identity());
+    EXPECT_EQ(taken.EncodeToPNG(), pattern.EncodeToPNG());
+
+    // The wrong count or a side out of range throws as the other constructor and SetPixels32 do.
+    struct Case {
+        int width, height;
+        std::size_t count;
+    };
+    for (const Case& bad : {Case{5, 3, 14}, Case{5, 3, 16}, Case{5, 3, 0}}) {
+        EXPECT_THROW(Texture2D(bad.width, bad.height, std::vector<Color32>(bad.count)),
+                     System::ArgumentException)
+            << bad.count;
+    }
+    for (const Case& bad : {Case{0, 3, 0}, Case{5, -1, 0}, Case{16385, 1, 16385}}) {
+        EXPECT_THROW(Texture2D(bad.width, bad.height, std::vector<Color32>(bad.count)),
+                     System::ArgumentOutOfRangeException)
+            << bad.width << "x" << bad.height;
+    }
+}
+
 TEST(TextureTest, CompressedTextureIsNotEncoded) {
     Texture2D compressed(4, 4, TextureFormat::ETC2_RGBA8Compressed);
     EXPECT_THROW(compressed.EncodeToPNG(), System::ArgumentException);

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Texture2D.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "runtime/TypeBuilder.h"
@@ -300,8 +301,9 @@ void Text::OnPointerClick(PointerEventData& eventData) {
 
 namespace {
 
-// Blends one glyph's coverage into `target` (width x height, rows from the bottom) with its upper-left
-// corner at (originX, originY) from the texture's top-left, clipped to the texture.
+// Blends one glyph's coverage into `target` (width x height, rows from the bottom, cleared before the
+// first glyph) with its upper-left corner at (originX, originY) from the texture's top-left, clipped to
+// the texture.
 void Stamp(const GlyphBitmap& glyph, int originX, int originY, Color32 ink, std::span<Color32> target,
            int width, int height) {
     const int gx0 = std::max(0, -originX);
@@ -325,15 +327,19 @@ void Stamp(const GlyphBitmap& glyph, int originX, int originY, Color32 ink, std:
         coverage += gx0;
         const int count = gx1 - gx0;
         if (opaqueInk) {
-            // Most rows of a glyph touch no other glyph's ink: those take the straight copy.
+            // Most rows of a glyph touch no other glyph's ink: those take the straight copy. A pixel
+            // nothing was stamped on is all zero (a stamped one has alpha), so whole words are tested and
+            // written, which vectorises.
             std::uint32_t touched = 0;
-            for (int gx = 0; gx < count; ++gx) touched |= row[gx].a;
+            for (int gx = 0; gx < count; ++gx) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, static_cast<const void*>(&row[gx]), sizeof(word));
+                touched |= word;
+            }
             if (touched == 0) {
                 for (int gx = 0; gx < count; ++gx) {
                     const std::uint32_t value = coverage[gx];
-                    std::uint32_t word = 0;
-                    std::memcpy(&word, static_cast<const void*>(&row[gx]), sizeof(word));
-                    word = value == 0 ? word : (inkWord | value << 24);
+                    const std::uint32_t word = value == 0 ? 0u : (inkWord | value << 24);
                     std::memcpy(static_cast<void*>(&row[gx]), &word, sizeof(word));
                 }
                 continue;
@@ -359,16 +365,23 @@ void Stamp(const GlyphBitmap& glyph, int originX, int originY, Color32 ink, std:
     }
 }
 
-// Composes a line's textures from its glyphs; a raster of width 0 for a line with no ink.
+// Composes a line's textures from its glyphs; a raster of width 0 for a line with no ink. Each texture
+// is composed straight into the storage it then owns (cleared once, never copied).
 std::shared_ptr<const TextLineRaster> RasteriseLine(Font& face, const std::vector<PlacedGlyph>& placed,
                                                     int baseline, bool anyPlain, bool anyColored) {
     auto raster = std::make_shared<TextLineRaster>();
-    // The ink's bounds first; the bitmaps are fetched again when stamped, one at a time, since the glyph
-    // store may drop entries while it fills.
+    // The ink's bounds first. Fetching a glyph that was never rasterised may drop other strikes of the
+    // atlas, and with them bitmaps fetched before: the bitmaps are then fetched again when stamped.
+    GlyphAtlas& atlas = FontLibrary::Instance().Atlas();
+    const std::uint64_t evictedBefore = atlas.Counters().evictedStrikes;
+    // Kept between calls (UI work is main-thread only).
+    static std::vector<const GlyphBitmap*> glyphs;
+    glyphs.clear();
     int left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
     for (const PlacedGlyph& entry : placed) {
         const GlyphBitmap* glyph = face.Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
+        glyphs.push_back(glyph);
         if (glyph == nullptr) continue;
         const int x = entry.penX + glyph->left;
         const int y = baseline - glyph->top;
@@ -381,38 +394,30 @@ std::shared_ptr<const TextLineRaster> RasteriseLine(Font& face, const std::vecto
         }
     }
     if (!any) return raster;
+    const bool refetch = atlas.Counters().evictedStrikes != evictedBefore;
     const int width = std::clamp(right - left, 1, kMaxTextureSide);
     const int height = std::clamp(bottom - top, 1, kMaxTextureSide);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // Scratch rows kept between calls (UI work is main-thread only), cleared with one fill.
-    static std::vector<Color32> plainScratch;
-    static std::vector<Color32> coloredScratch;
-    auto prepare = [pixels](std::vector<Color32>& scratch, bool used) {
-        if (!used) return std::span<Color32>();
-        if (scratch.size() < pixels) scratch.resize(pixels);
-        std::memset(static_cast<void*>(scratch.data()), 0, pixels * sizeof(Color32));
-        return std::span<Color32>(scratch.data(), pixels);
-    };
-    const std::span<Color32> plain = prepare(plainScratch, anyPlain);
-    const std::span<Color32> colored = prepare(coloredScratch, anyColored);
-    for (const PlacedGlyph& entry : placed) {
-        const GlyphBitmap* glyph = face.Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic);
+    std::vector<Color32> plain(anyPlain ? pixels : 0);
+    std::vector<Color32> colored(anyColored ? pixels : 0);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const PlacedGlyph& entry = placed[i];
+        const GlyphBitmap* glyph =
+            refetch ? face.Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic) : glyphs[i];
         if (glyph == nullptr) continue;
         Stamp(*glyph, entry.penX + glyph->left - left, baseline - glyph->top - top, entry.ink,
-              entry.colored ? colored : plain, width, height);
+              entry.colored ? std::span<Color32>(colored) : std::span<Color32>(plain), width, height);
     }
     raster->offsetX = left;
     raster->offsetY = top;
     raster->width = width;
     raster->height = height;
     if (anyPlain) {
-        raster->plain = std::make_unique<Texture2D>(width, height);
-        raster->plain->SetPixels32(plain);
+        raster->plain = std::make_unique<Texture2D>(width, height, std::move(plain));
         raster->plain->Apply();
     }
     if (anyColored) {
-        raster->colored = std::make_unique<Texture2D>(width, height);
-        raster->colored->SetPixels32(colored);
+        raster->colored = std::make_unique<Texture2D>(width, height, std::move(colored));
         raster->colored->Apply();
     }
     return raster;
@@ -484,13 +489,19 @@ void Text::UpdateRasters(float scale) const {
     // A line's signature follows from the layout's key alone (face, density, sizes, styles), so the
     // layout keeps its lines' signatures: a text shown before finds its textures without describing its
     // glyphs again.
+    // Lines described to make their signatures are kept for the lines then rasterised (scratch kept
+    // between calls: UI work is main-thread only).
+    static std::vector<LineGlyphs> describedLines;
+    std::size_t describedCount = 0;
     LineGlyphs described;
     if (!_layout->lineSignatures) {
         std::vector<std::u32string> signatures;
         signatures.reserve(layout.Lines().size());
+        if (describedLines.size() < layout.Lines().size()) describedLines.resize(layout.Lines().size());
         for (const LaidOutLine& line : layout.Lines()) {
-            DescribeLine(line, scale, described);
-            signatures.push_back(described.signature);
+            LineGlyphs& lineGlyphs = describedLines[describedCount++];
+            DescribeLine(line, scale, lineGlyphs);
+            signatures.push_back(lineGlyphs.signature);
         }
         _layout->lineSignatures = std::move(signatures);
     }
@@ -517,9 +528,14 @@ void Text::UpdateRasters(float scale) const {
         key.signature = signature;
         std::shared_ptr<const TextLineRaster> raster = cache.Find(key);
         if (!raster) {
-            DescribeLine(layout.Lines()[i], scale, described);
-            raster = RasteriseLine(*face, described.placed, described.baseline, described.anyPlain,
-                                   described.anyColored);
+            const LineGlyphs* glyphs = &described;
+            if (i < describedCount) {
+                glyphs = &describedLines[i];
+            } else {
+                DescribeLine(layout.Lines()[i], scale, described);
+            }
+            raster =
+                RasteriseLine(*face, glyphs->placed, glyphs->baseline, glyphs->anyPlain, glyphs->anyColored);
             cache.Insert(key, raster);
         }
         if (raster->width > 0) ++_rasterisedLines;
