@@ -24,6 +24,7 @@
 
 #include "app/demo/RoundDemo.h"
 #include "bench/FrameShare.h"
+#include "bench/TargetRows.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -336,37 +337,14 @@ public:
         std::fprintf(out, "\nShares of the 8.33 ms frame of 120 fps:\n");
         if (!kOptimised)
             std::fprintf(out, "WARNING: built without optimisation; these figures mean nothing.\n");
-        struct Line {
-            const char* key;
-            const char* label;
-            double target;  // 0: reported without a target
-        };
-        const Line lines[] = {
-            {"DragFrame/logic_%", "drag: update + layout + events", 2.0},
-            {"DragFrame/render_%", "drag: render", 10.0},
-            {"SteadyFrame/logic_%", "steady: update + layout + events", 0.0},
-            {"SteadyFrame/render_%", "steady: render", 0.0},
-        };
-        bool allMet = true;
-        bool anyTarget = false;
-        for (const Line& line : lines) {
-            const auto found = _shares.find(line.key);
-            if (found == _shares.end()) {
-                if (line.target > 0) allMet = false;
-                continue;
-            }
-            if (line.target > 0) {
-                anyTarget = true;
-                const bool met = found->second <= line.target;
-                allMet = allMet && met;
-                std::fprintf(out, "%-34s %8.2f %%   target <= %5.1f %%   %s\n", line.label, found->second,
-                             line.target, met ? "ok" : "MISS");
-            } else {
-                std::fprintf(out, "%-34s %8.2f %%\n", line.label, found->second);
-            }
-        }
-        if (anyTarget) std::fprintf(out, "%s\n", allMet ? "Every target met." : "Some targets missed.");
-        std::fflush(out);
+        Bench::PrintTargetRows(out, _shares,
+                               {
+                                   {"DragFrame/logic_%", "drag: update + layout + events", 2.0},
+                                   {"DragFrame/render_%", "drag: render", 10.0},
+                                   {"SteadyFrame/logic_%", "steady: update + layout + events"},
+                                   {"SteadyFrame/render_%", "steady: render"},
+                               },
+                               {"%"}, true);
     }
 
 private:

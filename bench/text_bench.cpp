@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/TargetRows.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -212,7 +213,7 @@ public:
             if (run.error_occurred) continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             // Every benchmark here reports in microseconds.
-            _micros[run.run_name.function_name] = run.GetAdjustedRealTime();
+            _millis[run.run_name.function_name] = run.GetAdjustedRealTime() / 1000.0;
         }
     }
 
@@ -222,39 +223,19 @@ public:
         std::fprintf(out, "\nTargets (a 120 fps frame is 8.33 ms):\n");
         if (!kOptimised)
             std::fprintf(out, "WARNING: built without optimisation; these figures mean nothing.\n");
-        struct Line {
-            const char* name;
-            const char* label;
-            double targetMs;  // 0: reported without a target
-        };
-        const Line lines[] = {
-            {"EveryTextChanged", "120 labels' texts changed", 1.0},
-            {"EveryTextChangedSeenBefore", "120 labels' texts changed, seen before", 0.25},
-            {"WarmFrame", "warm frame", 0.0},
-            {"CopyTexturePixels", "reference: copy the labels' pixels", 0.0},
-        };
-        bool allMet = true;
-        bool anyTarget = false;
-        for (const Line& line : lines) {
-            const auto found = _micros.find(line.name);
-            if (found == _micros.end()) continue;
-            const double ms = found->second / 1000.0;
-            if (line.targetMs > 0) {
-                anyTarget = true;
-                const bool met = ms <= line.targetMs;
-                allMet = allMet && met;
-                std::fprintf(out, "%-42s %8.3f ms   target <= %5.2f ms   %s\n", line.label, ms, line.targetMs,
-                             met ? "ok" : "MISS");
-            } else {
-                std::fprintf(out, "%-42s %8.3f ms\n", line.label, ms);
-            }
-        }
-        if (anyTarget) std::fprintf(out, "%s\n", allMet ? "Every target met." : "Some targets missed.");
-        std::fflush(out);
+        Bench::PrintTargetRows(
+            out, _millis,
+            {
+                {"EveryTextChanged", "120 labels' texts changed", 1.0},
+                {"EveryTextChangedSeenBefore", "120 labels' texts changed, seen before", 0.25},
+                {"WarmFrame", "warm frame"},
+                {"CopyTexturePixels", "reference: copy the labels' pixels"},
+            },
+            {"ms", 42, 3});
     }
 
 private:
-    std::map<std::string, double> _micros;
+    std::map<std::string, double> _millis;
 };
 
 // What a label shows, as numbers that must agree between a cached and an uncached layout.

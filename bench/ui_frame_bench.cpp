@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/FrameShare.h"
+#include "bench/TargetRows.h"
 #include "bench/UiFrameScreen.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -205,36 +206,16 @@ public:
         std::fprintf(out, "\nShares of the 8.33 ms frame of 120 fps:\n");
         if (!kOptimised)
             std::fprintf(out, "WARNING: built without optimisation; these figures mean nothing.\n");
-        struct Line {
-            const char* name;
-            const char* label;
-            double target;  // 0: reported without a target
-        };
-        const Line lines[] = {
-            {"LayoutAndEvents", "layout + pointer move + tap", 1.5},
-            {"RenderUnchanged", "warm frame, nothing changed", 2.0},
-            {"RenderToastMoving", "warm frame, only the toast moving", 10.0},
-            {"RenderFullRedraw", "full redraw (every rect dirty)", 25.0},
-            {"ClearAndOneFullScreenCopy", "floor: clear + full-screen copy", 0.0},
-            {"RenderFirstFrame", "first frame, text rasterised", 0.0},
-        };
-        bool allMet = true;
-        bool anyTarget = false;
-        for (const Line& line : lines) {
-            const auto found = _shares.find(line.name);
-            if (found == _shares.end()) continue;
-            if (line.target > 0) {
-                anyTarget = true;
-                const bool met = found->second <= line.target;
-                allMet = allMet && met;
-                std::fprintf(out, "%-34s %8.2f %%   target <= %4.1f %%   %s\n", line.label, found->second,
-                             line.target, met ? "ok" : "MISS");
-            } else {
-                std::fprintf(out, "%-34s %8.2f %%\n", line.label, found->second);
-            }
-        }
-        if (anyTarget) std::fprintf(out, "%s\n", allMet ? "Every target met." : "Some targets missed.");
-        std::fflush(out);
+        Bench::PrintTargetRows(out, _shares,
+                               {
+                                   {"LayoutAndEvents", "layout + pointer move + tap", 1.5},
+                                   {"RenderUnchanged", "warm frame, nothing changed", 2.0},
+                                   {"RenderToastMoving", "warm frame, only the toast moving", 10.0},
+                                   {"RenderFullRedraw", "full redraw (every rect dirty)", 25.0},
+                                   {"ClearAndOneFullScreenCopy", "floor: clear + full-screen copy"},
+                                   {"RenderFirstFrame", "first frame, text rasterised"},
+                               },
+                               {"%"});
     }
 
 private:
