@@ -295,25 +295,6 @@ Options Parse(const std::vector<std::string>& arguments) {
     return options;
 }
 
-void RegisterEntryPoints(Engine::HeadlessHost& host) {
-    using Engine::LoadStage;
-    using Zorv::Ostrel::Core::Internal::Initializer;
-    namespace Misc = Ostrel::Runtime::Tools::Misc;
-    host.AddEntryPoint(LoadStage::BeforeSplashScreen,
-                       "Zorv.Ostrel.Core.Internal.Initializer.SplashInitializeSystems",
-                       &Initializer::SplashInitializeSystems);
-    host.AddEntryPoint(LoadStage::BeforeSplashScreen, "Ostrel.Runtime.Tools.Misc.LoadTimer.Start",
-                       &Misc::LoadTimer::Start);
-    host.AddEntryPoint(LoadStage::BeforeFirstSceneLoad,
-                       "Zorv.Ostrel.Core.Internal.Initializer.EarlyInitializeSystems",
-                       &Initializer::EarlyInitializeSystems);
-    host.AddEntryPoint(LoadStage::AfterFirstSceneLoad,
-                       "Zorv.Ostrel.Core.Internal.Initializer.LateInitializeSystems",
-                       &Initializer::LateInitializeSystems);
-    host.AddEntryPoint(LoadStage::AfterFirstSceneLoad, "Ostrel.Runtime.Tools.Misc.LoadTimer.Stop",
-                       &Misc::LoadTimer::Stop);
-}
-
 // Process-wide settings from the command line, before any host exists.
 void ApplySettings(const Options& options) {
     Engine::Application::SetIsDebugBuild(options.debugBuild);
@@ -488,6 +469,25 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
 }
 
 }  // namespace
+
+void RegisterEntryPoints(Engine::HeadlessHost& host) {
+    using Engine::LoadStage;
+    using Zorv::Ostrel::Core::Internal::Initializer;
+    namespace Misc = Ostrel::Runtime::Tools::Misc;
+    host.AddEntryPoint(LoadStage::BeforeSplashScreen,
+                       "Zorv.Ostrel.Core.Internal.Initializer.SplashInitializeSystems",
+                       &Initializer::SplashInitializeSystems);
+    host.AddEntryPoint(LoadStage::BeforeSplashScreen, "Ostrel.Runtime.Tools.Misc.LoadTimer.Start",
+                       &Misc::LoadTimer::Start);
+    host.AddEntryPoint(LoadStage::BeforeFirstSceneLoad,
+                       "Zorv.Ostrel.Core.Internal.Initializer.EarlyInitializeSystems",
+                       &Initializer::EarlyInitializeSystems);
+    host.AddEntryPoint(LoadStage::AfterFirstSceneLoad,
+                       "Zorv.Ostrel.Core.Internal.Initializer.LateInitializeSystems",
+                       &Initializer::LateInitializeSystems);
+    host.AddEntryPoint(LoadStage::AfterFirstSceneLoad, "Ostrel.Runtime.Tools.Misc.LoadTimer.Stop",
+                       &Misc::LoadTimer::Stop);
+}
 
 const char* UsageText() {
     return "usage: app [--headless] [--debug-build | --release-build] [--self-check] [--frames N | --seconds "

@@ -17,6 +17,10 @@ namespace App {
 int RunApp(const std::vector<std::string>& arguments,
            const std::function<void(Engine::HeadlessHost&)>& configure = {});
 
+// The system's load-time entry points, in the program's order: the SDK's splash, early and late stages
+// and the load timer. For whatever boots the whole system on a host of its own (the game's frame bench).
+void RegisterEntryPoints(Engine::HeadlessHost& host);
+
 // The usage text printed for a bad command line.
 const char* UsageText();
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppMain.h"
 #include "app/demo/RoundDemo.h"
 #include "bench/FrameShare.h"
 #include "bench/TargetRows.h"
@@ -48,8 +49,6 @@
 #include "game/round/GameConfig.h"
 #include "game/round/GameInfoData.h"
 #include "game/server/DataRequest.h"
-#include "sdk/core/Initializer.h"
-#include "sdk/core/LoadTimer.h"
 #include "sdk/data/Language.h"
 
 namespace {
@@ -133,7 +132,7 @@ private:
         PlayerPrefsManager::SetLanguage(Zorv::Ostrel::GameData::Language::English);
 
         _host = std::make_unique<Engine::HeadlessHost>(_clock);
-        RegisterEntryPoints(*_host);
+        App::RegisterEntryPoints(*_host);
         _host->SetRenderStep([this] {
             if (!_drawing) return;
             const auto start = std::chrono::steady_clock::now();
@@ -151,26 +150,6 @@ private:
         DataRequest::EndPoint.clear();
         _booted = TopIs<MenuView>();
         if (!_booted) std::fprintf(stderr, "game_frame_bench: the loader did not open the menu\n");
-    }
-
-    // The program's load-time entry points (app/AppMain.cpp), in its order.
-    static void RegisterEntryPoints(Engine::HeadlessHost& host) {
-        using Engine::LoadStage;
-        using Zorv::Ostrel::Core::Internal::Initializer;
-        namespace Misc = Ostrel::Runtime::Tools::Misc;
-        host.AddEntryPoint(LoadStage::BeforeSplashScreen,
-                           "Zorv.Ostrel.Core.Internal.Initializer.SplashInitializeSystems",
-                           &Initializer::SplashInitializeSystems);
-        host.AddEntryPoint(LoadStage::BeforeSplashScreen, "Ostrel.Runtime.Tools.Misc.LoadTimer.Start",
-                           &Misc::LoadTimer::Start);
-        host.AddEntryPoint(LoadStage::BeforeFirstSceneLoad,
-                           "Zorv.Ostrel.Core.Internal.Initializer.EarlyInitializeSystems",
-                           &Initializer::EarlyInitializeSystems);
-        host.AddEntryPoint(LoadStage::AfterFirstSceneLoad,
-                           "Zorv.Ostrel.Core.Internal.Initializer.LateInitializeSystems",
-                           &Initializer::LateInitializeSystems);
-        host.AddEntryPoint(LoadStage::AfterFirstSceneLoad, "Ostrel.Runtime.Tools.Misc.LoadTimer.Stop",
-                           &Misc::LoadTimer::Stop);
     }
 
     Engine::ManualClock _clock{kFrame};
