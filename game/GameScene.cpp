@@ -19,7 +19,7 @@
 #include "engine/ui/events/GraphicRaycaster.h"
 #include "engine/ui/text/Text.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/Achievements.h"
 #include "game/player/FriendsManager.h"

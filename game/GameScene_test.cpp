@@ -30,7 +30,7 @@
 #include "engine/ui/canvas/RectTransform.h"
 #include "framework/Button.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/popups/PopupController.h"
 #include "game/popups/Toast.h"

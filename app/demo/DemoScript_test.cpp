@@ -18,7 +18,7 @@
 #include "engine/Texture2D.h"
 #include "engine/World.h"
 #include "engine/render/ScreenCapture.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/popups/Toast.h"
 #include "sdk/core/Initializer.h"
 

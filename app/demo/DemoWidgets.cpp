@@ -9,7 +9,7 @@
 #include "engine/ui/widgets/DropdownItem.h"
 #include "engine/ui/widgets/InputField.h"
 #include "engine/ui/widgets/Toggle.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 
 namespace App::Demo {

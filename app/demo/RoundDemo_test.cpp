@@ -29,7 +29,7 @@
 #include "engine/host/ScenePath.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/gameplay/GameplayPopup.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/popups/Toast.h"
 #include "game/round/GameConfig.h"
 #include "game/round/GameInfoData.h"

@@ -20,7 +20,7 @@
 #include "engine/World.h"
 #include "engine/math/Color.h"
 #include "engine/render/ScreenCapture.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/popups/Toast.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"

@@ -38,7 +38,7 @@
 #include "game/gameplay/LetterCell.h"
 #include "game/gameplay/TouchArea.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/player/AchievementData.h"
 #include "game/player/Achievements.h"
 #include "game/player/PlayerPrefsManager.h"

@@ -20,7 +20,7 @@
 #include "game/gameplay/ResultWordListItem.h"
 #include "game/gameplay/ResultWordListTitle.h"
 #include "game/gameplay/TouchArea.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 
 namespace {

@@ -42,7 +42,7 @@
 #include "game/gameplay/TouchArea.h"
 #include "game/haptics/VibrationRecorder.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/menu/MenuView.h"
 #include "game/player/Achievements.h"
 #include "game/popups/PopupController.h"

@@ -29,7 +29,7 @@
 #include "framework/Button.h"
 #include "game/GameScene.h"
 #include "game/language/LanguageInfoBank.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/menu/MenuView.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"

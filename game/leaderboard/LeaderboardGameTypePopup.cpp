@@ -10,7 +10,7 @@
 #include "framework/Button.h"
 #include "game/leaderboard/LeaderboardMenuPopup.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"
 #include "sdk/data/Localization.h"

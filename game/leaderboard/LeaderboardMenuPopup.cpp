@@ -9,7 +9,7 @@
 #include "framework/Button.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/LocalizedTMPText.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"

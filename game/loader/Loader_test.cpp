@@ -35,7 +35,7 @@
 #include "game/haptics/VibrationManager.h"
 #include "game/language/LanguageInfoBank.h"
 #include "game/language/LanguageSelectionPopup.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/menu/MenuView.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"

@@ -13,7 +13,7 @@
 #include "framework/Button.h"
 #include "game/language/LanguageInfoBank.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/round/GameConfig.h"

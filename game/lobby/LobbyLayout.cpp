@@ -9,7 +9,7 @@
 #include "framework/Button.h"
 #include "game/lobby/GameplayLobbyPopup.h"
 #include "game/look/LocalizedTMPText.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 
 namespace {

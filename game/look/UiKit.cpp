@@ -8,7 +8,7 @@
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "framework/Button.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 
 namespace {
 

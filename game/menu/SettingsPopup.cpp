@@ -15,7 +15,7 @@
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/LocalizedTMPText.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"

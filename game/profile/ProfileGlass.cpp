@@ -13,7 +13,7 @@
 #include "engine/ui/text/Text.h"
 #include "engine/ui/tween/Tween.h"
 #include "framework/Button.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/Achievements.h"
 #include "game/player/PlayerPrefsManager.h"

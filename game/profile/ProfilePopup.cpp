@@ -14,7 +14,7 @@
 #include "engine/ui/widgets/InputField.h"
 #include "framework/Button.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/FriendsManager.h"
 #include "game/player/PlayerPrefsManager.h"

@@ -20,7 +20,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/GameScene.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/popups/Toast.h"
 #include "sdk/ads/BottomArea.h"
 #include "sdk/core/BaseMonoManager.h"

@@ -21,7 +21,7 @@
 #include "game/haptics/VibrationManager.h"
 #include "game/haptics/VibrationType.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/Achievements.h"
 #include "game/player/FriendsManager.h"

@@ -40,7 +40,7 @@
 #include "game/GameScene.h"
 #include "game/haptics/VibrationRecorder.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/player/Achievements.h"
 #include "game/player/FriendsManager.h"
 #include "game/player/PlayerPrefsManager.h"

@@ -36,7 +36,7 @@
 #include "game/lobby/GameplayMPLobbyPopup.h"
 #include "game/lobby/GameplaySPLobbyPopup.h"
 #include "game/look/SoundManager.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/player/Achievements.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PlainPopupTemplate.h"

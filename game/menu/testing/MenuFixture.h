@@ -34,7 +34,7 @@
 #include "game/language/LanguageInfoBank.h"
 #include "game/lobby/GameplayMPLobbyPopup.h"
 #include "game/lobby/testing/LobbyFixture.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/menu/MenuView.h"
 #include "game/menu/SettingsPopup.h"
 #include "game/player/PlayerPrefsManager.h"

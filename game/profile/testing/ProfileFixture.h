@@ -16,7 +16,7 @@
 #include "engine/Template.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "game/language/LanguageSelectionPopup.h"
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 #include "game/player/FriendsManager.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PlainPopupTemplate.h"

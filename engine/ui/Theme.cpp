@@ -1,4 +1,4 @@
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/look/Theme.h"
+#include "engine/ui/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-// The assets as the build ships them, at the top of the source tree (this file is in game/look/).
+// The assets as the build ships them, at the top of the source tree (this file is in engine/ui/).
 const std::filesystem::path kShippedAssets =
     std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
 
