@@ -1,0 +1,1 @@
+#include "sdks/consent/ConsentPlatform.h"
