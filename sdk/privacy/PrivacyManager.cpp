@@ -1,6 +1,7 @@
 #include "sdk/privacy/PrivacyManager.h"
 
 #include "engine/Application.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/routine/WaitFrame.h"
@@ -22,6 +23,12 @@ void PrivacyManager::Init() {
         Engine::SceneManager::SceneUnloaded.Add(RT_STATIC(PrivacyManager, OnFirstSceneUnloaded));
         _firstSceneHandlerRegistered = true;
     }
+}
+
+std::string PrivacyManager::GetIDFA() { return Engine::PlayerPrefs::GetString(LAST_IDFA_KEY); }
+
+void PrivacyManager::SetIDFA(const std::string& advertisingId) {
+    Engine::PlayerPrefs::SetString(LAST_IDFA_KEY, advertisingId);
 }
 
 Engine::RoutineHandle PrivacyManager::AskConsentAsync(bool isRevisiting) {

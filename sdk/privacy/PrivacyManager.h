@@ -3,6 +3,9 @@
 // started, the first-scene handler asks by itself. The first flow ends the post-privacy start-up stage.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/Scene.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineHandle.h"
@@ -11,7 +14,13 @@ namespace Zorv::Ostrel::Privacy {
 
 class PrivacyManager {
 public:
+    // The last advertising id the platform reported (app-private; never logged).
+    static constexpr std::string_view LAST_IDFA_KEY = "OST.LastIDFA";
+
     PrivacyManager() = delete;
+
+    static std::string GetIDFA();
+    static void SetIDFA(const std::string& advertisingId);
 
     // Records the start time and registers the first-scene handler; the early stage calls it once.
     static void Init();
