@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 
+#include "engine/Console.h"
 #include "runtime/Exception.h"
 
 #ifndef ENGINE_APP_VERSION
@@ -196,9 +198,46 @@ void Application::Quit() { g_quitRequested.store(true, std::memory_order_relaxed
 
 bool Application::QuitRequested() { return g_quitRequested.load(std::memory_order_relaxed); }
 
+namespace {
+
+Application::UrlOpener& Opener() {
+    static Application::UrlOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+bool Application::IsOpenableUrl(const std::string& url) {
+    const std::size_t colon = url.find("://");
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    if (url.size() == colon + 3 || url[colon + 3] == '/') return false;  // no host
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
 void Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Console::Warning("Not opening a link that is not http or https: " + url.substr(0, 200));
+        return;
+    }
+    UrlOpener opener;
+    {
+        std::lock_guard lock(SettingsMutex());
+        State().openedUrls.push_back(url);
+        opener = Opener();
+    }
+    if (opener) opener(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) {
     std::lock_guard lock(SettingsMutex());
-    State().openedUrls.push_back(url);
+    Opener() = std::move(opener);
 }
 
 std::vector<std::string> Application::OpenedUrls() {

@@ -3,6 +3,7 @@
 // the host sets it from its command line, tests set it directly and call Reset() afterwards.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,9 +60,16 @@ public:
     static void Quit();
     static bool QuitRequested();
 
-    // Links are recorded, never handed to a browser.
+    // Opens an http or https link with the host's opener and records it; any other link (another
+    // scheme, no host, control characters) is warned about on the console and neither opened nor
+    // recorded. Headless runs and tests have no opener, so links are only recorded.
     static void OpenURL(const std::string& url);
     static std::vector<std::string> OpenedUrls();
+    // Whether OpenURL would open the link.
+    static bool IsOpenableUrl(const std::string& url);
+    // The window host's way to hand a link to the desktop (null: record only). Not touched by Reset.
+    using UrlOpener = std::function<void(const std::string& url)>;
+    static void SetUrlOpener(UrlOpener opener);
 
     // Back to the start-up state for tests: everything above except the debug-build flag.
     static void Reset();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Console.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "runtime/Exception.h"
@@ -224,6 +225,43 @@ TEST_F(ApplicationTest, ScreenSizeSafeAreaAndSleep) {
     EXPECT_TRUE(Input::MultiTouchEnabled());
     Input::SetMultiTouchEnabled(false);
     EXPECT_FALSE(Input::MultiTouchEnabled());
+}
+
+// Only http and https links with a host reach the opener; everything else is warned about and dropped.
+TEST_F(ApplicationTest, OpenUrlOpensOnlyWebLinks) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://www.example.com/privacy-policy", true},
+        {"HTTP://example.org/a?b=c#d", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.com", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\nsecond", false},
+        {"-https://example.org", false},
+        {"", false},
+    };
+    std::vector<std::string> handed;
+    Application::SetUrlOpener([&handed](const std::string& url) { handed.push_back(url); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        handed.clear();
+        Application::Reset();
+        Console::Capture console;
+        Application::OpenURL(c.url);
+        EXPECT_EQ(Application::IsOpenableUrl(c.url), c.opened);
+        EXPECT_EQ(handed.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(Application::OpenedUrls().size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(console.WarningLines().size(), c.opened ? 0u : 1u);
+    }
+    Application::SetUrlOpener(nullptr);
+    Application::OpenURL("https://example.org/recorded");
+    EXPECT_EQ(Application::OpenedUrls(), std::vector<std::string>{"https://example.org/recorded"});
 }
 
 }  // namespace

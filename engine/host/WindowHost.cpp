@@ -13,6 +13,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/host/UrlLauncher.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "runtime/Exception.h"
@@ -77,6 +78,9 @@ WindowHost::WindowHost(const Options& options)
     AudioSystem::Open();
     _ui = std::make_unique<Engine::Renderer>(_renderer, _software);
     _host.SetRenderStep([this] { Render(); });
+    // Links open in the desktop's browser while a shown window is up; a hidden one (tests) only records
+    // them.
+    if (!options.hidden) Application::SetUrlOpener([](const std::string& url) { UrlLauncher::Open(url); });
     // An immediate capture draws the current frame without showing it.
     ScreenCapture::SetFrameSource([this] {
         _ui->RenderFrame();
@@ -89,6 +93,7 @@ WindowHost::~WindowHost() {
     if (_host.HasBooted()) _host.Shutdown();
     AudioSystem::Close();
     ScreenCapture::SetFrameSource(nullptr);
+    Application::SetUrlOpener(nullptr);
     _ui.reset();
     SDL_EnableScreenSaver();
     if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);

@@ -9,6 +9,7 @@
 #include "sdk/core/CoroutineManager.h"
 #include "sdk/core/Initializer.h"
 #include "sdk/core/Log.h"
+#include "sdk/core/OstrelData.h"
 #include "sdk/core/Tag.h"
 
 namespace Zorv::Ostrel::Privacy {
@@ -23,6 +24,10 @@ void PrivacyManager::Init() {
         Engine::SceneManager::SceneUnloaded.Add(RT_STATIC(PrivacyManager, OnFirstSceneUnloaded));
         _firstSceneHandlerRegistered = true;
     }
+}
+
+void PrivacyManager::OpenPrivacyPolicyURL() {
+    Engine::Application::OpenURL(Core::OstrelData::Instance().PrivacyPolicy);
 }
 
 std::string PrivacyManager::GetIDFA() { return Engine::PlayerPrefs::GetString(LAST_IDFA_KEY); }

@@ -19,6 +19,9 @@ public:
 
     PrivacyManager() = delete;
 
+    // Opens the privacy-policy page (OstrelData's PrivacyPolicy) with the platform's link opener.
+    static void OpenPrivacyPolicyURL();
+
     static std::string GetIDFA();
     static void SetIDFA(const std::string& advertisingId);
 
