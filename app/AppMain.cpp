@@ -14,6 +14,7 @@
 #endif
 
 #include "app/BootScene.h"
+#include "app/ConsentWiring.h"
 #include "app/SelfCheck.h"
 #include "app/demo/DemoScene.h"
 #include "engine/Application.h"
@@ -76,6 +77,9 @@ struct Options {
     bool demoSettings = false;
     bool onlineDemoSettings = false;
     std::optional<std::int32_t> seed;
+    // Where the consent platform asks for consent, and a phone platform's tracking authorization.
+    Sdks::Consent::Region consentRegion = Sdks::Consent::Region::Auto;
+    std::optional<TrackingChoice> tracking;
     bool help = false;
 };
 
@@ -265,6 +269,32 @@ Options Parse(const std::vector<std::string>& arguments) {
                 throw UsageError("--seed needs a whole number, not '" + text + "'");
             }
             options.seed = seed;
+        } else if (argument == "--consent-region") {
+            const std::string region = NextValue(arguments, i);
+            if (region == "auto") {
+                options.consentRegion = Sdks::Consent::Region::Auto;
+            } else if (region == "gdpr") {
+                options.consentRegion = Sdks::Consent::Region::Gdpr;
+            } else if (region == "none") {
+                options.consentRegion = Sdks::Consent::Region::None;
+            } else {
+                throw UsageError("--consent-region needs auto, gdpr or none, not '" + region + "'");
+            }
+        } else if (argument == "--tracking-authorization") {
+            const std::string choice = NextValue(arguments, i);
+            if (choice == "prompt") {
+                options.tracking = TrackingChoice::Prompt;
+            } else if (choice == "authorized") {
+                options.tracking = TrackingChoice::Authorized;
+            } else if (choice == "denied") {
+                options.tracking = TrackingChoice::Denied;
+            } else if (choice == "restricted") {
+                options.tracking = TrackingChoice::Restricted;
+            } else {
+                throw UsageError(
+                    "--tracking-authorization needs prompt, authorized, denied or restricted, not '" +
+                    choice + "'");
+            }
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -314,6 +344,7 @@ void ApplySettings(const Options& options) {
         Engine::Application::SetPlatform(Engine::Platform::Android);
         Sdks::Android::SimulatedDevice::Install();
     }
+    ConfigureConsent(options.consentRegion, options.tracking);
     // The game's first scene: the loader's, or the demo asked for.
     if (options.demoChosen) {
         Demo::RegisterDemoScene(options.demo);
@@ -495,6 +526,8 @@ const char* UsageText() {
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
            "           [--remote-config PATH|URL] [--android] [--seed N]\n"
+           "           [--consent-region auto|gdpr|none]\n"
+           "           [--tracking-authorization prompt|authorized|denied|restricted]\n"
            "           [--demo gallery|round|online|solo-lobby] [--demo-type classic|rationalist|idealist]\n"
            "           [--demo-timer 90|150|inf] [--demo-level ID] [--demo-seconds-left S]\n"
            "       app --headless --script FILE [--screenshot DIR] [--size WxH] [--fps N] [--seconds S]\n"
@@ -516,7 +549,13 @@ const char* UsageText() {
            "      its English round has left at the start, 80 unless given); or the solo lobby. Each\n"
            "      opens over the menu.\n"
            "  --trace  also prints the load stages, each frame and each popup that opens or closes.\n"
-           "  --seed N  seeds the engine's random numbers after boot, so a run repeats exactly.\n";
+           "  --seed N  seeds the engine's random numbers after boot, so a run repeats exactly.\n"
+           "  --consent-region auto|gdpr|none  where the consent platform asks for consent: auto by the\n"
+           "      country an IP lookup found (the EU, Iceland, Liechtenstein, Norway, the UK, Switzerland),\n"
+           "      gdpr always, none never. auto unless given.\n"
+           "  --tracking-authorization prompt|authorized|denied|restricted  runs with a phone platform's\n"
+           "      tracking authorization: its prompt once per data folder, or the answer given. Without\n"
+           "      it, tracking counts as authorized and the advertising id is \"default\".\n";
 }
 
 int RunApp(const std::vector<std::string>& arguments,

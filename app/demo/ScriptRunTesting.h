@@ -24,7 +24,14 @@
 #include "game/popups/Toast.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
+#include "sdk/device/GeoLocation.h"
+#include "sdk/privacy/GdprManager.h"
+#include "sdk/privacy/NativeConsentManager.h"
 #include "sdk/privacy/PrivacyManager.h"
+#include "sdk/privacy/PrivacyNoticeManager.h"
+#include "sdk/privacy/TCFManager.h"
+#include "sdks/consent/TestControl.h"
+#include "sdks/consent/TrackingAuthorization.h"
 
 namespace App::Demo::Testing {
 
@@ -72,9 +79,23 @@ inline bool AnyIn(const Engine::Texture2D& picture, float x, float y, float widt
     return false;
 }
 
+inline void ResetConsent() {
+    namespace Privacy = Zorv::Ostrel::Privacy;
+    Privacy::PrivacyManager::ResetForTests();
+    Privacy::TCFManager::ResetForTests();
+    Privacy::GdprManager::ResetForTests();
+    Privacy::Internal::PrivacyNoticeManager::ResetForTests();
+    Privacy::Internal::NativeConsentManager::ResetForTests();
+    Privacy::Internal::NativeConsentManager::SetInstanceForTests(nullptr);
+    Sdks::Consent::TestControl::Reset();
+    Sdks::Consent::TrackingAuthorization::TestControl::Reset();
+    Zorv::Ostrel::Tools::GeoLocation::ResetForTests();
+}
+
 // What a run leaves behind in the process: the data folder, the SDK's start-up, the world, the screen,
-// input, capture, toasts, the theme, loaded resources, the fetched remote configuration, the consent
-// flow's state and a forced network state (--offline).
+// input, capture, toasts, the theme, loaded resources, the fetched remote configuration, every consent
+// part's state (the flow, the platform and its stand-in, the popups, tracking, the location) and a forced
+// network state (--offline).
 inline void ResetAfterRun() {
     Engine::Application::SetDataFolder({});
     Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
@@ -86,7 +107,7 @@ inline void ResetAfterRun() {
     Theme::SetCurrentForTests(nullptr);
     Engine::Resources::UnloadAll();
     Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
-    Zorv::Ostrel::Privacy::PrivacyManager::ResetForTests();
+    ResetConsent();
     Engine::Application::SetInternetReachability(std::nullopt);
 }
 

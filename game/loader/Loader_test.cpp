@@ -29,13 +29,13 @@
 #include "engine/World.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/WaitFrame.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "game/GameScene.h"
 #include "game/haptics/VibrationManager.h"
 #include "game/language/LanguageInfoBank.h"
 #include "game/language/LanguageSelectionPopup.h"
-#include "engine/ui/Theme.h"
 #include "game/menu/MenuView.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"
@@ -54,7 +54,11 @@
 #include "sdk/core/Initializer.h"
 #include "sdk/core/Log.h"
 #include "sdk/device/GeoLocation.h"
+#include "sdk/privacy/CMPPlaceholder.h"
+#include "sdk/privacy/GdprManager.h"
+#include "sdk/privacy/NativeConsentManager.h"
 #include "sdk/privacy/PrivacyManager.h"
+#include "sdk/privacy/TCFManager.h"
 #include "sdks/android/SimulatedDevice.h"
 #include "sdks/android/SimulatedDeviceScope.h"
 
@@ -207,7 +211,7 @@ public:
         ConnectionListener::ResetForTests();
         ConnectionListener::SetReachableForTests(true);
         Initializer::ResetForTests();
-        PrivacyManager::ResetForTests();
+        ResetConsent();
         GeoLocation::SetIsRequestingForTests(false);
         Ads::ResetForTests();
         VibrationManager::ResetForTests();
@@ -232,7 +236,7 @@ public:
         VibrationManager::ResetForTests();
         Ads::ResetForTests();
         GeoLocation::SetIsRequestingForTests(false);
-        PrivacyManager::ResetForTests();
+        ResetConsent();
         Initializer::ResetForTests();
         ConnectionListener::ResetForTests();
         LanguageInfoBank::ResetForTests();
@@ -248,6 +252,21 @@ public:
         Engine::PlayerPrefs::Close();
         DataRequest::EndPoint.clear();
         fs::remove_all(_base);
+    }
+
+    // Consent as a new run has it, on a platform that needs no consent and answers inside its load, with
+    // a fresh stored location (so a running lookup does not hold consent): only a test's own hold keeps
+    // the flow waiting.
+    static void ResetConsent() {
+        GeoLocation::ResetForTests();
+        GeoLocation::SetIsFreshForTests(true);
+        GeoLocation::SetIsConfidentForTests(true);
+        PrivacyManager::ResetForTests();
+        Zorv::Ostrel::Privacy::TCFManager::ResetForTests();
+        Zorv::Ostrel::Privacy::TCFManager::SetCMPFactoryForTests(
+            [] { return std::make_shared<Zorv::Ostrel::Privacy::Internal::CMPPlaceholder>(); });
+        Zorv::Ostrel::Privacy::GdprManager::ResetForTests();
+        Zorv::Ostrel::Privacy::Internal::NativeConsentManager::ResetForTests();
     }
 
     void WriteRecord(const std::string& member, const std::string& code) {

@@ -20,6 +20,8 @@
 #include "sdk/core/Log.h"
 #include "sdk/core/ReflectionHelper.h"
 #include "sdk/device/NotificationManager.h"
+#include "sdk/privacy/PrivacyManager.h"
+#include "sdk/privacy/TCFManager.h"
 
 namespace Zorv::Ostrel::Core::Internal {
 namespace {
@@ -180,7 +182,16 @@ TEST_F(InitializerTest, LoaderHoldStopsAtTheFirstTrueTerm) {
     }
 }
 
-TEST_F(InitializerTest, NothingHoldsTheLoaderYet) { EXPECT_FALSE(Initializer::LoaderHoldRequired()); }
+// The real first term is the consent flow's hold: before the consent platform answered, consent holds
+// the loader; once the privacy hold is released nothing else does (no user-id or sync request runs).
+TEST_F(InitializerTest, TheConsentHoldIsTheFirstRealTerm) {
+    Privacy::PrivacyManager::ResetForTests();
+    Privacy::TCFManager::ResetForTests();
+    EXPECT_TRUE(Initializer::LoaderHoldRequired());
+    Privacy::PrivacyManager::SetLoaderHoldForTests(false);
+    EXPECT_FALSE(Initializer::LoaderHoldRequired());
+    Privacy::PrivacyManager::ResetForTests();
+}
 
 }  // namespace
 }  // namespace Zorv::Ostrel::Core::Internal

@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "engine/routine/Routine.h"
 #include "engine/routine/RoutineHandle.h"
 #include "sdk/device/LocationData.h"
 #include "sdk/privacy/ConsentStatus.h"
@@ -25,7 +26,10 @@ public:
 
     GdprManager() = delete;
 
+    // Made once by the service locator on first use; the placeholder (with one console error) when the
+    // locator cannot make one.
     static Internal::BaseGdprManager& Instance();
+    // Replaces the instance (null: made again on next use). For tests.
     static void SetInstanceForTests(std::unique_ptr<Internal::BaseGdprManager> instance);
 
     // Starts the location lookup (4 s time-out); its answer lands in LocationData().
@@ -47,9 +51,21 @@ public:
 
     // The open popup instance (empty when none).
     static Engine::Ref<Engine::GameObject> PrivacyPanel();
+    // For the platform service, which places and closes the popup.
+    static void SetPrivacyPanel(Engine::Ref<Engine::GameObject> panel);
     static bool ConsentButtonClicked();
 
+    // For tests: forgets the instance, the location, the popup reference and the answered flag.
     static void ResetForTests();
+
+private:
+    static Engine::Routine AskConsent(bool forced);
+    // Stores an answer (status and CCPA string), logs it, closes the popup and ends the ask.
+    static void StoreAnswer(ConsentStatus status, std::string_view ccpa, std::string_view line);
+
+    static inline Tools::LocationData _locationData;
+    static inline Engine::Ref<Engine::GameObject> _privacyPanel;
+    static inline bool _consentButtonClicked = false;
 };
 
 }  // namespace Zorv::Ostrel::Privacy

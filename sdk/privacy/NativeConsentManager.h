@@ -7,11 +7,11 @@
 #include <string>
 
 #include "runtime/Action.h"
+#include "runtime/Chain.h"
 #include "sdk/privacy/AuthorizationStatus.h"
+#include "sdk/privacy/BaseNativeConsent.h"
 
 namespace Zorv::Ostrel::Privacy::Internal {
-
-class BaseNativeConsent;
 
 class NativeConsentManager {
 public:
@@ -41,7 +41,15 @@ public:
     // NotDetermined while the platform's flow has not completed.
     static bool LoaderHoldRequired();
 
+    // For tests: no instance, no listeners.
     static void ResetForTests();
+
+private:
+    // Init's listener: whatever the status, the advertising id is fetched once it is known.
+    static void OnAuthorizationStatusKnown(AuthorizationStatus status);
+
+    static inline std::unique_ptr<BaseNativeConsent> _Instance;
+    static inline System::Chain<StatusListener> _authorizationStatusChanged;
 };
 
 }  // namespace Zorv::Ostrel::Privacy::Internal

@@ -10,16 +10,35 @@
 #include "sdk/core/Initializer.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/OstrelData.h"
+#include "sdk/core/ResourceData.h"
 #include "sdk/core/Tag.h"
+#include "sdk/privacy/GdprManager.h"
+#include "sdk/privacy/NativeConsentManager.h"
+#include "sdk/privacy/PrivacyNoticeManager.h"
+#include "sdk/privacy/TCFManager.h"
 
 namespace Zorv::Ostrel::Privacy {
 
 using Core::Internal::CoroutineManager;
 using Core::Internal::Tag;
+using Internal::NativeConsentManager;
+using Internal::PrivacyNoticeManager;
+
+namespace {
+
+// Waits on a step's routine unless it already ended inside the call that started it.
+Engine::Routine Await(Engine::RoutineHandle step) {
+    if (!step.IsDone()) co_await step;
+}
+
+}  // namespace
 
 void PrivacyManager::Init() {
     if (Engine::Application::IsEditor()) _timeToWait = 0;
     _initTime = static_cast<float>(Engine::Time::RealtimeSinceStartup());
+    NativeConsentManager::Init();
+    GdprManager::Init();
+    TCFManager::Init();
     if (!_firstSceneHandlerRegistered) {
         Engine::SceneManager::SceneUnloaded.Add(RT_STATIC(PrivacyManager, OnFirstSceneUnloaded));
         _firstSceneHandlerRegistered = true;
@@ -72,15 +91,46 @@ Engine::Routine PrivacyManager::ConsentFlow(bool isRevisiting) {
 
     if (_isFirstRequest) {
         _isFirstRequest = false;
-        // The authorization, TCF and GDPR steps come here once they exist; their stand-ins would answer
-        // Authorized and NotNeeded with no popup to show, so the flow goes straight on.
+        if (NativeConsentManager::GetAuthorizationStatus() == AuthorizationStatus::Authorized) {
+            if (Core::ResourceData::IsAdsAvailable()) {
+                co_await Await(TCFManager::AskConsentAsync(false));
+                // Only where the platform needs no consent does the own GDPR popup come into question.
+                if (TCFManager::Status() == TCFStatus::NotNeeded)
+                    co_await Await(GdprManager::AskConsentAsync(false));
+            } else {
+                co_await Await(PrivacyNoticeManager::AskConsentAsync(false));
+            }
+        }
         Core::Internal::Initializer::PostPrivacyInitializeSystems();
         _consentFlowRunning = false;
         co_return;
     }
 
-    // A revisit has no dialog to reopen yet.
+    // A revisit reopens what the user answered before: the platform's dialog, else the own popup, else
+    // the privacy policy.
+    if (NativeConsentManager::GetAuthorizationStatus() == AuthorizationStatus::Authorized &&
+        Core::ResourceData::IsAdsAvailable()) {
+        if (TCFManager::HasBeenShownBefore()) {
+            co_await Await(TCFManager::AskConsentAsync(true));
+            _consentFlowRunning = false;
+            co_return;
+        }
+        const ConsentStatus status = GdprManager::GetStatus();
+        if (status == ConsentStatus::Consented || status == ConsentStatus::Denied) {
+            co_await Await(GdprManager::AskConsentAsync(true));
+            _consentFlowRunning = false;
+            co_return;
+        }
+    }
+    OpenPrivacyPolicyURL();
     _consentFlowRunning = false;
+}
+
+bool PrivacyManager::LoaderHoldRequired() {
+    if (_loaderHoldForTests) return *_loaderHoldForTests;
+    if (NativeConsentManager::GetAuthorizationStatus() == AuthorizationStatus::Denied) return false;
+    if (GdprManager::LoaderHoldRequired() || TCFManager::LoaderHoldRequired()) return true;
+    return NativeConsentManager::LoaderHoldRequired();
 }
 
 void PrivacyManager::OnFirstSceneUnloaded(Engine::Scene scene) {
@@ -120,7 +170,7 @@ void PrivacyManager::ResetForTests() {
     _consentFlowRunning = false;
     _initTime = 0.0f;
     _timeToWait = 5;
-    _loaderHoldForTests = false;
+    _loaderHoldForTests.reset();
 }
 
 }  // namespace Zorv::Ostrel::Privacy

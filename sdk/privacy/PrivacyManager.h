@@ -3,6 +3,7 @@
 // started, the first-scene handler asks by itself. The first flow ends the post-privacy start-up stage.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,9 @@ public:
     // Records the start time and registers the first-scene handler; the early stage calls it once.
     static void Init();
 
-    // True while consent needs the loader held. No consent part holds it yet, so only tests make it true.
-    static bool LoaderHoldRequired() { return _loaderHoldForTests; }
+    // True while consent needs the loader held: never once tracking is denied; else while the location
+    // lookup or the platform's loading holds it, or the tracking prompt has not been answered.
+    static bool LoaderHoldRequired();
 
     // Starts a flow routine on the SDK's routine host and returns its handle for the caller to wait on.
     // A flow started while another runs ends at once.
@@ -45,7 +47,7 @@ public:
     // How long after Init a flow may wait on the hold; 0 in the editor.
     static int TimeToWait() { return _timeToWait; }
 
-    // For tests: the answer of LoaderHoldRequired.
+    // For tests: the answer of LoaderHoldRequired, in place of the consent parts' (until ResetForTests).
     static void SetLoaderHoldForTests(bool hold) { _loaderHoldForTests = hold; }
     // For tests: the automatic ask scheduled by the first-scene handler and not yet run (a done handle
     // when none).
@@ -66,7 +68,7 @@ private:
     static inline int _timeToWait = 5;
     static inline bool _firstSceneHandlerRegistered = false;
     static inline Engine::RoutineHandle _pendingAutomaticAsk;
-    static inline bool _loaderHoldForTests = false;
+    static inline std::optional<bool> _loaderHoldForTests;
 };
 
 }  // namespace Zorv::Ostrel::Privacy
