@@ -1,10 +1,12 @@
-// The default privacy popups as a player sees them over the game, drawn headless into PNGs beside the
-// test program (screenshots/gdpr_page0.png ... privacy_notice.png, and the same at 540x960) for a person
-// to look at; every card and text must lie inside the screen at both sizes.
+// The default privacy popups and the consent platform's preferences as a player sees them over the game,
+// drawn headless into PNGs beside the test program (screenshots/gdpr_page0.png ... privacy_notice.png,
+// cmp_preferences.png, and the same at 540x960) for a person to look at; every card and text of the
+// popups must lie inside the screen at both sizes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "sdk/privacy/GdprManager.h"
 #include "sdk/privacy/PrivacyNoticeManager.h"
 #include "sdk/privacy/PrivacyTestScene.h"
+#include "sdks/consent/ConsentPlatform.h"
+#include "sdks/consent/TestControl.h"
 
 namespace Zorv::Ostrel::Privacy::Internal {
 namespace {
@@ -137,6 +141,29 @@ TEST_F(PrivacyPopupScreenshot, TheGdprPagesAndTheNoticeAtBothSizes) {
     }
     EXPECT_TRUE(_console.ErrorLines().empty()) << _console.ErrorLines().front();
     EXPECT_TRUE(_console.WarningLines().empty()) << _console.WarningLines().front();
+}
+
+// The platform's preferences as a revisit opens them, over the game, with nothing answered yet.
+TEST_F(PrivacyPopupScreenshot, TheConsentPlatformsPreferencesAtBothSizes) {
+    Sdks::Consent::Settings settings;
+    settings.region = Sdks::Consent::Region::Gdpr;
+    Sdks::Consent::ConsentPlatform::Shared().Configure(settings);
+    Sdks::Consent::ConsentPlatform::Shared().Initialize("screenshot-key", "screenshot-notice");
+    for (int frame = 0; frame < 128 && !Sdks::Consent::ConsentPlatform::Shared().IsReady(); ++frame) {
+        Sdks::Consent::TestControl::WaitForEvents();
+        Frames(1);
+    }
+    ASSERT_TRUE(Sdks::Consent::ConsentPlatform::Shared().IsReady());
+    Sdks::Consent::ConsentPlatform::Shared().ShowPreferences();
+    Frames(1);
+    Sdks::Consent::TestControl::WaitForEvents();
+    ASSERT_TRUE(Sdks::Consent::TestControl::PreferencesOpen());
+    for (const auto& [width, height, suffix] :
+         {std::tuple{1080, 1920, ""}, std::tuple{540, 960, "_540x960"}}) {
+        Engine::Screen::SetResolution(width, height);
+        Shot(std::string("cmp_preferences") + suffix);
+    }
+    Sdks::Consent::TestControl::Reset();
 }
 
 TEST_F(PrivacyPopupScreenshot, AnOpenPopupFitsItselfAgainWhenTheScreenChanges) {
