@@ -14,6 +14,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "game/popups/PopupController.h"
 #include "sdk/device/GeoLocation.h"
 #include "sdk/privacy/GdprManager.h"
 #include "sdk/privacy/PrivacyManager.h"
@@ -41,6 +42,8 @@ protected:
     struct Seen {
         bool noticeShown = false;
         std::optional<double> flowEndedAfterInit;
+        // The loader's first screen (the language selection or the menu) opened.
+        bool firstScreenOpened = false;
     };
     Seen Run(std::vector<std::string> extra, int frames = 192, const std::function<void()>& eachFrame = {}) {
         fs::remove_all(_dataFolder);
@@ -52,6 +55,8 @@ protected:
         const int code = RunApp(arguments, [&](Engine::HeadlessHost& host) {
             host.AddFrameHook([&] {
                 if (Sdks::Consent::TestControl::NoticeOpen()) seen.noticeShown = true;
+                const Engine::Ref<PopupController> popups = PopupController::Instance();
+                if (popups && !popups->PopupStack().empty()) seen.firstScreenOpened = true;
                 using Zorv::Ostrel::Privacy::PrivacyManager;
                 if (!seen.flowEndedAfterInit && !PrivacyManager::IsFirstRequest() &&
                     !PrivacyManager::ConsentFlowRunning()) {
@@ -101,8 +106,9 @@ TEST_F(ConsentWiringTest, TheNoticeShowsWhereConsentApplies) {
         GeoLocation::SetLocationDataForTests(c.location);
         const Seen seen = Run(c.arguments);
         EXPECT_EQ(seen.noticeShown, c.notice);
-        // Unanswered, the notice keeps the flow waiting.
+        // Unanswered, the notice keeps the flow, and with it the loader, waiting.
         EXPECT_EQ(seen.flowEndedAfterInit.has_value(), !c.notice);
+        EXPECT_EQ(seen.firstScreenOpened, !c.notice);
     }
 }
 
