@@ -3,9 +3,14 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <variant>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -39,6 +44,14 @@ namespace Zorv::Ostrel::Tools {
 
 namespace {
 
+// How many elements ahead of the one being written an array's next containers and texts are fetched: a
+// scalar is written in a few nanoseconds, a miss on a node takes tens of them.
+constexpr std::size_t kPrefetchDistance = 4;
+
+// Room beyond a text's quoted and escaped length: a short text is copied as one block of sixteen bytes
+// after its opening quote.
+constexpr std::size_t kTextSlack = 18;
+
 // Most written texts are short; one up-front block saves the first few regrowths.
 constexpr std::size_t kInitialCapacity = 256;
 
@@ -57,52 +70,111 @@ constexpr std::array<bool, 256> kPlain = MakePlainTable();
 
 inline bool IsPlain(unsigned char byte) noexcept { return kPlain[byte]; }
 
-// Whether any of the eight bytes in word is not plain: a control byte, DEL, a quote, a backslash or a
-// byte with the high bit set. Exact per word (no false alarms), so a clean word is skipped whole.
-inline bool HasSpecialByte(std::uint64_t word) noexcept {
+// The high bit of each byte of word that is not plain: a control byte, DEL, a quote, a backslash or a
+// byte with the high bit set. The lowest flagged byte is exact (a borrow only runs toward higher bytes),
+// so a clean word is skipped whole and a run's end found within its word.
+inline std::uint64_t SpecialBytes(std::uint64_t word) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
     const std::uint64_t below = (word - ones * 0x20) & ~word;
-    return ((below | word | hasZero(word ^ (ones * 0x7F)) | hasZero(word ^ (ones * '"')) |
-             hasZero(word ^ (ones * '\\'))) &
-            highs) != 0;
+    return (below | word | hasZero(word ^ (ones * 0x7F)) | hasZero(word ^ (ones * '"')) |
+            hasZero(word ^ (ones * '\\'))) &
+           highs;
 }
+
+inline bool HasSpecialByte(std::uint64_t word) noexcept { return SpecialBytes(word) != 0; }
+
+#if defined(__SSE2__)
+// A bit per byte of the sixteen at p that is not plain. A signed compare with 0x20 flags the control
+// bytes and every byte with the high bit set at once.
+inline unsigned SpecialBytes16(const char* p) noexcept {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+#endif
 
 // The length of the run of plain bytes at text[position].
 inline std::size_t PlainRun(std::string_view text, std::size_t position) noexcept {
     const char* const data = text.data();
     const std::size_t size = text.size();
     std::size_t end = position;
+#if defined(__SSE2__)
+    while (size - end >= 16) {
+        const unsigned special = SpecialBytes16(data + end);
+        if (special != 0) return end + static_cast<std::size_t>(std::countr_zero(special)) - position;
+        end += 16;
+    }
+#endif
     while (size - end >= 8) {
         std::uint64_t word;
         std::memcpy(&word, data + end, sizeof word);
-        if (HasSpecialByte(word)) break;
+        const std::uint64_t special = SpecialBytes(word);
+        if (special != 0) return end + static_cast<std::size_t>(std::countr_zero(special) >> 3) - position;
         end += 8;
     }
     while (end < size && IsPlain(static_cast<unsigned char>(data[end]))) ++end;
     return end - position;
 }
 
-// Copies the run of plain bytes at text[position] to write, eight at a time while whole clean words
-// remain, and advances both; never reads past the text. write has room for the run.
+// Copies the run of plain bytes at text[position] to write and advances both; never reads past the text.
+// Whole blocks are stored, clean or not, and the pointer moves past the plain part only: write has room
+// for six bytes per byte left in the text (what escaping it all would take), so a block of sixteen
+// always fits while as many bytes remain.
 inline void CopyPlainRun(char*& write, std::string_view text, std::size_t& position) noexcept {
     const char* const data = text.data();
     const std::size_t size = text.size();
     std::size_t at = position;
     char* out = write;
+#if defined(__SSE2__)
+    while (size - at >= 16) {
+        const unsigned special = SpecialBytes16(data + at);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+        if (special != 0) {
+            const auto plain = static_cast<std::size_t>(std::countr_zero(special));
+            write = out + plain;
+            position = at + plain;
+            return;
+        }
+        out += 16;
+        at += 16;
+    }
+    // Fewer than sixteen bytes left of a run that began at least sixteen before the end: the last sixteen
+    // are checked and copied as one block that overlaps what was just copied (those bytes are plain), and
+    // the pointer moves up to the first byte to escape among the rest, if any.
+    if (at < size && size - position >= 16) {
+        const std::size_t left = size - at;
+        const unsigned special = SpecialBytes16(data + size - 16) >> (16 - left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out - (16 - left)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16)));
+        const std::size_t plain = special != 0 ? static_cast<std::size_t>(std::countr_zero(special)) : left;
+        write = out + plain;
+        position = at + plain;
+        return;
+    }
+#endif
     while (size - at >= 8) {
         std::uint64_t word;
         std::memcpy(&word, data + at, sizeof word);
-        if (HasSpecialByte(word)) break;
         std::memcpy(out, &word, sizeof word);
+        const std::uint64_t special = SpecialBytes(word);
+        if (special != 0) {
+            const auto plain = static_cast<std::size_t>(std::countr_zero(special) >> 3);
+            write = out + plain;
+            position = at + plain;
+            return;
+        }
         out += 8;
         at += 8;
     }
     // Fewer than eight bytes left: when the run began at least eight bytes before the end, the last
     // eight bytes are checked and copied as one word that overlaps what was just copied, instead of
     // a loop whose length varies with every text.
-    if (at < size && size - position >= 8 && size - at < 8) {
+    if (at < size && size - position >= 8) {
         std::uint64_t word;
         std::memcpy(&word, data + size - 8, sizeof word);
         if (!HasSpecialByte(word)) {
@@ -233,8 +305,10 @@ public:
             const JsonObject::Array& items = *std::get<JsonObject::ArrayHandle>(value.Value());
             Byte('[');
             const std::size_t count = items.size();
+            for (std::size_t index = 0; index < count && index < kPrefetchDistance; ++index)
+                PrefetchNode(items[index]);
             for (std::size_t index = 0; index < count; ++index) {
-                if (index + 1 < count) Prefetch(items[index + 1]);
+                if (index + kPrefetchDistance < count) PrefetchNode(items[index + kPrefetchDistance]);
                 const JsonObject& item = items[index];
                 // The separator goes with the value, so a run of scalars keeps the write pointer in a
                 // register: stores through it could otherwise alias the member.
@@ -253,7 +327,7 @@ public:
         }
         const JsonObject::Map& members = *std::get<JsonObject::MapHandle>(value.Value());
         Byte('{');
-        members.ForEachPair([](const auto& member) { Prefetch(member.Value); });
+        members.ForEachPair([](const auto& member) { PrefetchNode(member.Value); });
         bool first = true;
         members.ForEachPair([&](const auto& member) {
             if (!first) Byte(',');
@@ -270,10 +344,14 @@ private:
         return value.Kind() == JsonObject::ValueKind::Array || value.Kind() == JsonObject::ValueKind::Object;
     }
 
+    // Room a text's writing may take: quoted and escaped in full, and the block that a short one is
+    // copied as.
+    static std::size_t TextRoom(const std::string& text) noexcept { return kTextSlack + text.size() * 6; }
+
     // Room a scalar's text may take: a number's or word's at most, a text's escaped in full.
     static std::size_t ScalarRoom(const JsonObject& value) noexcept {
         if (value.Kind() != JsonObject::ValueKind::Text) return System::Number::MaxShortestLength;
-        return 2 + std::get<std::string>(value.Value()).size() * 6;
+        return TextRoom(std::get<std::string>(value.Value()));
     }
 
     // Writes a scalar at write, which has ScalarRoom(value) chars; returns the end.
@@ -298,11 +376,26 @@ private:
         }
     }
 
-    // A text of two to seven bytes whose string's storage holds at least eight (every short string's
-    // does) is checked and copied as one word: the bytes past its end are read from that storage, kept
-    // out of the check, and stored where the closing quote and what follows overwrite them. Anything else,
-    // and a short text with a byte to escape, takes the general way.
+    // A text shorter than sixteen bytes whose string's storage holds at least sixteen (capacity and
+    // terminator; every short string's does) is checked and copied as one block (without SSE2, one of
+    // two to seven bytes as a word of eight): the bytes past its end are read from that storage, kept out
+    // of the check, and stored where the closing quote and what follows overwrite them (the text's room
+    // has kTextSlack for that). Anything else, and a short text with a byte to escape, takes the general
+    // way.
     static char* StringAt(char* write, const std::string& text) {
+#if defined(__SSE2__)
+        const std::size_t size = text.size();
+        if (size < 16 && text.capacity() >= 15) {
+            const unsigned kept = (1u << size) - 1;
+            if ((SpecialBytes16(text.data()) & kept) == 0) {
+                write[0] = '"';
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(write + 1),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data())));
+                write[1 + size] = '"';
+                return write + 2 + size;
+            }
+        }
+#else
         const std::size_t size = text.size();
         if (std::endian::native == std::endian::little && size >= 2 && size < 8 && text.capacity() >= 8) {
             std::uint64_t word;
@@ -315,6 +408,7 @@ private:
                 return write + 2 + size;
             }
         }
+#endif
         return StringAt(write, std::string_view(text));
     }
 
@@ -329,22 +423,29 @@ private:
         return write;
     }
 
-    // Starts loading what a value's text will be read from (a container, a long text's bytes) while
-    // the value before it is written: the tree's nodes lie apart in memory.
-    static void Prefetch(const JsonObject& value) noexcept {
+    // Starts loading what a value's text will be read from (a container's block, a long text's bytes)
+    // while the values before it are written: the tree's nodes lie apart in memory. A parsed container's
+    // elements or slots follow its header in the same arena block, so the lines after the header are
+    // fetched too, without waiting for the header's pointer to them; for a container built in code they
+    // are simply other memory, and a prefetch never faults.
+    static void PrefetchNode(const JsonObject& value) noexcept {
         const JsonObject::Variant& held = value.Value();
+        std::uintptr_t block = 0;
         switch (held.index()) {
             case 4:
                 __builtin_prefetch(std::get<4>(held).data());
-                break;
+                return;
             case 5:
-                __builtin_prefetch(std::get<5>(held).get());
+                block = reinterpret_cast<std::uintptr_t>(std::get<5>(held).get());
                 break;
             case 6:
-                __builtin_prefetch(std::get<6>(held).get());
+                block = reinterpret_cast<std::uintptr_t>(std::get<6>(held).get());
                 break;
             default:
-                break;
+                return;
+        }
+        for (std::uintptr_t line = 0; line < 256; line += 64) {
+            __builtin_prefetch(reinterpret_cast<const void*>(block + line));
         }
     }
 
@@ -370,7 +471,7 @@ private:
         ++_write;
     }
 
-    void String(const std::string& text) { _write = StringAt(Room(2 + text.size() * 6), text); }
+    void String(const std::string& text) { _write = StringAt(Room(TextRoom(text)), text); }
 
     std::string& _text;
     char* _write = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -207,6 +208,61 @@ TEST(OstrelJsonSerializer, EverySpecialByteIsFoundAtEveryPlaceInALongRun) {
                     << "byte " << byte << " at " << offset << " of " << length;
             }
         }
+    }
+}
+
+TEST(OstrelJsonSerializer, TwoSpecialBytesAtEveryPlaceOfRunsOverSeveralBlocks) {
+    // Runs are copied in blocks of sixteen and eight, the last block of a long run overlapping the one
+    // before it; each pair of places in runs around those sizes must come out escaped, in both writers,
+    // from short texts in their string's own buffer and from texts on the heap alike.
+    const struct {
+        const char* raw;
+        const char* escaped;
+    } specials[] = {{"\"", "\\\""}, {"\x01", "\\u0001"}, {"\x7F", "\\u007f"}, {"\xC3\xA9", "\\u00e9"}};
+    for (const std::size_t length : {15, 16, 17, 24, 31, 32, 33, 40, 47, 48, 49}) {
+        for (const auto& first : specials) {
+            for (const auto& second : specials) {
+                for (std::size_t at = 0; at < length; ++at) {
+                    for (std::size_t later = at; later < length; ++later) {
+                        std::string text;
+                        std::string expected = "\"";
+                        for (std::size_t place = 0; place < length; ++place) {
+                            const char letter = static_cast<char>('a' + place % 26);
+                            const auto* special = place == at ? &first : place == later ? &second : nullptr;
+                            text += special != nullptr ? special->raw : std::string(1, letter);
+                            expected += special != nullptr ? special->escaped : std::string(1, letter);
+                        }
+                        expected += '"';
+                        const std::string where = std::to_string(at) + " and " + std::to_string(later) +
+                                                  " of " + std::to_string(length);
+                        ASSERT_EQ(Quoted(text), expected) << where;
+                        ASSERT_EQ(Serializer::Execute(JsonObject(text)), expected) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(OstrelJsonSerializer, ShortTextsWriteTheSameFromEveryKindOfStorage) {
+    // A text shorter than sixteen bytes is copied as one block from its string's storage: a string in
+    // its own buffer, one on the heap (made long, then cut short) and a member name must all give exactly
+    // their own bytes, whatever lies past their end.
+    for (std::size_t length = 0; length < 16; ++length) {
+        std::string inBuffer(length, 'q');
+        std::string onHeap(64, '"');
+        onHeap.resize(length);
+        std::fill(onHeap.begin(), onHeap.end(), 'q');
+        const std::string expected = "\"" + std::string(length, 'q') + "\"";
+        ASSERT_EQ(Serializer::Execute(JsonObject(inBuffer)), expected) << length;
+        ASSERT_EQ(Serializer::Execute(JsonObject(onHeap)), expected) << length;
+        JsonObject::Map members;
+        members.Add(onHeap, JsonObject(inBuffer));
+        members.Add(inBuffer + "!", JsonObject(onHeap + "\n"));
+        ASSERT_EQ(Serializer::Execute(JsonObject(std::move(members))),
+                  "{" + expected + ":" + expected + ",\"" + std::string(length, 'q') + "!\":\"" +
+                      std::string(length, 'q') + "\\n\"}")
+            << length;
     }
 }
 
