@@ -2,6 +2,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/widgets/DropdownItem.h"
 #include "engine/ui/widgets/InputField.h"
 #include "engine/ui/widgets/Toggle.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 
 namespace App::Demo {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "framework/Button.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/UserDataFixer.h"
 #include "runtime/Action.h"

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectMask.h"
 #include "engine/ui/canvas/RectTransform.h"
@@ -20,7 +21,6 @@
 #include "game/gameplay/ResultWordListItem.h"
 #include "game/gameplay/ResultWordListTitle.h"
 #include "game/gameplay/TouchArea.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 
 namespace {

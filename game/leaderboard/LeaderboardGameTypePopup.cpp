@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/leaderboard/LeaderboardMenuPopup.h"
 #include "game/lobby/LobbyLayout.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"
 #include "sdk/data/Localization.h"

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/LocalizedTMPText.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"

@@ -2,11 +2,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "game/lobby/LobbyLayout.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "runtime/TypeBuilder.h"
 

@@ -3,13 +3,13 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "framework/Button.h"
 #include "game/lobby/GameplayLobbyPopup.h"
 #include "game/look/LocalizedTMPText.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "framework/Button.h"
-#include "engine/ui/Theme.h"
 
 namespace {
 

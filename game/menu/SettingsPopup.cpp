@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/text/Text.h"
@@ -15,7 +16,6 @@
 #include "game/lobby/LobbyLayout.h"
 #include "game/look/LocalizedTMPText.h"
 #include "game/look/SoundManager.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/PlayerPrefsManager.h"
 #include "game/popups/PopupController.h"

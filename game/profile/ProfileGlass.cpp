@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectMask.h"
 #include "engine/ui/canvas/RectTransform.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/text/Text.h"
 #include "engine/ui/tween/Tween.h"
 #include "framework/Button.h"
-#include "engine/ui/Theme.h"
 #include "game/look/UiKit.h"
 #include "game/player/Achievements.h"
 #include "game/player/PlayerPrefsManager.h"
