@@ -2,7 +2,7 @@
 // frame (layout current, textures cached), the preferred sizes a layout pass reads, a frame after every
 // label's text changed to texts never shown (layout and line textures made, glyphs from the warm glyph
 // atlas), the same when the new texts were shown before (layouts and line textures from the shared
-// caches), and markup parsing with layout alone; against copying as many pixels as the labels' textures
+// caches), and markup parsing with layout alone; against copying as many bytes as the labels' textures
 // hold. Ends with the targets, ok or MISS. `--check` runs no timing: the labels lay out and draw the same
 // from the caches as from scratch.
 #include <benchmark/benchmark.h>
@@ -46,11 +46,15 @@ class CountingContext : public DrawContext {
 public:
     void FillRect(const Rect&, Color) override {}
     void DrawTexture(const Texture2D& texture, const Rect&, const Rect&, Color) override {
-        pixels += static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height());
+        const std::size_t area =
+            static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height());
+        pixels += area;
+        bytes += area * (texture.Format() == TextureFormat::Alpha8 ? 1 : sizeof(Color32));
         ++draws;
         textures.push_back(&texture);
     }
     std::size_t pixels = 0;
+    std::size_t bytes = 0;
     int draws = 0;
     std::vector<const Texture2D*> textures;
 };
@@ -187,20 +191,24 @@ void ParseAndLayout(benchmark::State& state) {
 }
 BENCHMARK(ParseAndLayout)->Unit(benchmark::kMicrosecond);
 
-// Reference: copying as many RGBA pixels as the labels' textures hold.
+// Reference: copying as many bytes as the labels' textures hold (coverage takes a byte a pixel).
 void CopyTexturePixels(benchmark::State& state) {
     std::size_t pixels = 0;
+    std::size_t bytes = 0;
     {
         Scene scene;
-        pixels = scene.DrawAll().pixels;
+        const CountingContext drawn = scene.DrawAll();
+        pixels = drawn.pixels;
+        bytes = drawn.bytes;
     }
-    std::vector<Color32> source(pixels, Color32{255, 255, 255, 128});
-    std::vector<Color32> target(pixels);
+    std::vector<std::uint8_t> source(bytes, 128);
+    std::vector<std::uint8_t> target(bytes);
     for (auto _ : state) {
         std::copy(source.begin(), source.end(), target.begin());
         benchmark::DoNotOptimize(target.data());
     }
     state.counters["pixels"] = static_cast<double>(pixels);
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(CopyTexturePixels)->Unit(benchmark::kMicrosecond);
 
@@ -229,7 +237,7 @@ public:
                 {"EveryTextChanged", "120 labels' texts changed", 1.0},
                 {"EveryTextChangedSeenBefore", "120 labels' texts changed, seen before", 0.25},
                 {"WarmFrame", "warm frame"},
-                {"CopyTexturePixels", "reference: copy the labels' pixels"},
+                {"CopyTexturePixels", "reference: copy the labels' texture bytes"},
             },
             {"ms", 42, 3});
     }

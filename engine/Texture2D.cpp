@@ -37,7 +37,12 @@ std::uint64_t Texture2D::Serial::Next() {
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : _width(width), _height(height), _format(format) {
     CheckSides(width, height);
-    _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (format == TextureFormat::Alpha8) {
+        _alpha.resize(count);
+    } else {
+        _pixels.resize(count);
+    }
 }
 
 Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels)
@@ -52,11 +57,41 @@ Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels)
     _pixels = std::move(pixels);
 }
 
+Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> alpha)
+    : _width(width), _height(height), _format(TextureFormat::Alpha8) {
+    CheckSides(width, height);
+    const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (alpha.size() != expected) {
+        throw System::ArgumentException(
+            "Expected " + std::to_string(expected) + " pixels, got " + std::to_string(alpha.size()) + ".",
+            "alpha");
+    }
+    _alpha = std::move(alpha);
+}
+
+const std::vector<Color32>& Texture2D::GetPixels32() const {
+    if (_format == TextureFormat::Alpha8 && !_expanded) {
+        _pixels.resize(_alpha.size());
+        for (size_t i = 0; i < _alpha.size(); ++i) {
+            const std::uint8_t alpha = _alpha[i];
+            _pixels[i] = alpha == 0 ? Color32{} : Color32{255, 255, 255, alpha};
+        }
+        _expanded = true;
+    }
+    return _pixels;
+}
+
 void Texture2D::SetPixels32(std::span<const Color32> pixels) {
-    if (pixels.size() != _pixels.size()) {
-        throw System::ArgumentException("Expected " + std::to_string(_pixels.size()) + " pixels, got " +
-                                            std::to_string(pixels.size()) + ".",
-                                        "pixels");
+    const size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
+    if (pixels.size() != count) {
+        throw System::ArgumentException(
+            "Expected " + std::to_string(count) + " pixels, got " + std::to_string(pixels.size()) + ".",
+            "pixels");
+    }
+    if (_format == TextureFormat::Alpha8) {
+        for (size_t i = 0; i < count; ++i) _alpha[i] = pixels[i].a;
+        _expanded = false;
+        return;
     }
     std::copy(pixels.begin(), pixels.end(), _pixels.begin());
 }
@@ -67,17 +102,32 @@ size_t Texture2D::IndexOf(int x, int y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x);
 }
 
-Color32 Texture2D::GetPixel(int x, int y) const { return _pixels[IndexOf(x, y)]; }
+Color32 Texture2D::GetPixel(int x, int y) const {
+    const size_t index = IndexOf(x, y);
+    if (_format == TextureFormat::Alpha8) {
+        const std::uint8_t alpha = _alpha[index];
+        return alpha == 0 ? Color32{} : Color32{255, 255, 255, alpha};
+    }
+    return _pixels[index];
+}
 
-void Texture2D::SetPixel(int x, int y, Color32 color) { _pixels[IndexOf(x, y)] = color; }
+void Texture2D::SetPixel(int x, int y, Color32 color) {
+    const size_t index = IndexOf(x, y);
+    if (_format == TextureFormat::Alpha8) {
+        _alpha[index] = color.a;
+        _expanded = false;
+        return;
+    }
+    _pixels[index] = color;
+}
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
-    if (_format != TextureFormat::RGBA32) {
+    if (_format == TextureFormat::ETC2_RGBA8Compressed) {
         throw System::ArgumentException(
             "A compressed texture cannot be encoded as PNG; decompress it first.");
     }
     // Our rows run bottom-up, a PNG's top-down: the last row is the picture's top.
-    const auto* bottom = reinterpret_cast<const std::uint8_t*>(_pixels.data());
+    const auto* bottom = reinterpret_cast<const std::uint8_t*>(GetPixels32().data());
     const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(_width) * 4;
     const PngWriter::Rows rows{bottom + rowBytes * (_height - 1), -rowBytes, _width, _height,
                                PngWriter::ByteOrder::Rgba};
@@ -111,6 +161,8 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png) {
     _height = static_cast<int>(image.height);
     _format = TextureFormat::RGBA32;
     _pixels = std::move(pixels);
+    _expanded = false;
+    std::vector<std::uint8_t>().swap(_alpha);
     _identity = Serial();
     return true;
 }

@@ -187,5 +187,44 @@ TEST(TextureTest, CompressedTextureIsNotEncoded) {
     EXPECT_FALSE(compressed.EncodeToPNG().empty());
 }
 
+// An Alpha8 texture reads as white at each pixel's alpha and as transparent black where the alpha is 0,
+// through every reader; writes keep only the alpha and show on the next read.
+TEST(TextureTest, AlphaTextureReadsAsWhiteAtItsAlpha) {
+    std::vector<std::uint8_t> alpha{0, 1, 128, 255, 7, 0};
+    const std::uint8_t* storage = alpha.data();
+    Texture2D texture(3, 2, std::move(alpha));
+    EXPECT_EQ(texture.Format(), TextureFormat::Alpha8);
+    EXPECT_EQ(texture.GetAlpha8().data(), storage);
+    const std::vector<Color32> expected{{0, 0, 0, 0},         {255, 255, 255, 1}, {255, 255, 255, 128},
+                                        {255, 255, 255, 255}, {255, 255, 255, 7}, {0, 0, 0, 0}};
+    EXPECT_EQ(texture.GetPixels32(), expected);
+    EXPECT_EQ(texture.GetPixel(1, 0), (Color32{255, 255, 255, 1}));
+    EXPECT_EQ(texture.GetPixel(2, 1), (Color32{}));
+
+    const Texture2D rgba(3, 2, std::vector<Color32>(expected));
+    EXPECT_EQ(texture.EncodeToPNG(), rgba.EncodeToPNG());
+
+    texture.SetPixel(0, 0, Color32{10, 20, 30, 40});
+    EXPECT_EQ(texture.GetPixel(0, 0), (Color32{255, 255, 255, 40}));
+    EXPECT_EQ(texture.GetPixels32()[0], (Color32{255, 255, 255, 40}));
+    texture.SetPixels32(std::vector<Color32>(6, Color32{1, 2, 3, 0}));
+    EXPECT_EQ(texture.GetAlpha8(), std::vector<std::uint8_t>(6, 0));
+    EXPECT_EQ(texture.GetPixels32(), std::vector<Color32>(6, Color32{}));
+    EXPECT_THROW(texture.SetPixels32(std::vector<Color32>(5)), System::ArgumentException);
+    EXPECT_THROW(texture.GetPixel(3, 0), System::ArgumentOutOfRangeException);
+
+    const Texture2D blank(4, 2, TextureFormat::Alpha8);
+    EXPECT_EQ(blank.GetAlpha8(), std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(blank.GetPixels32(), std::vector<Color32>(8, Color32{}));
+    EXPECT_THROW(Texture2D(3, 2, std::vector<std::uint8_t>(5)), System::ArgumentException);
+    EXPECT_THROW(Texture2D(0, 2, std::vector<std::uint8_t>()), System::ArgumentOutOfRangeException);
+
+    // Decoding into it makes it an RGBA32 texture.
+    ASSERT_TRUE(texture.LoadImage(Pattern(4, 4).EncodeToPNG()));
+    EXPECT_EQ(texture.Format(), TextureFormat::RGBA32);
+    EXPECT_TRUE(texture.GetAlpha8().empty());
+    EXPECT_EQ(texture.GetPixels32(), Pattern(4, 4).GetPixels32());
+}
+
 }  // namespace
 }  // namespace Engine

@@ -437,4 +437,33 @@ void Copy(Pixels target, ConstPixels source, int width, int height, Colour modul
     }
 }
 
+void CopyAlpha(Pixels target, ConstAlpha source, int width, int height, Colour modulation) {
+    if (width <= 0 || height <= 0 || target.data == nullptr || source.data == nullptr) return;
+    const Kernels& kernels = Current();
+    const bool white = modulation.IsWhite();
+    // Widened a short run at a time into words the blend kernels take, so every level blends alpha-only
+    // sources with its own arithmetic; runs with no coverage leave their pixels as they are.
+    constexpr int kRun = 64;
+    alignas(32) std::uint32_t words[kRun];
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* to = Row(target, row);
+        const std::uint8_t* from = source.data + static_cast<std::ptrdiff_t>(row) * source.pitch;
+        for (int start = 0; start < width; start += kRun) {
+            const int count = std::min(kRun, width - start);
+            std::uint32_t any = 0;
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t alpha = from[start + i];
+                any |= alpha;
+                words[i] = (alpha << 24) | ((0u - static_cast<std::uint32_t>(alpha != 0)) & 0x00FFFFFFu);
+            }
+            if (any == 0) continue;
+            if (white) {
+                kernels.blend(to + start, words, count);
+            } else {
+                kernels.blendModulated(to + start, words, count, modulation);
+            }
+        }
+    }
+}
+
 }  // namespace Engine::Blit

@@ -27,6 +27,13 @@ struct ConstPixels {
     int pitch = 0;
 };
 
+// Bytes of alpha (coverage), `pitch` bytes from one row to the next (negative for rows stored from the
+// bottom up), rows from the top.
+struct ConstAlpha {
+    const std::uint8_t* data = nullptr;
+    int pitch = 0;
+};
+
 struct Colour {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     bool IsWhite() const { return (r & g & b & a) == 255; }
@@ -41,5 +48,11 @@ void Fill(Pixels target, int width, int height, Colour colour);
 // straight (not premultiplied) alpha; SDL blends an unmodulated source with its own rounding, which is
 // kept.
 void Copy(Pixels target, ConstPixels source, int width, int height, Colour modulation, bool blend);
+
+// The same blended copy of an alpha-only source, a pixel being white at its alpha (transparent black at
+// 0): exactly the pixels Copy gives for those words with `blend` true (and with `blend` false too where
+// the block is wholly opaque and the modulation's alpha 255), so coverage is drawn tinted without ever
+// being widened to a picture.
+void CopyAlpha(Pixels target, ConstAlpha source, int width, int height, Colour modulation);
 
 }  // namespace Engine::Blit

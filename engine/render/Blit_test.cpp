@@ -248,6 +248,85 @@ TEST(BlitLevelsTest, EveryLevelGivesTheScalarPixels) {
     }
 }
 
+// An alpha-only source gives, bit for bit, what Copy gives for the same pixels widened (white at the
+// alpha, transparent black at 0), at every level, on rows stored either way up: blended, and also
+// replacing where the block is wholly opaque under an opaque colour. Rows run 150 wide so runs of no
+// coverage, of full coverage and of mixed alphas cross the widening's 64-pixel steps.
+TEST(BlitLevelsTest, AlphaSourcesGiveTheWidenedSourcesPixels) {
+    constexpr int kSourceWidth = 150;
+    constexpr int kSourceHeight = 9;
+    std::vector<std::uint8_t> alpha;
+    for (int y = 0; y < kSourceHeight; ++y) {
+        for (int x = 0; x < kSourceWidth; ++x) {
+            const int run = ((x + y * 13) / 70 + y) % 3;
+            alpha.push_back(run == 0   ? 0
+                            : run == 1 ? 255
+                                       : kAlphas[static_cast<std::size_t>(x * 7 + y * 3) % 10]);
+        }
+    }
+    const std::vector<std::uint8_t> opaque(alpha.size(), 255);
+    const std::vector<std::uint8_t>* const sources[] = {&alpha, &opaque};
+    auto widen = [](const std::vector<std::uint8_t>& bytes) {
+        std::vector<std::uint32_t> words;
+        for (std::uint8_t a : bytes) words.push_back(a == 0 ? 0u : Argb(255, 255, 255, a));
+        return words;
+    };
+    struct Area {
+        int width, height, sourceX, sourceY;
+    };
+    const Area areas[] = {{1, 1, 0, 0},   {1, 1, 149, 8}, {3, 2, 1, 1},   {7, 3, 60, 2},
+                          {17, 5, 63, 1}, {64, 4, 0, 0},  {65, 9, 85, 0}, {150, 9, 0, 0}};
+    constexpr int kTargetWidth = 160;
+    std::vector<std::uint32_t> below;
+    for (int y = 0; y < kSourceHeight; ++y) {
+        for (int x = 0; x < kTargetWidth; ++x) below.push_back(Background(x, y));
+    }
+    EachLevel each;
+    for (Level level : each.levels) {
+        Blit::Use(level);
+        for (const std::vector<std::uint8_t>* bytes : sources) {
+            const std::vector<std::uint32_t> words = widen(*bytes);
+            // The same rows stored bottom-up, as textures hold them.
+            std::vector<std::uint8_t> flipped;
+            for (int y = kSourceHeight - 1; y >= 0; --y) {
+                flipped.insert(flipped.end(), bytes->begin() + y * kSourceWidth,
+                               bytes->begin() + (y + 1) * kSourceWidth);
+            }
+            for (const Area& area : areas) {
+                for (const Modulation& modulation : kModulations) {
+                    const Blit::Colour& m = modulation.colour;
+                    const int offset = area.sourceY * kSourceWidth + area.sourceX;
+                    std::vector<std::uint32_t> want = below;
+                    Blit::Copy({want.data() + 5, kTargetWidth}, {words.data() + offset, kSourceWidth},
+                               area.width, area.height, m, true);
+                    std::vector<std::uint32_t> got = below;
+                    Blit::CopyAlpha({got.data() + 5, kTargetWidth}, {bytes->data() + offset, kSourceWidth},
+                                    area.width, area.height, m);
+                    std::vector<std::uint32_t> gotFlipped = below;
+                    const int flippedOffset =
+                        (kSourceHeight - 1 - area.sourceY) * kSourceWidth + area.sourceX;
+                    Blit::CopyAlpha({gotFlipped.data() + 5, kTargetWidth},
+                                    {flipped.data() + flippedOffset, -kSourceWidth}, area.width, area.height,
+                                    m);
+                    const std::string what = std::string(Blit::Name(level)) + ", " +
+                                             std::to_string(area.width) + "x" + std::to_string(area.height) +
+                                             " from " + std::to_string(area.sourceX) + "," +
+                                             std::to_string(area.sourceY) + ", " + modulation.name +
+                                             (bytes == &opaque ? ", opaque" : "");
+                    EXPECT_TRUE(got == want) << what;
+                    EXPECT_TRUE(gotFlipped == want) << what << ", rows bottom-up";
+                    if (bytes == &opaque && m.a == 255) {
+                        std::vector<std::uint32_t> replaced = below;
+                        Blit::Copy({replaced.data() + 5, kTargetWidth}, {words.data() + offset, kSourceWidth},
+                                   area.width, area.height, m, false);
+                        EXPECT_TRUE(got == replaced) << what << ", against the replacing copy";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(BlitLevelsTest, AskingForMoreThanTheCpuHasGivesTheBestItHas) {
     EachLevel each;
     EXPECT_EQ(Blit::Use(Level::Avx2), Blit::Supported());

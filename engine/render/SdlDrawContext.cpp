@@ -196,6 +196,24 @@ void SdlDrawContext::CopyDirect(const std::uint32_t* pixels, int pitch, int sour
                !(opaqueSource && alpha == 255));
 }
 
+void SdlDrawContext::CopyAlphaDirect(const Texture2D& texture, const PixelRect& source,
+                                     const PixelRect& target, Engine::Color color) {
+    PixelRect area = target;
+    if (!Cut(area)) return;
+    SDL_RenderFlush(_sdl);
+    const int targetPitch = _surface->pitch / 4;
+    std::uint32_t* to = static_cast<std::uint32_t*>(_surface->pixels) +
+                        static_cast<std::ptrdiff_t>(area.y) * targetPitch + area.x;
+    // The texture's rows run from the bottom: SDL's row y is the texture's row height - 1 - y.
+    const int width = texture.Width();
+    const int firstRow = source.y + area.y - target.y;
+    const std::uint8_t* from = texture.GetAlpha8().data() +
+                               static_cast<std::ptrdiff_t>(texture.Height() - 1 - firstRow) * width +
+                               (source.x + area.x - target.x);
+    Blit::CopyAlpha({to, targetPitch}, {from, -width}, area.width, area.height,
+                    {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)});
+}
+
 void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& source,
                                  const Engine::Rect& screenRect, Engine::Color color) {
     if (Channel(color.a) == 0) return;
@@ -211,8 +229,7 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
     const float y0 = std::max(0.0f, std::min(source.YMin(), source.YMax()));
     const float y1 = std::min(static_cast<float>(texture.Height()), std::max(source.YMin(), source.YMax()));
     if (!(x1 > x0) || !(y1 > y0)) return;
-    const TextureCache::Uploaded* uploaded = _textures.Get(texture, _pass);
-    if (uploaded == nullptr) return;
+    if (texture.Format() == TextureFormat::ETC2_RGBA8Compressed) return;
 
     const int left = static_cast<int>(std::lround(x0));
     const int right = static_cast<int>(std::lround(x1));
@@ -221,7 +238,6 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
     const PixelRect wholeSource{left, texture.Height() - top, std::max(1, right - left),
                                 std::max(1, top - bottom)};
     const bool whole = IsWhole(x0) && IsWhole(x1) && IsWhole(y0) && IsWhole(y1);
-    const bool opaqueSource = uploaded->IsOpaque(left, bottom, right, top);
     // A rect of the source's size at a fractional place (text lines at device pixels) can round to one
     // pixel more or less; it is placed by its lower-left corner instead, so it stays a crisp 1:1 copy.
     if (whole && std::fabs(std::fabs(screenRect.width) - static_cast<float>(wholeSource.width)) < 0.01f &&
@@ -231,7 +247,17 @@ void SdlDrawContext::DrawTexture(const Texture2D& texture, const Engine::Rect& s
         target = PixelRect{screenLeft, _outputHeight - (screenBottom + wholeSource.height), wholeSource.width,
                            wholeSource.height};
     }
-    if (whole && wholeSource.width == target->width && wholeSource.height == target->height) {
+    const bool oneToOne = whole && wholeSource.width == target->width && wholeSource.height == target->height;
+    // Coverage drawn 1:1 into the surface is tinted straight from its bytes: it needs no upload.
+    if (oneToOne && _surface != nullptr && texture.Format() == TextureFormat::Alpha8) {
+        CopyAlphaDirect(texture, wholeSource, *target, color);
+        ++_stats.copies;
+        return;
+    }
+    const TextureCache::Uploaded* uploaded = _textures.Get(texture, _pass);
+    if (uploaded == nullptr) return;
+    const bool opaqueSource = uploaded->IsOpaque(left, bottom, right, top);
+    if (oneToOne) {
         if (_surface != nullptr) {
             CopyDirect(uploaded->pixels.data(), uploaded->width, wholeSource.x, wholeSource.y, *target, color,
                        opaqueSource);

@@ -90,6 +90,10 @@ private:
     // `sourceX`, `sourceY` copied 1:1 to `target`, cut to the clip and the surface as SDL cuts it.
     void CopyDirect(const std::uint32_t* pixels, int pitch, int sourceX, int sourceY, const PixelRect& target,
                     Engine::Color color, bool opaqueSource);
+    // An Alpha8 texture's `source` (SDL's pixels, rows from the top) copied 1:1 to `target` the same way,
+    // tinted by `color`.
+    void CopyAlphaDirect(const Texture2D& texture, const PixelRect& source, const PixelRect& target,
+                         Engine::Color color);
     // `target` cut to the surface and the clip; false when nothing is left.
     bool Cut(PixelRect& target) const;
 

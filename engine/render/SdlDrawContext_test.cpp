@@ -235,5 +235,56 @@ TEST(SdlDrawContextSurfaceTest, DrawingIntoTheSurfaceGivesSdlsPixels) {
     Blit::Use(before);
 }
 
+// Alpha8 textures (text lines) draw exactly the pixels of the RGBA textures they read as, whether the
+// context tints their bytes into the surface itself, resamples them, or leaves the copy to SDL; a wholly
+// opaque one as well, which the RGBA path copies without blending.
+TEST(SdlDrawContextSurfaceTest, AlphaTexturesDrawAsTheRgbaTheyReadAs) {
+    std::vector<std::uint8_t> coverage;
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            const std::uint8_t alphas[] = {0, 1, 127, 128, 254, 255, 90};
+            coverage.push_back(alphas[(x * 3 + y) % 7]);
+        }
+    }
+    Texture2D alphaTranslucent(13, 7, std::move(coverage));
+    Texture2D alphaOpaque(9, 5, std::vector<std::uint8_t>(45, 255));
+    Texture2D rgbaTranslucent(13, 7, std::vector<Color32>(alphaTranslucent.GetPixels32()));
+    Texture2D rgbaOpaque(9, 5, std::vector<Color32>(alphaOpaque.GetPixels32()));
+    for (Texture2D* texture : {&alphaTranslucent, &alphaOpaque, &rgbaTranslucent, &rgbaOpaque})
+        texture->Apply();
+
+    const Blit::Level before = Blit::Active();
+    for (Blit::Level level : {Blit::Level::Scalar, Blit::Level::Sse2, Blit::Level::Avx2}) {
+        if (level > Blit::Supported()) continue;
+        Blit::Use(level);
+        for (bool direct : {true, false}) {
+            Target fromAlpha(direct);
+            Target fromRgba(direct);
+            for (bool warm : {false, true}) {
+                DrawScript(fromAlpha, alphaTranslucent, alphaOpaque, warm);
+                DrawScript(fromRgba, rgbaTranslucent, rgbaOpaque, warm);
+                SDL_RenderFlush(fromAlpha.sdl);
+                SDL_RenderFlush(fromRgba.sdl);
+                const SdlDrawContext::Stats& a = fromAlpha.context->PassStats();
+                const SdlDrawContext::Stats& b = fromRgba.context->PassStats();
+                EXPECT_EQ(a.copies, b.copies);
+                EXPECT_EQ(a.resamples, b.resamples);
+                EXPECT_EQ(a.scaledCopies, b.scaledCopies);
+                int differing = 0;
+                std::string first;
+                for (int y = 0; y < RenderTestScene::kHeight; ++y) {
+                    for (int x = 0; x < RenderTestScene::kWidth; ++x) {
+                        if (fromAlpha.Pixel(x, y) == fromRgba.Pixel(x, y)) continue;
+                        if (differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+                    }
+                }
+                EXPECT_EQ(differing, 0) << Blit::Name(level) << (direct ? " direct" : " through SDL")
+                                        << (warm ? ", warm" : ", cold") << " pass, first at " << first;
+            }
+        }
+    }
+    Blit::Use(before);
+}
+
 }  // namespace
 }  // namespace Engine

@@ -166,7 +166,9 @@ SDL_Texture* TextureCache::SdlTexture(const Texture2D& texture) {
 }
 
 const TextureCache::Uploaded* TextureCache::Get(const Texture2D& texture, std::int64_t pass) {
-    if (texture.Format() != TextureFormat::RGBA32) return nullptr;
+    // An Alpha8 texture uploads as the RGBA pixels it reads as.
+    if (texture.Format() != TextureFormat::RGBA32 && texture.Format() != TextureFormat::Alpha8)
+        return nullptr;
     auto [at, added] = _entries.try_emplace(texture.Identity());
     Entry& entry = at->second;
     entry.lastPass = pass;

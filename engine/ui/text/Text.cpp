@@ -223,10 +223,10 @@ const TextLayout& Text::Layout() const {
     const LayoutKey key{_version, std::max(0.0f, FiniteOr(box.width, 0.0f)),
                         std::max(0.0f, FiniteOr(box.height, 0.0f)), RasterScale()};
     if (_layoutKey == key && _layout) return _layout->layout;
-    const TextLayoutKey cacheKey = KeyFor(SettingsFor(key.width, key.height), key.scale, _bestFit);
     FontMeasure measure(FaceOrWarn(_font), key.scale);
-    _layout = TextLayoutCache::Shared().Layout(cacheKey, measure);
-    _parsed = _layout->parsed;
+    _layout = TextLayoutCache::Shared().Layout(
+        KeyFor(SettingsFor(key.width, key.height), key.scale, _bestFit), measure);
+    _parsed = std::shared_ptr<const RichText>(_layout, &_layout->parsed);
     _parsedVersion = _version;
     _layoutKey = key;
     return _layout->layout;
@@ -365,6 +365,59 @@ void Stamp(const GlyphBitmap& glyph, int originX, int originY, Color32 ink, std:
     }
 }
 
+// memcpy for the few bytes of a glyph's row: two fixed-size copies that overlap in the middle, inlined,
+// rather than a call per row.
+inline void CopyRow(std::uint8_t* to, const std::uint8_t* from, int count) {
+    const std::size_t n = static_cast<std::size_t>(count);
+    if (n >= 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+// Adds one glyph's coverage to a plain line's (one byte a pixel, rows from the bottom, cleared before the
+// first glyph), placed and clipped as Stamp places it. White over white: a pixel's alpha becomes the
+// glyph's coverage over what it had, a + p * (255 - a) / 255, as Stamp composes white ink. `inkRight`
+// is where the glyphs stamped so far end on the right (texture columns): nothing right of it has ink
+// yet, so there the coverage is copied as it is, and only the columns a glyph shares with earlier ones
+// are blended.
+void StampCoverage(const GlyphBitmap& glyph, int originX, int originY, std::span<std::uint8_t> target,
+                   int width, int height, int& inkRight) {
+    const int gx0 = std::max(0, -originX);
+    const int gx1 = std::min(glyph.width, width - originX);
+    const int gy0 = std::max(0, -originY);
+    const int gy1 = std::min(glyph.height, height - originY);
+    if (gx0 >= gx1 || gy0 >= gy1) return;
+    // The glyph's columns from where it enters the texture: those that may meet earlier ink, then the rest.
+    const int count = gx1 - gx0;
+    const int shared = std::clamp(inkRight - originX, gx0, gx1) - gx0;
+    for (int gy = gy0; gy < gy1; ++gy) {
+        const std::uint8_t* coverage =
+            glyph.coverage.data() + static_cast<std::size_t>(gy * glyph.width) + gx0;
+        // From the glyph's first visible column, so `row` never points before the texture.
+        std::uint8_t* row =
+            target.data() + static_cast<std::size_t>((height - 1 - (originY + gy)) * width) + (originX + gx0);
+        for (int gx = 0; gx < shared; ++gx) {
+            const std::uint16_t value = coverage[gx];
+            // under / 255, exact for every product of two bytes, in 16 bits.
+            const std::uint16_t under = static_cast<std::uint16_t>(row[gx] * (255 - value));
+            row[gx] = static_cast<std::uint8_t>(value + ((under + 1 + (under >> 8)) >> 8));
+        }
+        CopyRow(row + shared, coverage + shared, count - shared);
+    }
+    inkRight = std::max(inkRight, originX + gx1);
+}
+
 // Composes a line's textures from its glyphs; a raster of width 0 for a line with no ink. Each texture
 // is composed straight into the storage it then owns (cleared once, never copied).
 std::shared_ptr<const TextLineRaster> RasteriseLine(Font& face, const std::vector<PlacedGlyph>& placed,
@@ -398,26 +451,32 @@ std::shared_ptr<const TextLineRaster> RasteriseLine(Font& face, const std::vecto
     const int width = std::clamp(right - left, 1, kMaxTextureSide);
     const int height = std::clamp(bottom - top, 1, kMaxTextureSide);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<Color32> plain(anyPlain ? pixels : 0);
+    std::vector<std::uint8_t> plain(anyPlain ? pixels : 0);
     std::vector<Color32> colored(anyColored ? pixels : 0);
+    int inkRight = 0;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const PlacedGlyph& entry = placed[i];
         const GlyphBitmap* glyph =
             refetch ? face.Glyph(entry.codePoint, entry.pixelSize, entry.bold, entry.italic) : glyphs[i];
         if (glyph == nullptr) continue;
-        Stamp(*glyph, entry.penX + glyph->left - left, baseline - glyph->top - top, entry.ink,
-              entry.colored ? std::span<Color32>(colored) : std::span<Color32>(plain), width, height);
+        const int x = entry.penX + glyph->left - left;
+        const int y = baseline - glyph->top - top;
+        if (entry.colored) {
+            Stamp(*glyph, x, y, entry.ink, colored, width, height);
+        } else {
+            StampCoverage(*glyph, x, y, plain, width, height, inkRight);
+        }
     }
     raster->offsetX = left;
     raster->offsetY = top;
     raster->width = width;
     raster->height = height;
     if (anyPlain) {
-        raster->plain = std::make_unique<Texture2D>(width, height, std::move(plain));
+        raster->plain.emplace(width, height, std::move(plain));
         raster->plain->Apply();
     }
     if (anyColored) {
-        raster->colored = std::make_unique<Texture2D>(width, height, std::move(colored));
+        raster->colored.emplace(width, height, std::move(colored));
         raster->colored->Apply();
     }
     return raster;
@@ -427,15 +486,16 @@ std::shared_ptr<const TextLineRaster> RasteriseLine(Font& face, const std::vecto
 
 void Text::DescribeLine(const LaidOutLine& line, float scale, LineGlyphs& out) const {
     const TextLayout& layout = _layout->layout;
-    const RichText& parsed = *_layout->parsed;
+    const RichText& parsed = _layout->parsed;
     TextLayoutSettings sized = SettingsFor(0.0f, 0.0f);
     sized.fontSize = _layout->appliedSize;
     sized.markupSizeScale = _fontSize > 0.0f ? _layout->appliedSize / _fontSize : 1.0f;
     out.placed.clear();
-    out.signature.clear();
-    out.signature.reserve(static_cast<std::size_t>(line.glyphCount) * 4 + 1);
+    // At most five code units a glyph after the baseline, written in place and cut to length at the end.
+    out.signature.resize(static_cast<std::size_t>(std::max(0, line.glyphCount)) * 5 + 1);
+    char32_t* unit = out.signature.data();
     out.baseline = static_cast<int>(std::lround(line.ascent * scale));
-    out.signature.push_back(static_cast<char32_t>(out.baseline));
+    *unit++ = static_cast<char32_t>(out.baseline);
     out.anyColored = false;
     out.anyPlain = false;
     int lastStyle = -1;
@@ -459,19 +519,19 @@ void Text::DescribeLine(const LaidOutLine& line, float scale, LineGlyphs& out) c
                           Color32{255, 255, 255, 255}};
         out.anyColored = out.anyColored || entry.colored;
         out.anyPlain = out.anyPlain || !entry.colored;
-        out.signature.push_back(entry.codePoint);
-        out.signature.push_back(static_cast<char32_t>(entry.penX));
-        out.signature.push_back(
-            static_cast<char32_t>(entry.pixelSize * 4 + (entry.bold ? 1 : 0) + (entry.italic ? 2 : 0)));
+        *unit++ = entry.codePoint;
+        *unit++ = static_cast<char32_t>(entry.penX);
+        *unit++ = static_cast<char32_t>(entry.pixelSize * 4 + (entry.bold ? 1 : 0) + (entry.italic ? 2 : 0));
         if (entry.colored) {
             entry.ink = Color32{ToByte(style.color->r), ToByte(style.color->g), ToByte(style.color->b),
                                 ToByte(style.color->a)};
-            out.signature.push_back(static_cast<char32_t>(entry.ink.r << 24 | entry.ink.g << 16 |
-                                                          entry.ink.b << 8 | entry.ink.a));
+            *unit++ =
+                static_cast<char32_t>(entry.ink.r << 24 | entry.ink.g << 16 | entry.ink.b << 8 | entry.ink.a);
         }
-        out.signature.push_back(entry.colored ? 1 : 0);
+        *unit++ = entry.colored ? 1 : 0;
         out.placed.push_back(entry);
     }
+    out.signature.resize(static_cast<std::size_t>(unit - out.signature.data()));
 }
 
 void Text::UpdateRasters(float scale) const {
@@ -495,22 +555,23 @@ void Text::UpdateRasters(float scale) const {
     std::size_t describedCount = 0;
     LineGlyphs described;
     if (!_layout->lineSignatures) {
-        std::vector<std::u32string> signatures;
+        std::vector<LineSignature> signatures;
         signatures.reserve(layout.Lines().size());
         if (describedLines.size() < layout.Lines().size()) describedLines.resize(layout.Lines().size());
         for (const LaidOutLine& line : layout.Lines()) {
             LineGlyphs& lineGlyphs = describedLines[describedCount++];
             DescribeLine(line, scale, lineGlyphs);
-            signatures.push_back(lineGlyphs.signature);
+            // Rasterising needs the described glyphs, not the code units.
+            signatures.emplace_back(std::move(lineGlyphs.signature));
         }
         _layout->lineSignatures = std::move(signatures);
     }
-    const std::vector<std::u32string>& signatures = *_layout->lineSignatures;
+    const std::vector<LineSignature>& signatures = *_layout->lineSignatures;
     // The line this component drew before with the same signature, if any: texts have few lines, so a
     // look along the previous ones is enough.
-    auto takePrevious = [&](const std::u32string& signature) -> std::shared_ptr<const TextLineRaster> {
+    auto takePrevious = [&](const LineSignature& signature) -> std::shared_ptr<const TextLineRaster> {
         if (!previousLayout || !previousLayout->lineSignatures) return nullptr;
-        const std::vector<std::u32string>& held = *previousLayout->lineSignatures;
+        const std::vector<LineSignature>& held = *previousLayout->lineSignatures;
         for (std::size_t i = 0; i < previous.size() && i < held.size(); ++i) {
             if (previous[i] && held[i] == signature) return std::move(previous[i]);
         }
@@ -518,15 +579,15 @@ void Text::UpdateRasters(float scale) const {
     };
 
     LineRasterCache& cache = LineRasterCache::Shared();
-    LineRasterKey key{face, Font::Generation(), {}};
+    const std::uint64_t generation = Font::Generation();
     for (std::size_t i = 0; i < layout.Lines().size(); ++i) {
-        const std::u32string& signature = signatures[i];
+        const LineSignature& signature = signatures[i];
         if (auto held = takePrevious(signature)) {
             _rasters.push_back(std::move(held));
             continue;
         }
-        key.signature = signature;
-        std::shared_ptr<const TextLineRaster> raster = cache.Find(key);
+        std::shared_ptr<const TextLineRaster> raster =
+            cache.Find(LineRasterProbe{face, generation, &signature});
         if (!raster) {
             const LineGlyphs* glyphs = &described;
             if (i < describedCount) {
@@ -536,7 +597,7 @@ void Text::UpdateRasters(float scale) const {
             }
             raster =
                 RasteriseLine(*face, glyphs->placed, glyphs->baseline, glyphs->anyPlain, glyphs->anyColored);
-            cache.Insert(key, raster);
+            cache.Insert(LineRasterKey{face, generation, signature}, raster);
         }
         if (raster->width > 0) ++_rasterisedLines;
         _rasters.push_back(std::move(raster));

@@ -65,7 +65,9 @@ TextLayout TextLayout::Compute(const RichText& text, const TextLayoutSettings& s
 
     // Advances with kerning against the previous character of the same style; a line's first character
     // is measured again on its own once the lines are known.
-    std::vector<float> advances(static_cast<std::size_t>(count), 0.0f);
+    // Scratch kept between layouts on each thread, so a layout allocates only what it returns.
+    thread_local std::vector<float> advances;
+    advances.assign(static_cast<std::size_t>(count), 0.0f);
     for (int i = 0; i < count; ++i) {
         const char32_t c = characters[static_cast<std::size_t>(i)];
         if (c == U'\n') continue;
@@ -81,7 +83,8 @@ TextLayout TextLayout::Compute(const RichText& text, const TextLayoutSettings& s
                                      0.0f));
     };
 
-    std::vector<LineRange> ranges;
+    thread_local std::vector<LineRange> ranges;
+    ranges.clear();
     int start = 0;
     bool afterNewline = false;
     while (true) {

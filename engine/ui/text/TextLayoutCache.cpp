@@ -64,27 +64,26 @@ std::size_t TextLayoutCache::BytesOf(const CachedTextLayout& entry) {
     // the line signatures a drawing text adds later (up to five code points a glyph).
     const std::size_t glyphs = entry.layout.Glyphs().size();
     const std::size_t lines = entry.layout.Lines().size();
-    return sizeof(CachedTextLayout) + sizeof(RichText) +
-           static_cast<std::size_t>(entry.parsed->Count()) * 12 +
+    return sizeof(CachedTextLayout) + static_cast<std::size_t>(entry.parsed.Count()) * 12 +
            glyphs * (sizeof(LaidOutGlyph) + 5 * sizeof(char32_t)) +
-           lines * (sizeof(LaidOutLine) + sizeof(std::u32string));
+           lines * (sizeof(LaidOutLine) + sizeof(LineSignature));
 }
 
-std::shared_ptr<const CachedTextLayout> TextLayoutCache::Layout(const TextLayoutKey& key,
-                                                                ITextMeasure& measure) {
+std::shared_ptr<const CachedTextLayout> TextLayoutCache::Layout(TextLayoutKey key, ITextMeasure& measure) {
     if (auto found = _layouts.Find(key)) return found;
     auto entry = std::make_shared<CachedTextLayout>();
-    entry->parsed = std::make_shared<const RichText>(RichText::Parse(key.text, key.richText));
+    entry->parsed = RichText::Parse(key.text, key.richText);
     TextLayoutSettings settings = key.settings;
     if (key.bestFit) {
         const float baseSize = settings.fontSize;
-        const int size = TextLayout::BestFitSize(*entry->parsed, settings, key.minSize, key.maxSize, measure);
+        const int size = TextLayout::BestFitSize(entry->parsed, settings, key.minSize, key.maxSize, measure);
         settings.markupSizeScale = baseSize > 0.0f ? static_cast<float>(size) / baseSize : 1.0f;
         settings.fontSize = static_cast<float>(size);
     }
     entry->appliedSize = settings.fontSize;
-    entry->layout = TextLayout::Compute(*entry->parsed, settings, measure);
-    _layouts.Insert(key, entry, BytesOf(*entry) + key.text.size());
+    entry->layout = TextLayout::Compute(entry->parsed, settings, measure);
+    const std::size_t bytes = BytesOf(*entry) + key.text.size();
+    _layouts.Insert(std::move(key), entry, bytes);
     return entry;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/text/LineSignature.h"
 #include "engine/ui/text/LruCache.h"
 #include "engine/ui/text/RichText.h"
 #include "engine/ui/text/TextLayout.h"
@@ -40,13 +41,14 @@ struct TextLayoutKeyHash {
 };
 
 struct CachedTextLayout {
-    std::shared_ptr<const RichText> parsed;
+    // Held in place (a text keeps it through a pointer that shares this entry).
+    RichText parsed;
     TextLayout layout;
     // The size the text was laid out at: the settings' size, or the best fit's choice.
     float appliedSize = 0.0f;
     // The shown lines' signatures in the line cache (LineRasterCache), filled by the first text that
     // draws this layout; they follow from the key.
-    mutable std::optional<std::vector<std::u32string>> lineSignatures;
+    mutable std::optional<std::vector<LineSignature>> lineSignatures;
 };
 
 class TextLayoutCache {
@@ -60,7 +62,7 @@ public:
 
     // The layout for `key`, computed with `measure` (which must measure as `key.measure` and `key.scale`
     // say) when no entry holds it.
-    std::shared_ptr<const CachedTextLayout> Layout(const TextLayoutKey& key, ITextMeasure& measure);
+    std::shared_ptr<const CachedTextLayout> Layout(TextLayoutKey key, ITextMeasure& measure);
 
     void SetCapacity(std::size_t maxEntries, std::size_t maxBytes);
     void Clear();

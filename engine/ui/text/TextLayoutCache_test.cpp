@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/text/LruCache.h"
@@ -108,7 +111,7 @@ TEST(TextLayoutCacheTest, ACachedLayoutIsTheUncachedLayout) {
             const auto first = cache.Layout(key, measure);
             ExpectSameLayout(first->layout, uncached, what);
             EXPECT_EQ(first->appliedSize, uncachedSettings.fontSize) << what;
-            EXPECT_EQ(first->parsed->Characters(), parsed.Characters()) << what;
+            EXPECT_EQ(first->parsed.Characters(), parsed.Characters()) << what;
             // Asked again, the same entry answers without measuring anything.
             const int measured = measure.calls;
             const auto again = cache.Layout(key, measure);
@@ -193,6 +196,64 @@ TEST(LruCacheTest, BoundsHoldAndTheLeastRecentlyUsedGoesFirst) {
     EXPECT_EQ(cache.Count(), 1u);
     EXPECT_EQ(cache.Bytes(), 40u);
     EXPECT_EQ(*cache.Find(6), "b");
+}
+
+// Keys whose hashes collide in runs, so look-ups probe past each other and dropping one entry moves
+// others back: a long mixed sequence of finds and inserts keeps the cache equal to a plain list kept in
+// use order, entry by entry, with the bounds holding throughout.
+TEST(LruCacheTest, CollidingKeysBehaveAsAPlainListInUseOrder) {
+    struct FewHashes {
+        std::size_t operator()(int key) const { return static_cast<std::size_t>(key % 7) * 3; }
+    };
+    constexpr std::size_t kEntries = 40;
+    LruCache<int, int, FewHashes> cache(kEntries, 1000);
+    std::list<std::pair<int, std::size_t>> model;  // key and weight, most recent first
+    std::size_t modelBytes = 0;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 5000; ++step) {
+        const int key = static_cast<int>(next(90));
+        const auto held =
+            std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+        if (next(3) == 0) {
+            const std::size_t bytes = 1 + next(60);
+            if (held != model.end()) {
+                modelBytes -= held->second;
+                model.erase(held);
+            }
+            model.emplace_front(key, bytes);
+            modelBytes += bytes;
+            while (model.size() > kEntries || modelBytes > 1000) {
+                modelBytes -= model.back().second;
+                model.pop_back();
+            }
+            cache.Insert(key, std::make_shared<const int>(key * 10), bytes);
+        } else {
+            const auto found = cache.Find(key);
+            ASSERT_EQ(found != nullptr, held != model.end()) << "step " << step << ", key " << key;
+            if (found) {
+                ASSERT_EQ(*found, key * 10);
+                model.splice(model.begin(), model, held);
+            }
+        }
+        ASSERT_EQ(cache.Count(), model.size()) << "step " << step;
+        ASSERT_EQ(cache.Bytes(), modelBytes) << "step " << step;
+    }
+    // The order of use decides what goes next: the model's oldest leaves first.
+    std::vector<int> oldestFirst;
+    for (auto at = model.rbegin(); at != model.rend(); ++at) oldestFirst.push_back(at->first);
+    cache.SetCapacity(kEntries, 1000);
+    for (int key : oldestFirst) {
+        ASSERT_NE(cache.Find(key), nullptr) << key;
+    }
+    for (std::size_t keep = oldestFirst.size(); keep-- > 0;) {
+        cache.SetCapacity(keep, 1000);
+        EXPECT_EQ(cache.Find(oldestFirst[oldestFirst.size() - 1 - keep]), nullptr) << keep;
+    }
+    EXPECT_EQ(cache.Count(), 0u);
 }
 
 TEST(TextLayoutCacheTest, ManyTextsStayWithinTheBounds) {

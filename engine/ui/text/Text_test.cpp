@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -203,6 +204,67 @@ TEST_F(TextTest, MarkupColourKeepsItsHueUnderTheTextColour) {
     EXPECT_EQ(red.g, 0);
     const Color32 white = strongest(*context.calls[0].texture);
     EXPECT_EQ(white.g, 255);
+}
+
+// A plain line's coverage is its glyphs composed one over another in pen order, a + p * (255 - a) / 255
+// where they overlap: slanted glyphs and kerned pairs overlap, so blended pixels are among those checked.
+TEST_F(TextTest, APlainLineComposesItsGlyphsCoverageWhereTheyOverlap) {
+    constexpr float kScale = 2.0f;
+    auto text = MakeText("AVAWAY Tyjf ffi WAVE", 800, 100, kScale);
+    text->SetFontStyle(FontStyle::Italic);
+    RecordingContext context;
+    text->Draw(context, StateOf(*text));
+    ASSERT_EQ(context.calls.size(), 1u);
+    const Texture2D& texture = *context.calls[0].texture;
+    ASSERT_EQ(texture.Format(), TextureFormat::Alpha8);
+
+    Font* face = Font::Regular();
+    const TextLayout& layout = text->Layout();
+    ASSERT_EQ(layout.Lines().size(), 1u);
+    const LaidOutLine& line = layout.Lines()[0];
+    const int pixelSize = Font::ClampPixelSize(20.0f * kScale);
+    const int baseline = static_cast<int>(std::lround(line.ascent * kScale));
+    struct Placed {
+        const GlyphBitmap* glyph;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    int left = 1 << 20, top = 1 << 20;
+    for (int i = 0; i < line.glyphCount; ++i) {
+        const LaidOutGlyph& laid = layout.Glyphs()[static_cast<std::size_t>(line.firstGlyph + i)];
+        const GlyphBitmap* glyph = face->Glyph(laid.codePoint, pixelSize, false, true);
+        if (glyph == nullptr) continue;
+        const int x = static_cast<int>(std::lround(laid.x * kScale)) + glyph->left;
+        const int y = baseline - glyph->top;
+        placed.push_back({glyph, x, y});
+        left = std::min(left, x);
+        top = std::min(top, y);
+    }
+    const int width = texture.Width();
+    const int height = texture.Height();
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(width * height), 0);
+    std::vector<std::uint8_t> inked(expected.size(), 0);
+    int overlapping = 0;
+    for (const Placed& glyph : placed) {
+        for (int gy = 0; gy < glyph.glyph->height; ++gy) {
+            for (int gx = 0; gx < glyph.glyph->width; ++gx) {
+                const int value =
+                    glyph.glyph->coverage[static_cast<std::size_t>(gy * glyph.glyph->width + gx)];
+                if (value == 0) continue;
+                const int x = glyph.x - left + gx;
+                const int y = glyph.y - top + gy;
+                ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << x << "," << y;
+                // Rows from the bottom.
+                const std::size_t at = static_cast<std::size_t>((height - 1 - y) * width + x);
+                const int under = expected[at] * (255 - value) / 255;
+                if (inked[at] != 0) ++overlapping;
+                inked[at] = 1;
+                expected[at] = static_cast<std::uint8_t>(value + under);
+            }
+        }
+    }
+    EXPECT_GT(overlapping, 0) << "the glyphs chosen no longer overlap";
+    EXPECT_TRUE(texture.GetAlpha8() == expected);
 }
 
 TEST_F(TextTest, AClickOnALinkRaisesItsKey) {
