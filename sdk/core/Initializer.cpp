@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "runtime/Text.h"
 #include "sdk/admin/SuperUser.h"
+#include "sdk/ads/PenaltyManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventRate.h"
 #include "sdk/analytics/RemoteConfigManager.h"
@@ -75,7 +76,8 @@ void Initializer::LateInitializeSystems() {
     }
     // AppsFlyer.EarlyInit
     Try("Zorv.Ostrel.Tools.NotificationManager", "Init", &Tools::NotificationManager::Init);
-    // PenaltyManager.Init, FastConversionTracker.Init, DeeplinkManager.Init, SessionSummarizer.Init,
+    Try("Zorv.Ostrel.Tools.PenaltyManager", "Init", &Tools::PenaltyManager::Init);
+    // FastConversionTracker.Init, DeeplinkManager.Init, SessionSummarizer.Init,
     // UserClassification.Init, NativeDataManager.Init, HelpCenter.Init, WeeklyLogger.Init
 
     // Phones wait for the consent flow to end the post-privacy stage; elsewhere there is no flow. Not

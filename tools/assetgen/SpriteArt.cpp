@@ -6,6 +6,7 @@
 
 #include "tools/assetgen/FlagArt.h"
 #include "tools/assetgen/LogoArt.h"
+#include "tools/assetgen/PenaltyArt.h"
 #include "tools/assetgen/Sdf.h"
 #include "tools/assetgen/StrokeFont.h"
 
@@ -950,6 +951,7 @@ std::vector<SpriteAsset> SpriteArt::All() {
     all.push_back(DefaultBadge());
     for (SpriteAsset& flag : FlagArt::All()) all.push_back(std::move(flag));
     for (SpriteAsset& logo : LogoArt::All()) all.push_back(std::move(logo));
+    for (SpriteAsset& frame : PenaltyArt::All()) all.push_back(std::move(frame));
     return all;
 }
 

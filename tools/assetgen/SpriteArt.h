@@ -26,7 +26,8 @@ public:
     static constexpr int kBadgeCount = 74;
 
     // Every sprite, in a fixed order: the UI shapes, the avatars and profile icons, the badges 0 to 73,
-    // the default badge, then the flags and their glow (FlagArt) and the logos (LogoArt).
+    // the default badge, then the flags and their glow (FlagArt), the logos (LogoArt) and the penalty
+    // pictures (PenaltyArt).
     static std::vector<SpriteAsset> All();
 
     static SpriteAsset Card();
