@@ -10,7 +10,9 @@
 #include "engine/AssetReader.h"
 #include "engine/Console.h"
 #include "runtime/Exception.h"
+#include "runtime/TypeInfo.h"
 #include "runtime/TypeOf.h"
+#include "sdk/ads/AdTypeTextDict.h"
 #include "sdk/data/SerializableHashSet.h"
 #include "sdk/data/StrStrDict.h"
 
@@ -72,6 +74,26 @@ TEST(SerializableDictionaryTest, MapOperationsForwardToTheInnerMap) {
     EXPECT_FALSE(dict.TryGetValue("missing", value));
     dict.CopyFrom(std::map<std::string, std::string>{{"z", "9"}});
     EXPECT_EQ(dict.Count(), 1);
+}
+
+TEST(SerializableDictionaryTest, AdTypeTableIsFoundByNameAndLoadsFormatKeys) {
+    using Internal::AdTypeTextDict;
+    using Monetization::AdType;
+    const System::TypeInfo* type =
+        System::TypeInfo::GetType("Zorv.Ostrel.Tools.Internal.AdTypeTextDict, Ostrel.Core");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type, &System::TypeOf<AdTypeTextDict>());
+
+    Engine::Console::Capture console;
+    System::Object loaded = Engine::AssetReader::Read(
+        R"({"m_keys":[1,0,2,1],"m_values":["inter","banner","rewarded","again"]})", *type, "units.json");
+    ASSERT_FALSE(loaded.IsNull());
+    auto dict = loaded.As<AdTypeTextDict>();
+    std::vector<std::pair<AdType, std::string>> entries;
+    for (const auto& entry : *dict) entries.emplace_back(entry.Key, entry.Value);
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<AdType, std::string>>{
+                  {AdType::Inter, "again"}, {AdType::Banner, "banner"}, {AdType::Rewarded, "rewarded"}}));
 }
 
 TEST(SerializableHashSetTest, ArrayLoadsWithDuplicatesCollapsed) {

@@ -10,6 +10,7 @@
 #include "engine/Console.h"
 #include "engine/ResourcePath.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "sdk/core/ResourceData.h"
 
 namespace Zorv::Ostrel::Tools {
@@ -29,6 +30,25 @@ private:
     Store _store;
 };
 
+// Answers a scripted tablet flag and safe area, counting how often each is asked.
+class ScriptedDevice : public Internal::BaseNativeData {
+public:
+    bool tablet = false;
+    Engine::Screen::Area safeArea;
+    int tabletAsks = 0;
+    int safeAreaAsks = 0;
+
+protected:
+    bool GetIsTablet() override {
+        ++tabletAsks;
+        return tablet;
+    }
+    Engine::Screen::Area GetSafeArea() override {
+        ++safeAreaAsks;
+        return safeArea;
+    }
+};
+
 class NativeDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +58,7 @@ protected:
     }
     void TearDown() override {
         NativeData::SetInstanceForTests(nullptr);
+        Engine::Screen::Reset();
         ResourceData::ResetForTests();
         Engine::Resources::UnloadAll();
         Engine::ResourcePath::SetAssetsFolder({});
@@ -78,6 +99,38 @@ TEST_F(NativeDataTest, GetStoreFallsBackToTheInstallSourceOnlyForAnUnknownBuildS
 TEST_F(NativeDataTest, UnknownBuildStoreWithThePlaceholderStaysUnknownWithoutRecursion) {
     WriteResourceData(R"({"BuildStore": "Unknown"})");
     EXPECT_EQ(ResourceData::GetStore(), Store::Unknown);
+}
+
+TEST_F(NativeDataTest, PlaceholderIsNoTabletAndFollowsTheEngineSafeAreaOnEveryRead) {
+    EXPECT_FALSE(NativeData::IsTablet());
+    Engine::Screen::SetResolution(1080, 2340);
+    Engine::Screen::SetSafeAreaInsets({0, 80, 0, 63});
+    EXPECT_EQ(NativeData::SafeArea(), (Engine::Screen::Area{0, 63, 1080, 2197}));
+    // A rotation changes the screen; the next read sees it.
+    Engine::Screen::SetResolution(2340, 1080);
+    EXPECT_EQ(NativeData::SafeArea(), (Engine::Screen::Area{0, 63, 2340, 937}));
+    Engine::Screen::ClearSafeArea();
+    EXPECT_EQ(NativeData::SafeArea(), (Engine::Screen::Area{0, 0, 2340, 1080}));
+}
+
+TEST_F(NativeDataTest, TabletAnswerIsKeptAfterTheFirstReadWhileTheSafeAreaIsAskedEachTime) {
+    for (const bool first : {false, true}) {
+        auto device = std::make_unique<ScriptedDevice>();
+        ScriptedDevice& scripted = *device;
+        NativeData::SetInstanceForTests(std::move(device));
+        scripted.tablet = first;
+        EXPECT_EQ(NativeData::IsTablet(), first);
+        // A later change of the implementation's answer is not seen: a false answer is kept too.
+        scripted.tablet = !first;
+        EXPECT_EQ(NativeData::IsTablet(), first);
+        EXPECT_EQ(scripted.tabletAsks, 1);
+
+        scripted.safeArea = {0, 10, 100, 200};
+        EXPECT_EQ(NativeData::SafeArea(), (Engine::Screen::Area{0, 10, 100, 200}));
+        scripted.safeArea = {5, 0, 50, 60};
+        EXPECT_EQ(NativeData::SafeArea(), (Engine::Screen::Area{5, 0, 50, 60}));
+        EXPECT_EQ(scripted.safeAreaAsks, 2);
+    }
 }
 
 }  // namespace
