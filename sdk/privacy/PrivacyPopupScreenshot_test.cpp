@@ -51,20 +51,6 @@ protected:
         image->SetColor(Theme::Current()->PaletteColor("card"));
     }
 
-    static fs::path Folder() {
-        const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-        fs::create_directories(folder);
-        return folder;
-    }
-    void Shot(const std::string& name) {
-        Frames(2);
-        const fs::path shot = Folder() / (name + ".png");
-        fs::remove(shot);
-        Engine::ScreenCapture::CaptureScreenshot(shot.string());
-        Frames(1);
-        Engine::ScreenCapture::AwaitWrites();
-        EXPECT_TRUE(fs::exists(shot)) << shot;
-    }
     // Every shown rect with a picture or a text lies inside the screen, and no text had to shrink.
     static void ExpectInsideTheScreen(const GameObject& root, const std::string& what, bool fullSizeTexts) {
         const float width = static_cast<float>(Engine::Screen::Width());

@@ -36,57 +36,25 @@
 #include "sdk/device/GeoLocation.h"
 #include "sdk/privacy/GdprManager.h"
 #include "sdk/privacy/PrivacyNoticeManager.h"
+#include "sdk/testing/SdkSceneTest.h"
 
 namespace Zorv::Ostrel::Privacy::Testing {
 
-class PrivacyTestScene : public ::testing::Test {
+class PrivacyTestScene : public Ostrel::Testing::SdkSceneTest {
 protected:
-    static constexpr float kFrame = 1.0f / 64.0f;
-
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        _folder = fs::temp_directory_path() /
-                  ("privacy_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        Engine::World::Reset();
-        Engine::Time::Reset();
-        Engine::Application::Reset();
-        Engine::Application::SetDataFolder(_folder.string());
-        Engine::PlayerPrefs::Open(_folder.string());
-        Engine::ResourcePath::SetAssetsFolder(ShippedAssets());
-        Theme::SetCurrentForTests(nullptr);
+    void BeforeBoot() override {
         ResetFacades();
         Engine::SceneManager::RegisterScene("First", [this] { BuildScene(); });
         Engine::SceneManager::RegisterScene("Second", [this] { BuildScene(); });
-        _host.Boot();
-        Core::Log::ResetForTests();
+    }
+    void AfterBoot() override {
         Core::Log::SetLogRate(Core::LogLevel::Info);
         GameData::Analytics::StartRecordingForTests();
         Engine::AudioPlayLog::Clear();
-        _console.Clear();
     }
-    void TearDown() override {
-        _host.Shutdown();
+    void AfterShutdown() override {
         ResetFacades();
         GameData::Analytics::ResetForTests();
-        Core::Log::ResetForTests();
-        Theme::SetCurrentForTests(nullptr);
-        Engine::Resources::UnloadAll();
-        Engine::ResourcePath::SetAssetsFolder({});
-        Engine::World::Reset();
-        Engine::Time::Reset();
-        Engine::Screen::Reset();
-        Engine::PlayerPrefs::Close();
-        Engine::Application::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
-    }
-
-    static std::filesystem::path ShippedAssets() {
-        return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
     }
 
     // What each scene holds besides the popups (nothing unless a test says).
@@ -104,9 +72,6 @@ protected:
         Tools::Internal::InternalLocalization::ResetForTests();
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) _clock.Step(kFrame);
-    }
     // Loads the scene of `buildIndex` (at the end of the next frame) and steps into it.
     void EnterScene(int buildIndex) {
         Engine::SceneManager::LoadScene(buildIndex);
@@ -157,11 +122,6 @@ protected:
         }
         return plays;
     }
-
-    std::filesystem::path _folder;
-    Engine::Console::Capture _console;
-    Engine::ManualClock _clock{kFrame};
-    Engine::HeadlessHost _host{_clock};
 };
 
 }  // namespace Zorv::Ostrel::Privacy::Testing
