@@ -1,5 +1,6 @@
 #include "sdk/ads/BottomArea.h"
 
+#include "engine/Console.h"
 #include "engine/SceneManager.h"
 #include "sdk/core/ListenerControlExtensions.h"
 
@@ -16,6 +17,11 @@ void BottomArea::AddListener(const Listener& listener) {
     Engine::SceneManager::SceneUnloaded.Remove(UnloadAction());
     Engine::SceneManager::SceneUnloaded.Add(UnloadAction());
     _OnVisibilityChanged.Add(listener);
+}
+
+void BottomArea::TriggerVisibilityChanged() {
+    Engine::Console::Info("TriggerVisibilityChanged");
+    ListenerControlExtensions::SafeInvoke(_OnVisibilityChanged, 0.0f, 0.0f);
 }
 
 void BottomArea::SimulateActivationForTests(float relativeSafeHeight, float relativeBannerHeight) {

@@ -35,6 +35,10 @@ public:
         _OnVisibilityChangedPersistent.Remove(listener);
     }
 
+    // Writes "TriggerVisibilityChanged" to the console and has the plain chain (only) hear (0, 0), so
+    // scene screens lay themselves out again without the strip.
+    static void TriggerVisibilityChanged();
+
     // For tests: an area comes into being and turns active with these shares, and both chains hear them
     // (plain first); nothing while already active.
     static void SimulateActivationForTests(float relativeSafeHeight, float relativeBannerHeight);

@@ -147,5 +147,22 @@ TEST_F(BottomAreaTest, AThrowingListenerIsLoggedAndStopsNoOther) {
     EXPECT_NE(std::string::npos, broken[0].find("no panel"));
 }
 
+TEST_F(BottomAreaTest, TriggerVisibilityChangedTellsOnlyThePlainChainOfNoStrip) {
+    Heard plain{&log, "plain"};
+    Heard persistent{&log, "persistent"};
+    BottomArea::AddListener(plain.Listener());
+    BottomArea::AddPersistentListener(persistent.Listener());
+    BottomArea::SimulateActivationForTests(0.1f, 0.05f);
+    log.clear();
+    _console.Clear();
+
+    BottomArea::TriggerVisibilityChanged();
+    EXPECT_EQ(log, (std::vector<std::string>{Line("plain", 0.0f, 0.0f)}));
+    EXPECT_EQ((std::vector<std::string>{"TriggerVisibilityChanged"}), _console.InfoLines());
+    // The area itself is untouched.
+    EXPECT_TRUE(BottomArea::IsActive());
+    EXPECT_EQ(0.1f, BottomArea::RelativeSafeHeight());
+}
+
 }  // namespace
 }  // namespace Zorv::Ostrel::Monetization
