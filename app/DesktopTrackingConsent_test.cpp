@@ -20,6 +20,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/host/ScenePath.h"
+#include "engine/testing/TestFolder.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/widgets/UiButton.h"
 #include "runtime/Guid.h"
@@ -79,11 +80,7 @@ struct StatusRecorder {
 class DesktopTrackingConsentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("desktop_tracking_consent_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
+        _folder = Engine::Testing::FreshTestFolder("desktop_tracking_consent_test");
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::Application::Reset();

@@ -15,6 +15,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/testing/TestFolder.h"
 #include "sdk/admin/RemoteConfigPanel.h"
 #include "sdk/core/BaseMonoManager.h"
 #include "sdk/core/ConnectionListener.h"
@@ -51,11 +52,7 @@ struct Heard {
 class PenaltyManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _folder =
-            fs::temp_directory_path() / ("penalty_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
+        _folder = Engine::Testing::FreshTestFolder("penalty_test");
         PlayerPrefs::Open(_folder.string());
         Engine::Time::Reset();
         Engine::World::Reset();

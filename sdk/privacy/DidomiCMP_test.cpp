@@ -26,6 +26,7 @@
 #include "engine/World.h"
 #include "engine/host/ScenePath.h"
 #include "engine/input/InputEvent.h"
+#include "engine/testing/TestFolder.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/events/EventSystem.h"
 #include "runtime/Enum.h"
@@ -67,11 +68,7 @@ std::string FlagsText(Vendor ad, Vendor analytics) {
 class DidomiCMPTest : public ::testing::Test {
 public:
     void SetUp() override {
-        _folder =
-            fs::temp_directory_path() / ("didomicmp_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
+        _folder = Engine::Testing::FreshTestFolder("didomicmp_test");
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::Application::SetDataFolder(_folder.string());

@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/testing/TestFolder.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/ReflectionHelper.h"
 #include "sdk/privacy/NativeConsentPlaceholder.h"
@@ -79,11 +80,7 @@ struct StatusRecorder {
 class NativeConsentManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("native_consent_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
+        _folder = Engine::Testing::FreshTestFolder("native_consent_test");
         PlayerPrefs::Open(_folder.string());
         Core::Log::ResetForTests();
         Core::Log::SetLogRate(Core::LogLevel::Info);

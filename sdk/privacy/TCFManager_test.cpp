@@ -22,6 +22,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/testing/TestFolder.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
 #include "sdk/admin/RemoteConfigPanel.h"
@@ -117,11 +118,7 @@ Param ParamOf(const GameData::EventParam& parameter) {
 class TCFManagerTest : public ::testing::Test {
 public:
     void SetUp() override {
-        _folder =
-            fs::temp_directory_path() / ("tcfmanager_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
+        _folder = Engine::Testing::FreshTestFolder("tcfmanager_test");
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::Application::SetDataFolder(_folder.string());

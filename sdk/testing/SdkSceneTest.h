@@ -22,6 +22,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/testing/TestFolder.h"
 #include "engine/ui/Theme.h"
 #include "sdk/core/Log.h"
 
@@ -32,12 +33,7 @@ protected:
     static constexpr float kFrame = 1.0f / 64.0f;  // binary-exact: 64 frames make one second
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        _folder = fs::temp_directory_path() / ("sdk_scene_" + std::to_string(::getpid()) + "_" +
-                                               test->test_suite_name() + "_" + test->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
+        _folder = Engine::Testing::FreshTestFolder("sdk_scene");
         Engine::World::Reset();
         Engine::Time::Reset();
         Engine::Application::Reset();
