@@ -1,8 +1,11 @@
 #include "sdk/ads/Ads.h"
 
+#include "sdk/ads/BannerConfig.h"
 #include "sdk/ads/BannerPlaceholder.h"
 #include "sdk/ads/InterstitialPlaceholder.h"
 #include "sdk/ads/RewardedPlaceholder.h"
+#include "sdk/analytics/RC.h"
+#include "sdk/analytics/RemoteConfigManager.h"
 
 namespace Zorv::Ostrel::Monetization {
 
@@ -21,6 +24,12 @@ std::shared_ptr<Internal::IRewardedController> Ads::RewardedVideo() {
     return _rewardedVideo;
 }
 
+std::int32_t Ads::BannerMinimumLevel() { return BannerConfig::BannerMinLevel(); }
+
+std::int32_t Ads::InterstitialMinimumLevel() {
+    return GameData::RemoteConfigManager::GetIntValue(GameData::RC::OST_inter_min_level, 0);
+}
+
 void Ads::SetRewardedVideoForTests(std::shared_ptr<Internal::IRewardedController> rewarded) {
     _rewardedVideo = std::move(rewarded);
 }
@@ -29,6 +38,7 @@ void Ads::ResetForTests() {
     _banner.reset();
     _interstitial.reset();
     _rewardedVideo.reset();
+    LastShownFullscreenAdType = AdType::Unknown;
     Internal::BannerPlaceholder::ResetFlagsForTests();
 }
 

@@ -53,7 +53,7 @@ TEST_F(AdsTest, TheInterstitialIsOnePlaceholderFromFirstUse) {
     EXPECT_EQ(first, Ads::Interstitial());
     EXPECT_FALSE(first->IsReady());
     EXPECT_EQ(0.0, first->LoadedAdEcpm());
-    EXPECT_EQ(AdAttemptResult::NotReady, first->CanShow(nullptr));
+    EXPECT_EQ(AdAttemptResult::NotReady, first->CanShow(std::nullopt));
 }
 
 TEST_F(AdsTest, APlaceholderShowLogsSendsTheAttemptAndAnswersNotReady) {

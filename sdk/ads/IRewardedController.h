@@ -2,9 +2,9 @@
 // little for it) and the time since the last impression. Ads::RewardedVideo() hands out the active one.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
+#include "runtime/Action.h"
 #include "sdk/ads/IAdComponent.h"
 #include "sdk/ads/RewardedAttemptResult.h"
 
@@ -12,7 +12,8 @@ namespace Zorv::Ostrel::Monetization::Internal {
 
 class IRewardedController : public IAdComponent {
 public:
-    using Callback = std::function<void(RewardedAttemptResult)>;
+    // May be empty.
+    using Callback = System::Action<RewardedAttemptResult>;
 
     // The callback, when given, is called once with the outcome.
     virtual void Show(std::string_view screenName, Callback callback = {}) = 0;

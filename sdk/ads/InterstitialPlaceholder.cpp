@@ -15,15 +15,15 @@ void InterstitialPlaceholder::Activate() { Core::Log::Info(kTag, "Component can 
 
 void InterstitialPlaceholder::Deactivate() { Core::Log::Info(kTag, "Component is already inactive"); }
 
-AdAttemptResult InterstitialPlaceholder::CanShow(const std::shared_ptr<AdConditionModifier>&) {
+AdAttemptResult InterstitialPlaceholder::CanShow(const std::optional<AdConditionModifier>&) {
     return AdAttemptResult::NotReady;
 }
 
 void InterstitialPlaceholder::Show(std::string_view screenName, Callback callback,
-                                   std::shared_ptr<AdConditionModifier>) {
+                                   std::optional<AdConditionModifier>) {
     Core::Log::Info(kTag, "Component is not initialized");
     GameData::Analytics::LogInterAdAttemptEvent(AdType::Inter, screenName, AdAttemptResult::NotReady);
-    if (callback) callback(AdAttemptResult::NotReady);
+    if (!callback.IsNull()) callback(AdAttemptResult::NotReady);
 }
 
 float InterstitialPlaceholder::TimeSinceLastImpression() const {

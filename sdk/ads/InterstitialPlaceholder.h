@@ -12,9 +12,9 @@ public:
     void Deactivate() override;
     double LoadedAdEcpm() const override { return 0.0; }
 
-    AdAttemptResult CanShow(const std::shared_ptr<AdConditionModifier>& conditionModifier) override;
+    AdAttemptResult CanShow(const std::optional<AdConditionModifier>& conditionModifier) override;
     void Show(std::string_view screenName, Callback callback = {},
-              std::shared_ptr<AdConditionModifier> conditionModifier = nullptr) override;
+              std::optional<AdConditionModifier> conditionModifier = std::nullopt) override;
     bool IsReady() const override { return false; }
     // Seconds of unscaled time since start-up: no impression ever happened.
     float TimeSinceLastImpression() const override;

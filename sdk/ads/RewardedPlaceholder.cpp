@@ -17,7 +17,7 @@ void RewardedPlaceholder::Show(std::string_view screenName, Callback callback) {
     Core::Log::Info(Tag::RWD, "Component is not initialized");
     GameData::Analytics::LogRewardedAdAttemptEvent(AdType::Rewarded, screenName,
                                                    RewardedAttemptResult::NotReady);
-    if (callback) callback(RewardedAttemptResult::NotReady);
+    if (!callback.IsNull()) callback(RewardedAttemptResult::NotReady);
 }
 
 float RewardedPlaceholder::TimeSinceLastImpression() const {
