@@ -4,7 +4,10 @@
 // persistent one. No banner controller makes an area yet; tests drive it through the simulation below.
 #pragma once
 
+#include <memory>
+
 #include "engine/Scene.h"
+#include "engine/math/Vector2Int.h"
 #include "runtime/Action.h"
 #include "runtime/Chain.h"
 
@@ -15,7 +18,27 @@ public:
     // A listener takes (relative safe height, relative banner height).
     using Listener = System::Action<float, float>;
 
-    BottomArea() = delete;
+    // Makes the strip, the banner area and the blocked area under the SDK canvas and becomes Instance().
+    // Each banner controller makes one and holds it by std::shared_ptr.
+    BottomArea();
+    ~BottomArea();
+    BottomArea(const BottomArea&) = delete;
+    BottomArea& operator=(const BottomArea&) = delete;
+
+    // The last area made that still exists; null when none.
+    static BottomArea* Instance();
+
+    // For a banner of this size in banner pixels (320x48 or 728x90): shows and sizes the strip, applies
+    // the penalty skin and tells the listeners. Nothing while already active.
+    void Activate(Engine::Vector2Int size);
+    // Collapses and hides the strip and tells the listeners (0, 0). Nothing while inactive.
+    void Deactivate();
+    // Sizes the banner area inside the strip and switches the blocked area on or off.
+    void SetBannerArea(bool isActive, float width, float height);
+
+    // Forwarded to Instance()'s banner area; nothing while no area exists.
+    static void AddCloseButtonListener(const System::Action<>& listener);
+    static void RemoveCloseButtonListener(const System::Action<>& listener);
 
     // The whole strip (banner plus the device's bottom inset, the inset left out of the share), as last
     // sized at an activation or deactivation; 0 while no area exists.
