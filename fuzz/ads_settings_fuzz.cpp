@@ -1,7 +1,9 @@
 // Remote ad settings from outside (a fetched or edited remote value): any text as the banner settings and
 // as the interstitial pacing record, whole and as the value of one member, read by their readers. Nothing
 // may crash, throw out of a reader or trip a sanitizer, and the blocked-area type read is always one the
-// blocked area knows.
+// blocked area knows. The same text as the remote mediation choice, the levelplay switch, the admin mode's
+// forced choice and the interstitial minimum level, read by the ads' early step: every format must get a
+// name that can build no type name beyond 1-32 ASCII letters or digits, and a placeholder that refuses.
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,15 +16,22 @@
 #include "engine/Console.h"
 #include "engine/PlayerPrefs.h"
 #include "sdk/admin/RemoteConfigPanel.h"
+#include "sdk/admin/SuperUser.h"
+#include "sdk/ads/Ads.h"
 #include "sdk/ads/BannerConfig.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/OstrelData.h"
+#include "sdk/core/UserData.h"
 
 namespace {
 
 using Zorv::Ostrel::Admin::RemoteConfigPanel;
+using Zorv::Ostrel::Admin::SuperUser;
 using Zorv::Ostrel::Core::OstrelData;
+using Zorv::Ostrel::Monetization::AdAttemptResult;
+using Zorv::Ostrel::Monetization::Ads;
+using Zorv::Ostrel::Monetization::AdType;
 using Zorv::Ostrel::Monetization::BannerConfig;
 using Zorv::Ostrel::Monetization::BlockedAreaType;
 
@@ -63,6 +72,37 @@ void ReadIntervalRecord(const std::string& text) {
     (void)skip;
 }
 
+bool IsMediationName(const std::string& name) {
+    if (name == Ads::DefaultMediation) return true;
+    if (name.empty() || name.size() > 32) return false;
+    for (const char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// The early step on the remote values (and the forced text when given) as they stand, at a few levels.
+void ChooseMediations(const std::string* forced) {
+    for (const std::int32_t progress : {0, 9, 10, 2147483647}) {
+        Ads::ResetForTests();
+        Engine::PlayerPrefs::SetInt(Zorv::Ostrel::Core::UserData::PROGRESS_KEY, progress);
+        SuperUser::SetForcedMediation(forced != nullptr ? std::string_view(*forced) : std::string_view());
+        Ads::EarlyInit();
+        if (Ads::ActiveMediations.Count() != 3 || Ads::ActiveAdManagers().Count() != 3) std::abort();
+        for (const AdType format : {AdType::Banner, AdType::Inter, AdType::Rewarded}) {
+            if (!IsMediationName(Ads::ActiveMediations.Get(format))) std::abort();
+        }
+        if (!Ads::Banner() || !Ads::Interstitial() || !Ads::RewardedVideo()) std::abort();
+        const AdAttemptResult result = Ads::Interstitial()->CanShow(std::nullopt);
+        if (result != AdAttemptResult::NotReady && result != AdAttemptResult::LowLevel &&
+            result != AdAttemptResult::SessionLimit) {
+            std::abort();
+        }
+    }
+    SuperUser::SetForcedMediation("");
+    Ads::ResetForTests();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,5 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadBannerSettings(R"({"background":)" + text + "}");
     ReadIntervalRecord(text);
     ReadIntervalRecord(R"({"first_session_skip":)" + text + "}");
+
+    SetRemote("OST_active_mediations", text);
+    ChooseMediations(nullptr);
+    SetRemote("OST_active_mediations", R"({"banner":)" + text + R"(,"interstitial":")" + text + R"("})");
+    RemoteConfigPanel::ModifiedParametersDict().Set(std::string(Ads::FORCE_LEVELPLAY_KEY), text);
+    RemoteConfigPanel::ModifiedParametersDict().Set(std::string("OST_inter_min_level"), text);
+    ChooseMediations(nullptr);
+    ChooseMediations(&text);
+    const std::string forcedObject =
+        R"({"Banner":)" + text + R"(,"Inter":")" + text + R"(","Rewarded":"max"})";
+    ChooseMediations(&forcedObject);
     return 0;
 }

@@ -754,7 +754,9 @@ TEST_F(LoaderTest, HapticsStartAndStopWithTheSettingAndTheBannerIsShownOnce) {
         EXPECT_EQ(bannerLinesByStage[7], 1);
         const std::vector<std::string> banner = LogLines("BNR");
         ASSERT_EQ(banner.size(), 1u);
-        EXPECT_EQ(banner[0], "Banner component is not initialized");
+        // The ads' early step chose the banner's component: at progress 0 it is below the banner's
+        // minimum level.
+        EXPECT_EQ(banner[0], "Banner component is not initialized. (Low Level)");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/TemplateRef.h"
 #include "runtime/Sha256.h"
 #include "sdk/admin/RemoteConfigPanel.h"
+#include "sdk/ads/Ads.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/RC.h"
 #include "sdk/analytics/RemoteConfigManager.h"
@@ -45,9 +46,6 @@ void AddFetchSucceededListenerToRemoteConfig(const System::Action<>& listener) {
 constexpr SuperUser::RemoteConfigLink kRealLink = {&ReadAdminKeyFromRemoteConfig,
                                                    &AddFetchSucceededListenerToRemoteConfig};
 SuperUser::RemoteConfigLink link = kRealLink;
-
-// The ads facade re-picks every format's controller; a no-op until the ads facade exists.
-void ReloadAdComponents() {}
 
 bool NamesTemplate(const Engine::TemplateRef<GameObject>& reference) {
     const Engine::Template<GameObject>* found = reference.Resolve();
@@ -148,12 +146,12 @@ bool SuperUser::GetForcedAds() { return PlayerPrefs::GetInt(FORCED_ADS_PREF, 0) 
 
 void SuperUser::ForceAds(bool force) {
     PlayerPrefs::SetInt(FORCED_ADS_PREF, force ? FORCED_ON_VALUE : 0);
-    ReloadAdComponents();
+    Monetization::Ads::ReloadAdComponents();
 }
 
 void SuperUser::RevokeForcedAdsStatus() {
     PlayerPrefs::DeleteKey(FORCED_ADS_PREF);
-    ReloadAdComponents();
+    Monetization::Ads::ReloadAdComponents();
 }
 
 bool SuperUser::HasForcedMediation() { return !PlayerPrefs::GetString(FORCE_MEDIATION_PREF, "").empty(); }

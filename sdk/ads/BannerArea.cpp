@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "runtime/TypeBuilder.h"
+#include "sdk/ads/BannerConfig.h"
 #include "sdk/ads/SafeArea.h"
 #include "sdk/core/ListenerControlExtensions.h"
 
@@ -18,6 +19,7 @@ Engine::Color BannerArea::BackgroundColor(std::string_view html) {
 
 void BannerArea::Init() {
     _rectTransform = GetComponent<Engine::RectTransform>();
+    if (_bg) _bg->SetColor(BackgroundColor(BannerConfig::BannerBackground().color));
     if (!_closeButton) return;
     _closeButton->OnClick().AddListener(RT_METHOD(this, BannerArea, OnCloseButtonClicked));
     ShowCloseButton(!_closeButtonListeners.IsEmpty());

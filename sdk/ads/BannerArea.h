@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/widgets/UiButton.h"
 #include "runtime/Action.h"
@@ -21,8 +22,9 @@ class BannerArea : public Engine::Behaviour {
 public:
     BannerArea() = default;
 
-    // Takes the rectangle of this component's object and hooks the close button's click; the button
-    // shows when listeners are already there.
+    // Takes the rectangle of this component's object, colours the background from the banner settings'
+    // background "color" and hooks the close button's click; the button shows when listeners are
+    // already there.
     void Init();
     // Sizes the area for a banner of `size` banner pixels. A height of (about) 0 collapses the area and
     // keeps the last relative height, so a hidden banner still reports the share it had.
@@ -42,8 +44,9 @@ public:
     void OnCloseButtonClicked();
 
     Engine::Ref<Engine::RectTransform> _rectTransform;
-    // Set by the template; may be missing.
+    // Set by the template; either may be missing.
     Engine::Ref<Engine::UiButton> _closeButton;
+    Engine::Ref<Engine::Image> _bg;
     float relativeHeight = 0.0f;
 
 private:

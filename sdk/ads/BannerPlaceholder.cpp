@@ -4,13 +4,7 @@
 #include "sdk/core/Tag.h"
 
 namespace Zorv::Ostrel::Monetization::Internal {
-namespace {
-
 using Core::Internal::Tag;
-
-constexpr const char* kNotInitialized = "Banner component is not initialized";
-
-}  // namespace
 
 void BannerPlaceholder::Activate() { Core::Log::Info(Tag::BNR, "Banner component can not be activated"); }
 
@@ -18,22 +12,22 @@ void BannerPlaceholder::Deactivate() { Core::Log::Info(Tag::BNR, "Banner compone
 
 void BannerPlaceholder::Create() {
     ManualDestroy = false;
-    Core::Log::Info(Tag::BNR, kNotInitialized);
+    Core::Log::Info(Tag::BNR, _wishMessage);
 }
 
 void BannerPlaceholder::Destroy() {
     ManualDestroy = true;
-    Core::Log::Info(Tag::BNR, kNotInitialized);
+    Core::Log::Info(Tag::BNR, _wishMessage);
 }
 
 void BannerPlaceholder::Show() {
     ManualHide = false;
-    Core::Log::Info(Tag::BNR, kNotInitialized);
+    Core::Log::Info(Tag::BNR, _wishMessage);
 }
 
 void BannerPlaceholder::Hide() {
     ManualHide = true;
-    Core::Log::Info(Tag::BNR, kNotInitialized);
+    Core::Log::Info(Tag::BNR, _wishMessage);
 }
 
 void BannerPlaceholder::ResetFlagsForTests() {

@@ -8,6 +8,8 @@ namespace Zorv::Ostrel::Monetization::Internal {
 
 class BannerPlaceholder : public IBannerController {
 public:
+    BannerPlaceholder() : BannerPlaceholder("Banner component is not initialized") {}
+
     // The callers' last Show/Hide and Create/Destroy wishes, shared by every banner component.
     static inline bool ManualHide = true;
     static inline bool ManualDestroy = false;
@@ -24,6 +26,13 @@ public:
 
     // For tests: the shared flags back to their start values.
     static void ResetFlagsForTests();
+
+protected:
+    // The line each of the four wishes logs.
+    explicit BannerPlaceholder(const char* wishMessage) : _wishMessage(wishMessage) {}
+
+private:
+    const char* _wishMessage;
 };
 
 }  // namespace Zorv::Ostrel::Monetization::Internal

@@ -12,6 +12,7 @@
 #include "engine/Screen.h"
 #include "sdk/ads/BottomArea.h"
 #include "sdk/ads/BottomAreaBlockerPlaceholder.h"
+#include "sdk/ads/BottomAreaTestScene.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/ReflectionHelper.h"
 #include "sdk/device/NativeData.h"
@@ -21,10 +22,16 @@ namespace {
 
 using Engine::Console;
 
-class BlockedAreaTest : public ::testing::Test {
+class BlockedAreaTest : public Testing::BottomAreaTestScene {
 protected:
-    void SetUp() override { ResetAll(); }
-    void TearDown() override { ResetAll(); }
+    void AfterBoot() override {
+        BottomAreaTestScene::AfterBoot();
+        ResetAll();
+    }
+    void AfterShutdown() override {
+        ResetAll();
+        BottomAreaTestScene::AfterShutdown();
+    }
     static void ResetAll() {
         Core::Internal::ReflectionHelper::ResetForTests();
         Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
@@ -45,8 +52,6 @@ protected:
         }
         return lines;
     }
-
-    Console::Capture _console;
 };
 
 TEST_F(BlockedAreaTest, EachHeightTypeGivesItsPixelHeightToTheBlocker) {
@@ -151,6 +156,58 @@ TEST_F(BlockedAreaTest, HeightsAreBoundedByTheScreenAndInfinityGivesZero) {
     infinite.Init({std::numeric_limits<float>::infinity(), BlockedAreaType::PixelBased});
     EXPECT_EQ(0, infinite.Height());
     EXPECT_FALSE(infinite.HasBlocker());
+}
+
+TEST_F(BlockedAreaTest, EverySetBannerAreaOfTheBottomAreaPutsTheViewUpOrTakesItDown) {
+    struct Case {
+        const char* name;
+        const char* blocker;
+        int inset;
+        std::vector<std::string> lines;
+    };
+    const std::string created = "OSTREL/ADS: Bottom area blocker created: ";
+    const std::string destroyed = "OSTREL/ADS: Bottom area blocker destroyed";
+    const Case cases[] = {
+        {"share of the screen",
+         R"({"height":0.1,"heightType":3})",
+         0,
+         {created + "200 px", created + "200 px", destroyed, destroyed, destroyed, created + "200 px"}},
+        {"pixels",
+         R"({"height":120,"heightType":1})",
+         0,
+         {created + "120 px", created + "120 px", destroyed, destroyed, destroyed, created + "120 px"}},
+        {"inset",
+         R"({"height":0,"heightType":2})",
+         63,
+         {created + "63 px", created + "63 px", destroyed, destroyed, destroyed, created + "63 px"}},
+        // 40 + 162 / 2000 * 2000 * 0.5 while the strip is there; the inset alone once it went.
+        {"share of the strip",
+         R"({"height":0.5,"heightType":4})",
+         40,
+         {created + "121 px", created + "121 px", destroyed, destroyed, destroyed, created + "121 px"}},
+        {"none", R"({"height":120,"heightType":0})", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        Engine::Screen::SetResolution(1080, 2000);
+        Engine::Screen::SetSafeAreaInsets({0, 0, 0, c.inset});
+        SetBannerSettings(std::string(R"({"blocker":)") + c.blocker + "}");
+        BottomArea area;
+        _console.Clear();
+        area.Activate({320, 48});
+        area.SetBannerArea(true, 320, 48);
+        area.SetBannerArea(true, 320, 48);
+        area.SetBannerArea(false, 0, 0);
+        area.SetBannerArea(false, 0, 0);
+        // The strip going takes the view with it; the next sizing puts it back.
+        area.Deactivate();
+        area.Deactivate();
+        area.Activate({320, 48});
+        area.SetBannerArea(true, 320, 48);
+        EXPECT_EQ(c.lines, BlockerLines());
+        Frames(1);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "runtime/TypeRegistration.h"
 #include "sdk/ads/IBannerController.h"
 #include "sdk/ads/IInterstitialController.h"
 #include "sdk/ads/IRewardedController.h"
@@ -11,6 +12,9 @@
 namespace Zorv::Ostrel::Monetization::Internal {
 
 class IAdManager {
+    // Registered so that a manager type found by name can be checked and created as one.
+    RT_INTERFACE(IAdManager);
+
 public:
     virtual ~IAdManager() = default;
 

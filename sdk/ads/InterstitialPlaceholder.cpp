@@ -16,14 +16,15 @@ void InterstitialPlaceholder::Activate() { Core::Log::Info(kTag, "Component can 
 void InterstitialPlaceholder::Deactivate() { Core::Log::Info(kTag, "Component is already inactive"); }
 
 AdAttemptResult InterstitialPlaceholder::CanShow(const std::optional<AdConditionModifier>&) {
-    return AdAttemptResult::NotReady;
+    return _refusal;
 }
 
 void InterstitialPlaceholder::Show(std::string_view screenName, Callback callback,
                                    std::optional<AdConditionModifier>) {
-    Core::Log::Info(kTag, "Component is not initialized");
-    GameData::Analytics::LogInterAdAttemptEvent(AdType::Inter, screenName, AdAttemptResult::NotReady);
-    if (!callback.IsNull()) callback(AdAttemptResult::NotReady);
+    Core::Log::Info(kTag, _showMessage);
+    OnShowRefused();
+    GameData::Analytics::LogInterAdAttemptEvent(AdType::Inter, screenName, _refusal);
+    if (!callback.IsNull()) callback(_refusal);
 }
 
 float InterstitialPlaceholder::TimeSinceLastImpression() const {

@@ -2,6 +2,7 @@
 
 #include "engine/Time.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/core/ListenerControlExtensions.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/Tag.h"
 
@@ -17,7 +18,8 @@ void RewardedPlaceholder::Show(std::string_view screenName, Callback callback) {
     Core::Log::Info(Tag::RWD, "Component is not initialized");
     GameData::Analytics::LogRewardedAdAttemptEvent(AdType::Rewarded, screenName,
                                                    RewardedAttemptResult::NotReady);
-    if (!callback.IsNull()) callback(RewardedAttemptResult::NotReady);
+    // Guarded as every rewarded answer is: a failing caller is logged, never thrown back into the show.
+    Tools::Internal::ListenerControlExtensions::SafeInvoke(callback, RewardedAttemptResult::NotReady);
 }
 
 float RewardedPlaceholder::TimeSinceLastImpression() const {

@@ -35,6 +35,12 @@ void SafeArea::ChangeSkin(Tools::Penalty status) {
 void SafeArea::SetSize(Engine::Vector2 size) {
     if (!_rectTransform) return;
     relativeHeight = Sizing::Apply(*_rectTransform, size);
+    // The skin stands in for the banner, so it keeps to the banner's part above the inset.
+    if (!_penaltySkin) return;
+    Engine::Ref<Engine::RectTransform> skinRect = _penaltySkin->GetComponent<Engine::RectTransform>();
+    if (!skinRect) return;
+    skinRect->SetOffsetMin({0.0f, Sizing::Inset(*_rectTransform)});
+    skinRect->SetOffsetMax({0.0f, 0.0f});
 }
 
 float Sizing::Apply(Engine::RectTransform& rect, Engine::Vector2 size) {
@@ -51,9 +57,14 @@ float Sizing::Apply(Engine::RectTransform& rect, Engine::Vector2 size) {
     rect.SetOffsetMax({0.0f, target});
     const auto corners = rect.GetWorldCorners();
     const float relative = screenHeight > 0.0f ? (corners[1].y - corners[0].y) / screenHeight : 0.0f;
-    const float inset = Tools::NativeData::SafeArea().y / scale;
-    if (std::isfinite(inset) && inset > 0.0f) rect.SetOffsetMax({0.0f, target + inset});
+    const float inset = Inset(rect);
+    if (inset > 0.0f) rect.SetOffsetMax({0.0f, target + inset});
     return std::isfinite(relative) ? relative : 0.0f;
+}
+
+float Sizing::Inset(const Engine::RectTransform& rect) {
+    const float inset = Tools::NativeData::SafeArea().y / rect.LossyScale().y;
+    return std::isfinite(inset) && inset > 0.0f ? inset : 0.0f;
 }
 
 }  // namespace Zorv::Ostrel::Monetization::Internal

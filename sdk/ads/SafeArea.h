@@ -22,7 +22,8 @@ public:
     // ("soft_penalty", "hard_penalty").
     void Init();
     // Sizes the strip for a banner of `size` banner pixels; (0, 0) collapses it. The relative height
-    // is the banner part's share of the screen height: the inset grows the strip but is left out of it.
+    // is the banner part's share of the screen height: the inset grows the strip but is left out of it,
+    // and the penalty skin covers only the part above the inset.
     void SetSize(Engine::Vector2 size);
     float RelativeHeight() const { return relativeHeight; }
     // Shows the skin the penalty level calls for: at Red or Black the hard banner (else the soft one,
@@ -42,6 +43,9 @@ namespace Sizing {
 // Sets `rect` to the full-width height of a banner of `size` (0 for (0, 0)) and returns that height's
 // share of the screen height; then grows the rectangle by the device's bottom inset. Local scale 1.
 float Apply(Engine::RectTransform& rect, Engine::Vector2 size);
+// The device's bottom inset in `rect`'s units at its current scale; 0 when there is none or it is no
+// number.
+float Inset(const Engine::RectTransform& rect);
 
 }  // namespace Sizing
 

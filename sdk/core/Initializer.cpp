@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "runtime/Text.h"
 #include "sdk/admin/SuperUser.h"
+#include "sdk/ads/Ads.h"
 #include "sdk/ads/PenaltyManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventRate.h"
@@ -64,7 +65,7 @@ void Initializer::EarlyInitializeSystems() {
     // 11 Zorv.Ostrel.Privacy.PrivacyManager.Init
     Try("Zorv.Ostrel.Privacy.PrivacyManager", "Init", &Privacy::PrivacyManager::Init);
     Try("Zorv.Ostrel.Core.OrientationManager", "Init", &OrientationManager::Init);
-    // 13 Ads.EarlyInit
+    Try("Zorv.Ostrel.Monetization.Ads", "EarlyInit", &Monetization::Ads::EarlyInit);
     // 14 Updater.Init
     // 15 FPSTracker.Init
     // 16 AssetBundleManager.Init
@@ -92,7 +93,8 @@ void Initializer::PostPrivacyInitializeSystems() {
     if (_postPrivacySystemsInitialized) return;
     // Set before any step runs, so a step that ends up here again starts nothing.
     _postPrivacySystemsInitialized = true;
-    // AppsFlyer.Init, FacebookSDK.Init, Ads.Init
+    // AppsFlyer.Init, FacebookSDK.Init
+    Try("Zorv.Ostrel.Monetization.Ads", "Init", &Monetization::Ads::Init);
 }
 
 bool Initializer::LoaderHoldRequired() {

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas/CanvasScaler.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/events/GraphicRaycaster.h"
+#include "sdk/ads/BottomAreaTemplates.h"
 #include "sdk/privacy/PrivacyTemplates.h"
 
 namespace Zorv::Ostrel::Core::Internal {
@@ -50,6 +51,7 @@ const bool registered = [] {
     Engine::Templates::Register(Overlay("OstrelScreenShotButton", false));
     Engine::Templates::Register(Overlay("OstrelHeaderArea", false));
     Privacy::Internal::PrivacyTemplates::RegisterDefaults();
+    Monetization::Internal::BottomAreaTemplates::RegisterDefaults();
     return true;
 }();
 

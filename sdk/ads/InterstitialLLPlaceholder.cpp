@@ -1,0 +1,9 @@
+#include "sdk/ads/InterstitialLLPlaceholder.h"
+
+#include "sdk/admin/SuperUser.h"
+
+namespace Zorv::Ostrel::Monetization::Internal {
+
+void InterstitialLLPlaceholder::OnShowRefused() { ++Admin::SuperUser::InterStats.LowLevelCount; }
+
+}  // namespace Zorv::Ostrel::Monetization::Internal
