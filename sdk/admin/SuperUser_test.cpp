@@ -31,6 +31,7 @@
 #include "sdk/core/PeriodicUpdater.h"
 #include "sdk/core/ResourceData.h"
 #include "sdk/core/UIElements.h"
+#include "sdk/testing/ScriptedRemoteConfig.h"
 
 namespace Zorv::Ostrel::Admin {
 namespace {
@@ -60,25 +61,7 @@ struct FakeRemote {
     }
 };
 
-// A remote-configuration backend whose fetch the test completes.
-class ScriptedBackend final : public GameData::Internal::BaseRemoteConfigManager {
-public:
-    void Init() override {}
-    void Fetch() override {}
-    std::string GetValueInternal(std::string_view key) override {
-        const std::string* value = values.Find(key);
-        return value == nullptr ? std::string() : *value;
-    }
-    std::string SerializeLastFetchedValues() override { return SerializeValues(values); }
-    void PeriodicFetch(bool) override {}
-
-    void FetchSucceeds() {
-        CompleteFetch(FetchOutcome::Success);
-        InvokeCallbacks();
-    }
-
-    ValueMap values;
-};
+using ScriptedBackend = Ostrel::Testing::ScriptedRemoteConfig;
 
 class SuperUserTest : public ::testing::Test {
 protected:

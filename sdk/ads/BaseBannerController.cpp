@@ -14,6 +14,7 @@
 #include "sdk/ads/BannerPlaceholder.h"
 #include "sdk/ads/BottomArea.h"
 #include "sdk/ads/FlowController.h"
+#include "sdk/ads/LoadBackoff.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/analytics/RevenueTracker.h"
@@ -57,8 +58,6 @@ using Blocker = BaseBannerController::BannerBlocker;
 
 constexpr Engine::Vector2Int kPhoneSize{320, 48};
 constexpr Engine::Vector2Int kTabletSize{728, 90};
-// The retry delay stops growing after this many failures (2^7 + 5 = 133 s).
-constexpr int kMaxRetryExponent = 7;
 
 bool Within(Blocker bits, Blocker mask) { return (bits & ~mask) == Blocker::None; }
 
@@ -133,10 +132,7 @@ bool BaseBannerController::AutoRefresh() const {
     return _flowController == nullptr || !_flowController->FloorStepIsActive();
 }
 
-float BaseBannerController::GetRetryIntervalInternal() {
-    const int exponent = std::clamp(requestCount, 0, kMaxRetryExponent);
-    return static_cast<float>(1 << exponent) + 5.0f;
-}
+float BaseBannerController::GetRetryIntervalInternal() { return LoadBackoffSeconds(requestCount); }
 
 // --- Activation ---
 

@@ -34,6 +34,7 @@
 #include "sdk/core/UIElements.h"
 #include "sdk/device/BaseNativeData.h"
 #include "sdk/device/NativeData.h"
+#include "sdk/testing/ScriptedRemoteConfig.h"
 
 namespace Zorv::Ostrel::Monetization::Internal {
 namespace {
@@ -46,25 +47,7 @@ protected:
     bool GetIsTablet() override { return true; }
 };
 
-// A remote-configuration backend whose first fetch the test completes.
-class ScriptedBackend final : public GameData::Internal::BaseRemoteConfigManager {
-public:
-    void Init() override {}
-    void Fetch() override {}
-    std::string GetValueInternal(std::string_view key) override {
-        const std::string* value = values.Find(key);
-        return value == nullptr ? std::string() : *value;
-    }
-    std::string SerializeLastFetchedValues() override { return SerializeValues(values); }
-    void PeriodicFetch(bool) override {}
-
-    void FetchSucceeds() {
-        CompleteFetch(FetchOutcome::Success);
-        InvokeCallbacks();
-    }
-
-    ValueMap values;
-};
+using ScriptedBackend = Ostrel::Testing::ScriptedRemoteConfig;
 
 // Public: the case tables' actions reach the helpers through a reference to the fixture.
 class BaseBannerControllerTest : public Tools::Testing::PenaltyTestScene {

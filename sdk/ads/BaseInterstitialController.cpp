@@ -10,6 +10,7 @@
 #include "sdk/admin/SuperUser.h"
 #include "sdk/ads/AdCallbacks.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/ads/LoadBackoff.h"
 #include "sdk/ads/PenaltyManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/RemoteConfigManager.h"
@@ -248,10 +249,7 @@ BaseInterstitialController::Callback BaseInterstitialController::CurrentCallback
     return std::exchange(_currentCallback, {});
 }
 
-float BaseInterstitialController::GetRetryIntervalInternal() {
-    const std::int32_t exponent = std::clamp(requestCount, 0, MAX_RETRY_EXPONENT);
-    return static_cast<float>(1 << exponent) + 5.0f;
-}
+float BaseInterstitialController::GetRetryIntervalInternal() { return LoadBackoffSeconds(requestCount); }
 
 void BaseInterstitialController::ScheduleRetry() {
     StopRetry();

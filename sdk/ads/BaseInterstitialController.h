@@ -32,8 +32,6 @@ public:
     // Away for more than this share of the required time offers a background interstitial.
     static constexpr float BACKGROUND_SHARE = 0.75f;
     static constexpr std::string_view BACKGROUND_SCREEN_NAME = "background";
-    // The retry back-off stops growing after this many failures in a row.
-    static constexpr std::int32_t MAX_RETRY_EXPONENT = 7;
 
     // Screen name of the last show that started; its impression, failure and revenue events carry it.
     static inline std::string ScreenName;

@@ -7,6 +7,7 @@
 #include "sdk/admin/SuperUser.h"
 #include "sdk/ads/AdCallbacks.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/ads/LoadBackoff.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/RevenueTracker.h"
 #include "sdk/core/AppPauseTracker.h"
@@ -137,9 +138,7 @@ void BaseRewardedController::Show(std::string_view screenName, Callback callback
     Request();
 }
 
-float BaseRewardedController::GetRetryIntervalInternal() {
-    return static_cast<float>((1 << std::clamp(requestCount, 0, 7)) + 5);
-}
+float BaseRewardedController::GetRetryIntervalInternal() { return LoadBackoffSeconds(requestCount); }
 
 void BaseRewardedController::Request() {
     // An inactive controller has let go of its load callbacks: a load now would never be answered and

@@ -20,6 +20,7 @@
 #include "sdk/core/ConnectionListener.h"
 #include "sdk/core/CoroutineManager.h"
 #include "sdk/core/Log.h"
+#include "sdk/testing/ScriptedRemoteConfig.h"
 #include "sdk/testing/SdkSceneTest.h"
 
 namespace Zorv::Ostrel::Monetization::Internal {
@@ -78,25 +79,7 @@ public:
     float TimeSinceLastImpression() const override { return sinceImpression; }
 };
 
-// A remote-configuration backend whose fetch the test completes.
-class ScriptedBackend final : public BaseRemoteConfigManager {
-public:
-    void Init() override {}
-    void Fetch() override {}
-    std::string GetValueInternal(std::string_view key) override {
-        const std::string* value = values.Find(key);
-        return value == nullptr ? std::string() : *value;
-    }
-    std::string SerializeLastFetchedValues() override { return SerializeValues(values); }
-    void PeriodicFetch(bool) override {}
-
-    void FetchSucceeds() {
-        CompleteFetch(FetchOutcome::Success);
-        InvokeCallbacks();
-    }
-
-    ValueMap values;
-};
+using ScriptedBackend = Ostrel::Testing::ScriptedRemoteConfig;
 
 class RewardedInterControllerTest : public Ostrel::Testing::SdkSceneTest {
 protected:
