@@ -4,8 +4,13 @@
 // blocked area knows. The same text as the remote mediation choice, the levelplay switch, the admin mode's
 // forced choice and the interstitial minimum level, read by the ads' early step: every format must get a
 // name that can build no type name beyond 1-32 ASCII letters or digits, and a placeholder that refuses.
+// The same text as the interstitial's two pacing records, read by a live controller asked whether it may
+// show at a few levels (the cooldown and the background wait stay in range), and as the offline
+// penalty's settings and both stored counter lists, read and evaluated offline (the watched share stays
+// a number between 0 and 1).
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +23,13 @@
 #include "sdk/admin/RemoteConfigPanel.h"
 #include "sdk/admin/SuperUser.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/ads/BGInterConfig.h"
 #include "sdk/ads/BannerConfig.h"
+#include "sdk/ads/InterConfig.h"
+#include "sdk/ads/InterstitialTestController.h"
+#include "sdk/ads/PenaltyManager.h"
 #include "sdk/analytics/RemoteConfigManager.h"
+#include "sdk/core/ConnectionListener.h"
 #include "sdk/core/Log.h"
 #include "sdk/core/OstrelData.h"
 #include "sdk/core/UserData.h"
@@ -34,6 +44,12 @@ using Zorv::Ostrel::Monetization::Ads;
 using Zorv::Ostrel::Monetization::AdType;
 using Zorv::Ostrel::Monetization::BannerConfig;
 using Zorv::Ostrel::Monetization::BlockedAreaType;
+using Zorv::Ostrel::Monetization::Internal::BGInterConfig;
+using Zorv::Ostrel::Monetization::Internal::InterConfig;
+using Zorv::Ostrel::Monetization::Internal::InterstitialTestController;
+using Zorv::Ostrel::Tools::PenaltyManager;
+
+constexpr std::int32_t kProgresses[] = {-2147483647 - 1, -1, 0, 9, 23, 2147483647};
 
 const std::string& Folder() {
     static const std::string folder = [] {
@@ -103,6 +119,56 @@ void ChooseMediations(const std::string* forced) {
     Ads::ResetForTests();
 }
 
+void SetProgress(std::int32_t progress) {
+    Engine::PlayerPrefs::SetInt(Zorv::Ostrel::Core::UserData::PROGRESS_KEY, progress);
+}
+
+// Both pacing records read straight and by a controller whose SDK has an ad ready, online.
+void PaceInterstitials(const std::string& text) {
+    SetRemote("OST_interstitial_interval", text);
+    RemoteConfigPanel::ModifiedParametersDict().Set(std::string("OST_background_interstitial"), text);
+    const InterConfig inter = InterConfig::Read(text);
+    const BGInterConfig background = BGInterConfig::Read(text);
+    Zorv::Ostrel::Core::ConnectionListener::SetReachableForTests(true);
+    const auto controller = std::make_shared<InterstitialTestController>();
+    controller->ready = true;
+    controller->Initialize();
+    for (const std::int32_t progress : kProgresses) {
+        SetProgress(progress);
+        if (background.RequiredTimeAt(progress) < 5) std::abort();
+        volatile std::int32_t cooldown = inter.CooldownAt(progress);
+        (void)cooldown;
+        const AdAttemptResult result = controller->CanShow(std::nullopt);
+        if (result != AdAttemptResult::Success && result != AdAttemptResult::LowLevel &&
+            result != AdAttemptResult::Cooldown) {
+            std::abort();
+        }
+    }
+    controller->Deactivate();
+    // The controller's first-fetch listener goes with the rest of the remote configuration's state.
+    Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
+}
+
+// The penalty's settings and stored lists, read at start-up and evaluated while offline.
+void EvaluatePenalty(const std::string& settings, const std::string& missed, const std::string& watched) {
+    PenaltyManager::ResetForTests();
+    SetRemote("OST_penalty", settings);
+    Engine::PlayerPrefs::SetString(PenaltyManager::MISSED_INTERSTITIAL_DATA_KEY, missed);
+    Engine::PlayerPrefs::SetString(PenaltyManager::WATCHED_INTERSTITIAL_DATA_KEY, watched);
+    Zorv::Ostrel::Core::ConnectionListener::SetReachableForTests(false);
+    for (const std::int32_t progress : kProgresses) {
+        SetProgress(progress);
+        PenaltyManager::ResetForTests();
+        PenaltyManager::Init();
+        PenaltyManager::RegisterInterstitialMissed();
+        PenaltyManager::RegisterInterstitialWatched();
+        const float ratio = PenaltyManager::GetWatchedInterstitialRatio();
+        if (!std::isfinite(ratio) || ratio < 0.0f || ratio > 1.0f) std::abort();
+    }
+    PenaltyManager::ResetForTests();
+    Zorv::Ostrel::Core::ConnectionListener::SetReachableForTests(true);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,5 +199,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string forcedObject =
         R"({"Banner":)" + text + R"(,"Inter":")" + text + R"(","Rewarded":"max"})";
     ChooseMediations(&forcedObject);
+
+    PaceInterstitials(text);
+    PaceInterstitials(R"({"default":)" + text + R"(,"change":)" + text +
+                      R"(,"every_x_levels":-1,"minimum":)" + text + "}");
+    PaceInterstitials(R"({"required_time":)" + text + R"(,"required_time_change":-7,"every_x_levels":)" +
+                      text + R"(,"minimum_required_time":-100})");
+
+    const std::string thresholds = R"({"session_limit":2,"minimum_progress":0,"thresholds":[10,25,50,75]})";
+    EvaluatePenalty(text, "1,2", "3,4");
+    EvaluatePenalty(thresholds, text, text);
+    EvaluatePenalty(thresholds, "5," + text, text + ",-5");
+    EvaluatePenalty(
+        R"({"session_limit":)" + text + R"(,"minimum_progress":)" + text + R"(,"thresholds":[)" + text + "]}",
+        "0", "0");
     return 0;
 }

@@ -97,12 +97,15 @@ std::vector<std::int32_t> PenaltyManager::LoadList(std::string_view key) {
         const std::string_view field = std::string_view(text).substr(
             start, comma == std::string::npos ? std::string::npos : comma - start);
         const std::optional<std::int32_t> number = RemoteConfigManager::ToInt(field);
-        if (!number.has_value() && !warned) {
+        // A count below zero is as corrupt as one that is no number: it could make the shares of the
+        // kept sessions meaningless (a zero or negative total).
+        const bool counts = number.has_value() && *number >= 0;
+        if (!counts && !warned) {
             warned = true;
             Log::Warning(Tag::ADS, std::string("Stored ") + std::string(key) +
-                                       " holds a value that is not a number; it counts as 0");
+                                       " holds a value that is not a count; it counts as 0");
         }
-        list.push_back(number.value_or(0));
+        list.push_back(counts ? *number : 0);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

@@ -240,7 +240,7 @@ TEST_F(PenaltyManagerTest, ListsSurviveARestartThroughTheStore) {
     EXPECT_EQ(PenaltyManager::MissedInterstitialData(), (std::vector<std::int32_t>{1, 0, 3}));
 }
 
-TEST_F(PenaltyManagerTest, StoredValuesThatAreNotNumbersReadAsZeroWithOneWarning) {
+TEST_F(PenaltyManagerTest, StoredValuesThatAreNotCountsReadAsZeroWithOneWarning) {
     const struct {
         const char* stored;
         std::vector<std::int32_t> read;
@@ -249,7 +249,9 @@ TEST_F(PenaltyManagerTest, StoredValuesThatAreNotNumbersReadAsZeroWithOneWarning
         {"1,x,3", {1, 0, 3}, 1},
         {"a,,b", {0, 0, 0}, 1},
         {"1,99999999999", {1, 0}, 1},
-        {" 4 ,-2", {4, -2}, 0},
+        {" 4 , 2", {4, 2}, 0},
+        // A negative count would let the kept sessions' total reach zero or below.
+        {"4,-2", {4, 0}, 1},
     };
     for (const auto& c : cases) {
         StoreLists(c.stored, "1");
@@ -258,10 +260,19 @@ TEST_F(PenaltyManagerTest, StoredValuesThatAreNotNumbersReadAsZeroWithOneWarning
         EXPECT_EQ(PenaltyManager::WatchedInterstitialData(), c.read) << c.stored;
         std::size_t warnings = 0;
         for (const std::string& line : _console.WarningLines()) {
-            if (line.find("not a number") != std::string::npos) ++warnings;
+            if (line.find("not a count") != std::string::npos) ++warnings;
         }
         EXPECT_EQ(warnings, c.warnings) << c.stored;
     }
+}
+
+TEST_F(PenaltyManagerTest, NegativeStoredCountsCannotMakeTheShareMeaningless) {
+    SetSettings(R"({"session_limit": 2, "minimum_progress": 0, "thresholds": [10, 25, 50, 75]})");
+    // Read as they stand, the watched total would cancel the missed one: 0 ÷ 0.
+    StoreLists("-5,0", "5,0");
+    Restart(false);
+    EXPECT_EQ(PenaltyManager::WatchedInterstitialData(), (std::vector<std::int32_t>{0, 0}));
+    EXPECT_FLOAT_EQ(PenaltyManager::GetWatchedInterstitialRatio(), 0.0f);
 }
 
 TEST_F(PenaltyManagerTest, CountersAtTheTopOfTheRangeStayThereAndTheRatioHolds) {
