@@ -8,11 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "app/AdSdkConfigReader.h"
+#include "app/AdSdkSettings.h"
 #include "app/BootScene.h"
 #include "app/ConsentWiring.h"
 #include "app/SelfCheck.h"
@@ -38,6 +42,7 @@
 #include "runtime/Format.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
+#include "sdk/ads/MediationModuleReflectionHelper.h"
 #include "sdk/core/Initializer.h"
 #include "sdk/core/LoadTimer.h"
 #include "sdks/analytics/RemoteConfig.h"
@@ -80,6 +85,9 @@ struct Options {
     // Where the consent platform asks for consent, and a phone platform's tracking authorization.
     Sdks::Consent::Region consentRegion = Sdks::Consent::Region::Auto;
     std::optional<TrackingChoice> tracking;
+    // The ad interpreters' platform, and the ad stand-ins' config file (else <data dir>/ad_sdks.json).
+    AdSdkChoice adSdks = AdSdkChoice::StandIn;
+    std::optional<std::string> adSdkConfigFile;
     bool help = false;
 };
 
@@ -295,6 +303,17 @@ Options Parse(const std::vector<std::string>& arguments) {
                     "--tracking-authorization needs prompt, authorized, denied or restricted, not '" +
                     choice + "'");
             }
+        } else if (argument == "--ad-sdks") {
+            const std::string choice = NextValue(arguments, i);
+            if (choice == "standin") {
+                options.adSdks = AdSdkChoice::StandIn;
+            } else if (choice == "placeholder") {
+                options.adSdks = AdSdkChoice::Placeholder;
+            } else {
+                throw UsageError("--ad-sdks needs standin or placeholder, not '" + choice + "'");
+            }
+        } else if (argument == "--ad-sdk-config") {
+            options.adSdkConfigFile = NextValue(arguments, i);
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -459,12 +478,41 @@ int RunWindow(const Options& options, const std::function<void(Engine::HeadlessH
     return 0;
 }
 
+// <data dir>/ad_sdks.json when present; a bad one gives one warning and the defaults, so a stale file
+// left in a player's folder never stops the game.
+AdSdkConfig DefaultAdSdkConfig() {
+    std::filesystem::path path;
+    try {
+        path = std::filesystem::path(Engine::Application::DataFolder()) / "ad_sdks.json";
+    } catch (const System::Exception&) {
+        return {};  // the data folder's own failure is reported where it is used
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return {};
+    try {
+        return AdSdkConfigReader::Load(path);
+    } catch (const System::Exception& failure) {
+        Engine::Console::Warning(failure.Message() + " (the ad stand-ins keep their defaults)");
+        return {};
+    }
+}
+
 int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)>& configure) {
     // A bad script ends the run before anything starts, so no frame runs and no screenshot is written.
     std::optional<Engine::InputScript> script;
     if (options.script) {
         try {
             script = Engine::InputScript::Load(*options.script);
+        } catch (const System::Exception& error) {
+            std::fprintf(stderr, "%s\n", error.Message().c_str());
+            return 2;
+        }
+    }
+    // So does a bad ad config named on the command line.
+    AdSdkSettings adSdks{options.adSdks, {}};
+    if (options.adSdkConfigFile) {
+        try {
+            adSdks.config = AdSdkConfigReader::Load(*options.adSdkConfigFile);
         } catch (const System::Exception& error) {
             std::fprintf(stderr, "%s\n", error.Message().c_str());
             return 2;
@@ -482,6 +530,12 @@ int Boot(const Options& options, const std::function<void(Engine::HeadlessHost&)
         return 1;
     }
     ApplySettings(options);
+    if (!options.adSdkConfigFile) adSdks.config = DefaultAdSdkConfig();
+    AdSdkSettings::ApplyBiddingKnobs(adSdks.config.bidding);
+    AdSdkSettings::SetCurrent(std::move(adSdks));
+    // The mediation families' locators hand out the forwarders over the stand-ins, or the placeholders.
+    Zorv::Ostrel::Monetization::MediationModuleReflectionHelper::SetUseStandIns(options.adSdks ==
+                                                                                AdSdkChoice::StandIn);
     struct TraceClosed {
         ~TraceClosed() { PopupController::SetStackObserver({}); }
     } traceClosed;
@@ -526,7 +580,8 @@ const char* UsageText() {
            "           [--fps N | --fixed-delta S] [--size WxH] [--safe-area L,T,R,B] [--trace]\n"
            "           [--data-dir DIR] [--assets-dir DIR] [--language CODE] [--offline]\n"
            "           [--remote-config PATH|URL] [--android] [--seed N]\n"
-           "           [--consent-region auto|gdpr|none]\n"
+           "           [--consent-region auto|gdpr|none] [--ad-sdks standin|placeholder]\n"
+           "           [--ad-sdk-config FILE]\n"
            "           [--tracking-authorization prompt|authorized|denied|restricted]\n"
            "           [--demo gallery|round|online|solo-lobby] [--demo-type classic|rationalist|idealist]\n"
            "           [--demo-timer 90|150|inf] [--demo-level ID] [--demo-seconds-left S]\n"
@@ -555,7 +610,19 @@ const char* UsageText() {
            "      gdpr always, none never. auto unless given.\n"
            "  --tracking-authorization prompt|authorized|denied|restricted  runs with a phone platform's\n"
            "      tracking authorization: its prompt once per data folder, or the answer given. Without\n"
-           "      it, tracking counts as authorized and the advertising id is \"default\".\n";
+           "      it, tracking counts as authorized and the advertising id is \"default\".\n"
+           "  --ad-sdks standin|placeholder  the ads run on the stand-in mediation and bidding SDKs\n"
+           "      (standin, the default) or on the placeholders that never show an ad.\n"
+           "  --ad-sdk-config FILE  the ad stand-ins' knobs, a JSON object {\"mediation\": {...},\n"
+           "      \"bidding\": {...}}. mediation: \"seed\", \"init_latency_s\" (null: never) and per format\n"
+           "      (\"banner\", \"interstitial\", \"rewarded\") \"fill_rate\" (0 to 1), \"latency_s\", "
+           "\"ecpm\" (a\n"
+           "      number or a list), \"network\", \"creative\", \"waterfall\", \"test\", \"seed\", "
+           "\"auto_close_s\"\n"
+           "      (full-screen) and \"reward_s\" (rewarded; null: never). bidding: \"init_latency_s\",\n"
+           "      \"latency_s\", \"price\", \"fail_next\". Seconds from 0 to 600. A bad file ends the run\n"
+           "      (exit 2, FILE:LINE:COLUMN: message). Without it: <data dir>/ad_sdks.json when present\n"
+           "      (a bad one is a warning, and the defaults are used).\n";
 }
 
 int RunApp(const std::vector<std::string>& arguments,

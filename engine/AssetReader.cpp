@@ -16,6 +16,7 @@
 #include "engine/Console.h"
 #include "engine/DataObject.h"
 #include "engine/Resources.h"
+#include "engine/io/JsonTokens.h"
 #include "runtime/BindingFlags.h"
 #include "runtime/ConstructorInfo.h"
 #include "runtime/ContainerAccess.h"
@@ -138,12 +139,6 @@ std::string Quoted(std::string_view text, std::size_t maxLetters = kMaxQuoted) {
         out += byte < 0x20 || byte == 0x7F ? '?' : shown[i];
     }
     return out;
-}
-
-bool IsJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
 bool IsIntegerText(std::string_view text) {
@@ -404,45 +399,9 @@ private:
 
     // Moves the shadow cursor over the next token; its start is where errors point.
     void NoteToken() {
-        std::size_t position = _cursor;
-        while (position < _json.size() &&
-               (IsJsonBlank(_json[position]) || _json[position] == ',' || _json[position] == ':')) {
-            ++position;
-        }
-        _tokenStart = position;
-        if (position >= _json.size()) {
-            _cursor = position;
-            return;
-        }
-        switch (_json[position]) {
-            case '"':
-                for (++position; position < _json.size(); ++position) {
-                    if (_json[position] == '\\') {
-                        ++position;
-                    } else if (_json[position] == '"') {
-                        ++position;
-                        break;
-                    }
-                }
-                break;
-            case 't':
-            case 'n':
-                position += 4;
-                break;
-            case 'f':
-                position += 5;
-                break;
-            case '{':
-            case '}':
-            case '[':
-            case ']':
-                ++position;
-                break;
-            default:
-                while (position < _json.size() && IsNumberChar(_json[position])) ++position;
-                break;
-        }
-        _cursor = std::min(position, _json.size());
+        const Engine::JsonTokenSpan token = Engine::NextJsonToken(_json, _cursor);
+        _tokenStart = token.start;
+        _cursor = token.end;
     }
 
     std::string_view TokenText() const { return _json.substr(_tokenStart, _cursor - _tokenStart); }

@@ -23,6 +23,7 @@
 #include "engine/ui/Theme.h"
 #include "game/popups/Toast.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/ads/MediationModuleReflectionHelper.h"
 #include "sdk/ads/PenaltyManager.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/core/Initializer.h"
@@ -97,7 +98,8 @@ inline void ResetConsent() {
 // What a run leaves behind in the process: the data folder, the SDK's start-up, the world, the screen,
 // input, capture, toasts, the theme, loaded resources, the fetched remote configuration, every consent
 // part's state (the flow, the platform and its stand-in, the popups, tracking, the location), the ad
-// managers and their mediation choice, the offline penalty and a forced network state (--offline).
+// managers, their mediation choice and the mediation locators, the offline penalty and a forced network state
+// (--offline).
 inline void ResetAfterRun() {
     Engine::Application::SetDataFolder({});
     Zorv::Ostrel::Core::Internal::Initializer::ResetForTests();
@@ -111,6 +113,7 @@ inline void ResetAfterRun() {
     Zorv::Ostrel::GameData::RemoteConfigManager::ResetForTests();
     ResetConsent();
     Zorv::Ostrel::Monetization::Ads::ResetForTests();
+    Zorv::Ostrel::Monetization::MediationModuleReflectionHelper::ResetForTests();
     Zorv::Ostrel::Tools::PenaltyManager::ResetForTests();
     Engine::Application::SetInternetReachability(std::nullopt);
 }

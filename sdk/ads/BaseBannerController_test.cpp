@@ -265,7 +265,10 @@ TEST_F(BaseBannerControllerTest, StartsHiddenAndDeactivatedThenCreatesOnceTheSdk
     _banner = banner;
     banner->Initialize();
     EXPECT_EQ(banner->BlockerStatus(), Blocker::ManualHide);
-    EXPECT_EQ(banner->calls, (Strings{"SetRefreshRateInternal(10)", "SetEventsInternal", "CreateInternal"}));
+    // The new flow tells the SDK whether the floor step is on and sends its first ceiling and floor.
+    EXPECT_EQ(banner->calls,
+              (Strings{"SetRefreshRateInternal(10)", "SetManualFlowInternal(false)", "SetCeilingInternal",
+                       "SetFloorInternal", "SetEventsInternal", "CreateInternal"}));
     EXPECT_EQ(banner->lastRefreshRate, 10);
     EXPECT_TRUE(Logged("Invoked create"));
     EXPECT_EQ(EventNames(), Strings{"Banner_Request"});
@@ -292,6 +295,7 @@ TEST_F(BaseBannerControllerTest, ActivationBeforeTheSdkIsUpDoesNothing) {
 
     banner.FireInitialized();
     EXPECT_EQ(banner.calls, (Strings{"SetInitializationEventInternal", "SetRefreshRateInternal(10)",
+                                     "SetManualFlowInternal(false)", "SetCeilingInternal", "SetFloorInternal",
                                      "SetEventsInternal", "CreateInternal"}));
     EXPECT_FALSE(banner.IsDestroyed());
     EXPECT_TRUE(BottomArea::IsActive());
@@ -490,7 +494,8 @@ TEST_F(BaseBannerControllerTest, FailedLoadsRetryWithGrowingDelaysUntilAFill) {
         Frames(delay * 64 - 1);
         EXPECT_EQ(banner.CallCount("LoadInternal"), 0);
         Frames(1);
-        EXPECT_EQ(banner.calls, Strings{"LoadInternal"});
+        // Each failure first lifts the flow's ceiling and floor.
+        EXPECT_EQ(banner.calls, (Strings{"SetCeilingInternal", "SetFloorInternal", "LoadInternal"}));
     }
     EXPECT_EQ(banner.RequestCount(), 8);
     EXPECT_EQ(Admin::SuperUser::BannerStats.NoFillCount, 8);

@@ -862,9 +862,11 @@ TEST_F(BaseInterstitialControllerTest, ActivationWaitsForTheSdkToInitialize) {
     EXPECT_TRUE(controller.FireInitialized());
     EXPECT_TRUE(controller.HasFlowController());
     EXPECT_TRUE(controller.IsActivated());
-    EXPECT_EQ((std::vector<std::string>{"SetInitializationEventInternal", "SetRequestEventsInternal",
-                                        "SetEventsInternal", "RequestInternal"}),
-              controller.calls);
+    // The new flow prices the first request before it goes out.
+    EXPECT_EQ(
+        (std::vector<std::string>{"SetInitializationEventInternal", "SetCeilingInternal", "SetFloorInternal",
+                                  "SetRequestEventsInternal", "SetEventsInternal", "RequestInternal"}),
+        controller.calls);
     EXPECT_EQ(1u, Events("Inter_Request").size());
 }
 

@@ -353,7 +353,9 @@ TEST_F(BaseRewardedControllerTest, DeactivateKeepsTheLoadCallbacksWhileALoadIsIn
     controller->Deactivate();
     EXPECT_EQ((std::vector<std::string>{"UnsetEventsInternal"}), controller->calls);
     ASSERT_TRUE(controller->FireLoaded(0.004));
-    EXPECT_EQ((std::vector<std::string>{"UnsetEventsInternal", "UnsetRequestEventsInternal"}),
+    // The flow hears the fill and prices the next request.
+    EXPECT_EQ((std::vector<std::string>{"UnsetEventsInternal", "SetFloorInternal", "SetCeilingInternal",
+                                        "UnsetRequestEventsInternal"}),
               controller->calls);
     EXPECT_FALSE(controller->IsReady()) << "inactive";
     EXPECT_EQ(0.0, controller->LoadedAdEcpm());
@@ -389,9 +391,10 @@ TEST_F(BaseRewardedControllerTest, ActivateDoesNothingBeforeTheSdkIsInitialized)
     controller->FireInitialized();
     EXPECT_TRUE(controller->IsActivated());
     EXPECT_TRUE(controller->HasFlowController());
-    EXPECT_EQ((std::vector<std::string>{"SetInitializationEventInternal", "SetRequestEventsInternal",
-                                        "SetEventsInternal", "RequestInternal"}),
-              controller->calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"SetInitializationEventInternal", "SetCeilingInternal", "SetFloorInternal",
+                                  "SetRequestEventsInternal", "SetEventsInternal", "RequestInternal"}),
+        controller->calls);
     EXPECT_EQ(1, EventCount("Rewarded_Request"));
 }
 
@@ -399,11 +402,12 @@ TEST_F(BaseRewardedControllerTest, AnInitializedSdkActivatesAtOnce) {
     auto controller = std::make_shared<RewardedTestController>();
     controller->Initialize();
     EXPECT_TRUE(controller->IsActivated());
-    EXPECT_EQ((std::vector<std::string>{"SetRequestEventsInternal", "SetEventsInternal", "RequestInternal"}),
+    EXPECT_EQ((std::vector<std::string>{"SetCeilingInternal", "SetFloorInternal", "SetRequestEventsInternal",
+                                        "SetEventsInternal", "RequestInternal"}),
               controller->calls);
-    // Until the flow computes prices no ceiling or floor reaches the SDK.
-    EXPECT_EQ(-1.0, controller->lastCeiling);
-    EXPECT_EQ(-1.0, controller->lastFloor);
+    // The flow's first run prices the first request: the reset reference 1000 x 5, and no floor.
+    EXPECT_EQ(5000.0, controller->lastCeiling);
+    EXPECT_EQ(0.0, controller->lastFloor);
 }
 
 // A deactivation while an ad plays (the component switched by the admin) must not unsubscribe the close

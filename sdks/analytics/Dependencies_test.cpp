@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/SceneManager.h"
+#include "engine/routine/DelayedCalls.h"
 #include "runtime/TypeInfo.h"
 #include "sdks/analytics/Dispatcher.h"
 #include "sdks/analytics/StandInTest.h"
@@ -48,7 +49,7 @@ TEST_F(DependenciesTest, CompletionsSurviveASceneLoadAndAThrowingOne) {
     Frames(1);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(_console.ErrorLines().size(), 1u);
-    EXPECT_FALSE(Engine::Object::FindObject<Internal::Dispatcher>()) << "the dispatcher is hidden";
+    EXPECT_FALSE(Engine::Object::FindObject<Engine::DelayedCalls>()) << "the dispatcher is hidden";
     Dependencies::CheckAndFix([&ran](DependencyStatus) { ++ran; });
     Engine::SceneManager::LoadScene("Empty");
     Frames(2);

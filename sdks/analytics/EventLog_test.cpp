@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/io/JsonLinesFile.h"
 #include "runtime/Exception.h"
 #include "sdks/analytics/CrashReporter.h"
-#include "sdks/analytics/JsonLinesFile.h"
 #include "sdks/analytics/RecordReader.h"
 #include "sdks/analytics/StandInTest.h"
 
@@ -94,8 +94,8 @@ TEST_F(EventLogTest, FileMovesAsideAtTheLimitKeepingOneOldFile) {
         ++written;
         ASSERT_LT(written, 200);
     }
-    EXPECT_LE(std::filesystem::file_size(old), Internal::JsonLinesFile::kRotationBytes);
-    EXPECT_GT(std::filesystem::file_size(old), Internal::JsonLinesFile::kRotationBytes - 70 * 1024);
+    EXPECT_LE(std::filesystem::file_size(old), Engine::JsonLinesFile::kRotationBytes);
+    EXPECT_GT(std::filesystem::file_size(old), Engine::JsonLinesFile::kRotationBytes - 70 * 1024);
     EXPECT_EQ(RecordReader::Read(old.string()).size() + RecordReader::Events().size(),
               static_cast<std::size_t>(written));
     // The second move replaces the first old file.
@@ -109,7 +109,7 @@ TEST_F(EventLogTest, FileMovesAsideAtTheLimitKeepingOneOldFile) {
     EXPECT_TRUE(std::ranges::any_of(RecordReader::Read(old.string()), isMarker));
     EXPECT_FALSE(std::ranges::any_of(RecordReader::Events(), isMarker));
     EXPECT_FALSE(std::filesystem::exists(AnalyticsPath("events.jsonl.2")));
-    EXPECT_LE(std::filesystem::file_size(events), Internal::JsonLinesFile::kRotationBytes);
+    EXPECT_LE(std::filesystem::file_size(events), Engine::JsonLinesFile::kRotationBytes);
 }
 
 TEST_F(EventLogTest, UnwritableFolderWarnsOnceAndNeverThrows) {

@@ -2,13 +2,13 @@
 
 namespace Sdks::Analytics::Internal {
 
-JsonLinesFile& Journals::Events() {
-    static JsonLinesFile file("events.jsonl");
+Engine::JsonLinesFile& Journals::Events() {
+    static Engine::JsonLinesFile file("analytics", "events.jsonl", "Analytics stand-in");
     return file;
 }
 
-JsonLinesFile& Journals::Crashes() {
-    static JsonLinesFile file("crashes.jsonl");
+Engine::JsonLinesFile& Journals::Crashes() {
+    static Engine::JsonLinesFile file("analytics", "crashes.jsonl", "Analytics stand-in");
     return file;
 }
 

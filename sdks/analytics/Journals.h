@@ -1,7 +1,7 @@
 // The two JSON-lines files the stand-in writes: events.jsonl (EventLog) and crashes.jsonl (CrashReporter).
 #pragma once
 
-#include "sdks/analytics/JsonLinesFile.h"
+#include "engine/io/JsonLinesFile.h"
 
 namespace Sdks::Analytics::Internal {
 
@@ -9,8 +9,8 @@ class Journals {
 public:
     Journals() = delete;
 
-    static JsonLinesFile& Events();
-    static JsonLinesFile& Crashes();
+    static Engine::JsonLinesFile& Events();
+    static Engine::JsonLinesFile& Crashes();
     static void CloseAll();
 };
 

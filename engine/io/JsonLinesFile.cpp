@@ -1,13 +1,16 @@
-#include "sdks/analytics/JsonLinesFile.h"
+#include "engine/io/JsonLinesFile.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "engine/Application.h"
 #include "engine/Console.h"
-#include "sdks/analytics/AnalyticsFolder.h"
 
-namespace Sdks::Analytics::Internal {
+namespace Engine {
+
+std::string JsonLinesFile::Path() const {
+    return Application::DataFolder() + "/" + _folder + "/" + _fileName;
+}
 
 void JsonLinesFile::Append(std::string_view line) {
     // The data folder may change between calls (tests, a host's --data-dir): the open file is used only
@@ -15,16 +18,23 @@ void JsonLinesFile::Append(std::string_view line) {
     if (_file) {
         bool current = false;
         try {
-            current = Engine::Application::DataFolder() == _openFolder;
+            current = Application::DataFolder() == _openFolder;
         } catch (const std::exception&) {
         }
         if (!current) Close();
     }
     if (!_file) {
         try {
-            std::string folder = Engine::Application::DataFolder();
-            if (!Open(AnalyticsFolder::File(_fileName))) return;
-            _openFolder = std::move(folder);
+            std::string dataFolder = Application::DataFolder();
+            const std::string folder = dataFolder + "/" + _folder;
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            if (error || !std::filesystem::is_directory(folder, error)) {
+                Warn("could not create the folder '" + folder + "'");
+                return;
+            }
+            if (!Open(folder + "/" + _fileName)) return;
+            _openFolder = std::move(dataFolder);
         } catch (const std::exception& error) {
             Warn(error.what());
             return;
@@ -32,7 +42,7 @@ void JsonLinesFile::Append(std::string_view line) {
     }
     const std::uint64_t lineBytes = line.size() + 1;
     if (_size > 0 && _size + lineBytes > kRotationBytes) {
-        std::string folder = _openFolder;
+        std::string dataFolder = _openFolder;
         const std::string path = _openPath;
         Close();
         std::error_code error;
@@ -42,7 +52,7 @@ void JsonLinesFile::Append(std::string_view line) {
             return;
         }
         if (!Open(path)) return;
-        _openFolder = std::move(folder);
+        _openFolder = std::move(dataFolder);
     }
     if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() || std::fputc('\n', _file) == EOF ||
         std::fflush(_file) != 0) {
@@ -78,7 +88,7 @@ bool JsonLinesFile::Open(const std::string& path) {
 void JsonLinesFile::Warn(const std::string& what) {
     if (_warned) return;
     _warned = true;
-    Engine::Console::Warning("Analytics stand-in dropped a record: " + what);
+    Console::Warning(_writer + " dropped a record: " + what);
 }
 
-}  // namespace Sdks::Analytics::Internal
+}  // namespace Engine
