@@ -64,18 +64,26 @@ TextLayout TextLayout::Compute(const RichText& text, const TextLayoutSettings& s
     const float limit = wrap ? boxWidth : std::numeric_limits<float>::infinity();
 
     // Advances with kerning against the previous character of the same style; a line's first character
-    // is measured again on its own once the lines are known.
+    // is measured again on its own once the lines are known. The kerning of a pair moves the pair's second
+    // glyph, so it is kept apart as well: the glyph is drawn that far from the pen.
     // Scratch kept between layouts on each thread, so a layout allocates only what it returns.
     thread_local std::vector<float> advances;
+    thread_local std::vector<float> kernings;
     advances.assign(static_cast<std::size_t>(count), 0.0f);
+    kernings.assign(static_cast<std::size_t>(count), 0.0f);
     for (int i = 0; i < count; ++i) {
         const char32_t c = characters[static_cast<std::size_t>(i)];
         if (c == U'\n') continue;
         const bool joined = i > 0 && text.StyleIdOf(i - 1) == text.StyleIdOf(i) &&
                             characters[static_cast<std::size_t>(i - 1)] != U'\n';
         const char32_t previous = joined ? characters[static_cast<std::size_t>(i - 1)] : 0;
-        advances[static_cast<std::size_t>(i)] =
-            std::max(0.0f, Finite(measure.Advance(previous, c, FontOf(text.StyleOf(i), settings)), 0.0f));
+        const RunFont font = FontOf(text.StyleOf(i), settings);
+        const float advance = std::max(0.0f, Finite(measure.Advance(previous, c, font), 0.0f));
+        advances[static_cast<std::size_t>(i)] = advance;
+        if (previous != 0) {
+            kernings[static_cast<std::size_t>(i)] =
+                advance - std::max(0.0f, Finite(measure.Advance(0, c, font), 0.0f));
+        }
     }
     auto startAdvance = [&](int i) {
         return std::max(0.0f, Finite(measure.Advance(0, characters[static_cast<std::size_t>(i)],
@@ -134,8 +142,9 @@ TextLayout TextLayout::Compute(const RichText& text, const TextLayoutSettings& s
         float x = 0.0f;
         for (int i = range.start; i < range.end; ++i) {
             const float advance = i == range.start ? startAdvance(i) : advances[static_cast<std::size_t>(i)];
+            const float kerning = i == range.start ? 0.0f : kernings[static_cast<std::size_t>(i)];
             const char32_t c = characters[static_cast<std::size_t>(i)];
-            layout._glyphs.push_back({c, i, text.StyleIdOf(i), x, advance});
+            layout._glyphs.push_back({c, i, text.StyleIdOf(i), x + kerning, advance - kerning});
             x += advance;
             if (!IsBreakingSpace(c)) line.width = x;
         }

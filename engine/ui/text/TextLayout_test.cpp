@@ -22,6 +22,15 @@ public:
     }
 };
 
+// FixedMeasure with one kerned pair: "Te" pulls the 'e' 3 units under the 'T'.
+class KerningMeasure : public FixedMeasure {
+public:
+    float Advance(char32_t previous, char32_t codePoint, const RunFont& font) override {
+        return FixedMeasure::Advance(previous, codePoint, font) +
+               (previous == U'T' && codePoint == U'e' ? -3.0f : 0.0f);
+    }
+};
+
 TextLayoutSettings Box(float width, float height = 1000.0f) {
     TextLayoutSettings settings;
     settings.width = width;
@@ -80,6 +89,20 @@ TEST(TextLayoutTest, WrappingGivesLineStarts) {
         EXPECT_EQ(StartsOf(TextLayout::Compute(text, Box(c.width), measure)), c.starts)
             << '"' << c.text << "\" at " << c.width;
     }
+}
+
+TEST(TextLayoutTest, APairsKerningMovesItsSecondGlyphAndNotTheOneAfter) {
+    KerningMeasure measure;
+    TextLayoutSettings settings = Box(1000);
+    settings.fontSize = 100.0f;
+    const TextLayout layout = TextLayout::Compute(RichText::Parse("Test", true), settings, measure);
+    ASSERT_EQ(layout.Glyphs().size(), 4u);
+    std::vector<float> xs;
+    for (const LaidOutGlyph& glyph : layout.Glyphs()) xs.push_back(glyph.x);
+    // Each glyph is 10 wide: 'e' sits 3 under the 'T', and everything after it follows on from there.
+    EXPECT_EQ(xs, (std::vector<float>{0.0f, 7.0f, 17.0f, 27.0f}));
+    EXPECT_FLOAT_EQ(layout.Glyphs()[1].x + layout.Glyphs()[1].advance, 17.0f);
+    EXPECT_FLOAT_EQ(layout.Lines()[0].width, 37.0f);
 }
 
 TEST(TextLayoutTest, OverflowWrapsOnlyAtNewlines) {

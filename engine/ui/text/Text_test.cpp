@@ -207,10 +207,11 @@ TEST_F(TextTest, MarkupColourKeepsItsHueUnderTheTextColour) {
 }
 
 // A plain line's coverage is its glyphs composed one over another in pen order, a + p * (255 - a) / 255
-// where they overlap: slanted glyphs and kerned pairs overlap, so blended pixels are among those checked.
+// where they overlap: slanted glyphs, kerned pairs and the overlay marks (a stroke and a slash drawn
+// through the letter before them) overlap, so blended pixels are among those checked.
 TEST_F(TextTest, APlainLineComposesItsGlyphsCoverageWhereTheyOverlap) {
     constexpr float kScale = 2.0f;
-    auto text = MakeText("AVAWAY Tyjf ffi WAVE", 800, 100, kScale);
+    auto text = MakeText("AVAWAY Tyjf ffi WAVE a\u0336o\u0338", 800, 100, kScale);
     text->SetFontStyle(FontStyle::Italic);
     RecordingContext context;
     text->Draw(context, StateOf(*text));
