@@ -189,8 +189,11 @@ protected:
 
     // Boots the app with the driver's body; the stand-in's clock follows the run's clock.
     int RunGame(GameDriver::Body body, std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments = {"--headless", "--fps",         "64",     "--language",
-                                              "en",         "--debug-build", "--seed", "3"};
+        // The ads run on the placeholder SDKs: the player's path through the screens is what is checked
+        // here, and the stand-in ad network's creatives (which would open over the results) are driven by
+        // the ads' own tests.
+        std::vector<std::string> arguments = {"--headless",    "--fps",  "64", "--language", "en",
+                                              "--debug-build", "--seed", "3",  "--ad-sdks",  "placeholder"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::unique_ptr<GameDriver> driver;
         const int code = RunWithData(arguments, [&](Engine::HeadlessHost& host) {

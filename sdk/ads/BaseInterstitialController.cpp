@@ -13,6 +13,7 @@
 #include "sdk/ads/LoadBackoff.h"
 #include "sdk/ads/PenaltyManager.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/BaseRemoteConfigManager.h"
 #include "sdk/analytics/RemoteConfigManager.h"
 #include "sdk/analytics/RevenueTracker.h"
 #include "sdk/core/AppPauseTracker.h"
@@ -121,6 +122,13 @@ void BaseInterstitialController::Activate() {
     // A show that outlived a deactivation kept its callbacks subscribed.
     if (!_showInProgress) SetEventsInternal();
     if (ConnectionListener::Reachable()) Request();
+}
+
+BaseInterstitialController::~BaseInterstitialController() {
+    AppPauseTracker::RemovePersistentPauseStateChangedListener(_pauseStateListener);
+    ConnectionListener::RemovePersistentListener(_connectionListener);
+    // Straight from the chain: asking the facade would pick a remote-configuration backend.
+    GameData::Internal::BaseRemoteConfigManager::OnFetchSucceeded().Remove(_fetchListener);
 }
 
 void BaseInterstitialController::Deactivate() {

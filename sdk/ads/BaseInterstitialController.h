@@ -36,7 +36,8 @@ public:
     // Screen name of the last show that started; its impression, failure and revenue events carry it.
     static inline std::string ScreenName;
 
-    ~BaseInterstitialController() override = default;
+    // Leaves nothing behind in the lists that outlive it (a manager replaced between runs in one process).
+    ~BaseInterstitialController() override;
 
     // Called once by the ad manager right after it created the controller: reads both remote records
     // (again at this run's first successful fetch), then waits for the SDK's initialization, which

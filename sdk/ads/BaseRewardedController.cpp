@@ -74,6 +74,10 @@ void BaseRewardedController::Activate() {
     if (ConnectionListener::Reachable()) Request();
 }
 
+BaseRewardedController::~BaseRewardedController() {
+    ConnectionListener::RemovePersistentListener(_connectionListener);
+}
+
 void BaseRewardedController::Deactivate() {
     if (!_isActivated) return;
     _isActivated = false;

@@ -20,6 +20,9 @@ namespace Zorv::Ostrel::Monetization::Internal {
 class BaseRewardedController : public IRewardedController,
                                public std::enable_shared_from_this<BaseRewardedController> {
 public:
+    // Leaves nothing behind in the lists that outlive it (a manager replaced between runs in one process).
+    ~BaseRewardedController() override;
+
     // Called once by the ad manager right after it created the controller: activates once the mediation
     // SDK is initialized (at once when it already is).
     void Initialize();

@@ -13,9 +13,12 @@
 #include "engine/Application.h"
 #include "engine/Console.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ResourcePath.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "runtime/Clock.h"
 #include "sdk/admin/SuperUser.h"
+#include "sdk/ads/Ads.h"
 #include "sdk/core/BaseMonoManager.h"
 #include "sdk/core/Initializer.h"
 #include "sdk/core/Log.h"
@@ -82,6 +85,9 @@ protected:
         Core::Internal::Initializer::ResetForTests();
         Admin::SuperUser::ResetForTests();
         Core::Internal::ReflectionHelper::ResetForTests();
+        Monetization::Ads::ResetForTests();
+        Engine::Resources::UnloadAll();
+        Engine::ResourcePath::SetAssetsFolder({});
         Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
         Core::Log::ResetForTests();
         Engine::World::Reset();
@@ -150,12 +156,15 @@ TEST_F(NotificationManagerTest, UniqueIdHashesTheTextsUtf16Units) {
 TEST_F(NotificationManagerTest, TheLateStageInitializesOnceWithThePermissionLine) {
     RecordingNotifications& recording = InstallRecording();
     EXPECT_FALSE(NotificationManager::Initialized());
+    // The stage goes on to the ads, whose mediation manager reads the SDK's data asset, as in the app.
+    Engine::ResourcePath::SetAssetsFolder(fs::path(__FILE__).parent_path().parent_path().parent_path() /
+                                          "assets");
     Core::Internal::Initializer::LateInitializeSystems();
     NotificationManager::Init();
     EXPECT_TRUE(NotificationManager::Initialized());
     EXPECT_EQ(recording.calls, std::vector<std::string>{"Init"});
     EXPECT_EQ(NotificationLines(), std::vector<std::string>{"OSTREL/NOTI: Permission status: Accepted"});
-    EXPECT_TRUE(_console.ErrorLines().empty());
+    EXPECT_TRUE(_console.ErrorLines().empty()) << ::testing::PrintToString(_console.ErrorLines());
 }
 
 TEST_F(NotificationManagerTest, ThePermissionLineNamesTheStatus) {
