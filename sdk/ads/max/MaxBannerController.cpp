@@ -246,10 +246,7 @@ void MaxBannerController::SetManualFlowInternal(bool manual) {
 }
 
 float MaxBannerController::GetRetryIntervalInternal() {
-    const auto units = static_cast<std::int32_t>(_adUnitIds.size());
-    const std::int32_t failures = std::max(requestCount, 0);
-    if (failures % units != 0) return 0.0f;
-    return LoadBackoffSeconds(failures / units);
+    return RotatingLoadBackoffSeconds(requestCount, _adUnitIds.size());
 }
 
 void MaxBannerController::SetRefreshRateInternal(int seconds) {

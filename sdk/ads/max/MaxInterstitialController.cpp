@@ -9,6 +9,7 @@
 #include "runtime/Number.h"
 #include "sdk/ads/AdType.h"
 #include "sdk/ads/BaseAmazonInterpreter.h"
+#include "sdk/ads/LoadBackoff.h"
 #include "sdk/ads/max/AmazonRequest.h"
 #include "sdk/ads/max/BaseMaxInterpreter.h"
 #include "sdk/ads/max/MaxAdManager.h"
@@ -179,11 +180,7 @@ void MaxInterstitialController::SetFloorInternal(double ecpm) {
 }
 
 float MaxInterstitialController::GetRetryIntervalInternal() {
-    const auto failures = static_cast<std::int64_t>(std::max<std::int32_t>(requestCount, 0));
-    const auto units = static_cast<std::int64_t>(_adUnitIds.size());
-    if (failures % units != 0) return 0.0f;
-    const std::int64_t exponent = std::min<std::int64_t>(failures / units, 7);
-    return static_cast<float>((std::int64_t{1} << exponent) + 5);
+    return RotatingLoadBackoffSeconds(requestCount, _adUnitIds.size());
 }
 
 void MaxInterstitialController::OnInterstitialLoadedEvent(const std::string& adUnitId, AdInfoPtr adInfo) {
