@@ -593,6 +593,24 @@ TEST_F(MaxAdManagerTest, TheFacadeFindsTheManagerAndItsTestSuiteOpensTheSdkPanel
     EXPECT_TRUE(Engine::ScenePath::FindActive("MediationTestPanel/State"));
 }
 
+TEST_F(MaxAdManagerTest, ForcedLevelplayWithoutItsManagerIsServedByTheOneMaxManagerUnderItsOwnNames) {
+    MediationModuleReflectionHelper::SetUseStandIns(true);
+    SetRemote(std::string(Ads::FORCE_LEVELPLAY_KEY), "true");
+    Ads::EarlyInit();
+    Ads::Init();
+    Frames(2);
+    for (const AdType format : {AdType::Banner, AdType::Inter, AdType::Rewarded}) {
+        EXPECT_EQ(Ads::ActiveMediations.Get(format), "orvel") << AdTypeName(format);
+    }
+    const auto& managers = Ads::ActiveAdManagers();
+    ASSERT_EQ(managers.Count(), 3);
+    const std::shared_ptr<Internal::IAdManager> banner = managers.Get(AdType::Banner);
+    ASSERT_NE(dynamic_cast<MaxAdManager*>(banner.get()), nullptr);
+    EXPECT_EQ(managers.Get(AdType::Inter), banner);
+    EXPECT_EQ(managers.Get(AdType::Rewarded), banner);
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(Ads::LATEST_MEDIATION_KEY, ""), "orvel,orvel,orvel");
+}
+
 TEST_F(MaxAdManagerTest, TheBuiltInKeysAreNeverLoggedStoredOrShown) {
     // The shipped asset and the stand-ins, as the facade runs them.
     Core::Internal::Initializer::IsDebug = true;
