@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/ThemedParts.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/CanvasScaler.h"
 #include "engine/ui/canvas/Image.h"
@@ -37,36 +38,9 @@ constexpr const char* kMessage =
     "Your advertising id lets ad partners show you ads that fit your interests and measure how well they "
     "work. You can change your choice later in the device's settings.";
 
-Ref<Engine::RectTransform> Child(Engine::Transform& parent, std::string name, Engine::Vector2 anchorMin,
-                                 Engine::Vector2 anchorMax, Engine::Vector2 position, Engine::Vector2 size) {
-    Ref<Engine::GameObject> object = Engine::GameObject::Create(std::move(name), &parent);
-    Ref<Engine::RectTransform> rect = object->AddComponent<Engine::RectTransform>();
-    rect->SetAnchorMin(anchorMin);
-    rect->SetAnchorMax(anchorMax);
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-Ref<Engine::RectTransform> Centered(Engine::Transform& parent, std::string name, Engine::Vector2 position,
-                                    Engine::Vector2 size) {
-    return Child(parent, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-}
-
-// A sliced sprite (a flat colour when the sprite is missing) in palette colour `color`.
-Ref<Engine::Image> AddImage(Engine::RectTransform& rect, std::string_view sprite, std::string_view color,
-                            bool raycastTarget) {
-    Ref<Engine::Image> image = rect.GetGameObject().AddComponent<Engine::Image>();
-    if (!sprite.empty()) {
-        std::shared_ptr<Engine::Sprite> loaded = Engine::Resources::LoadSprite(sprite);
-        if (loaded && loaded->HasBorder()) image->SetType(Engine::ImageType::Sliced);
-        image->SetSprite(std::move(loaded));
-    }
-    image->SetColor(Theme::Current()->PaletteColor(color));
-    image->SetRaycastTarget(raycastTarget);
-    return image;
-}
+using Engine::ThemedParts::AddImage;
+using Engine::ThemedParts::Centered;
+using Engine::ThemedParts::Child;
 
 Ref<Engine::Text> AddLabel(Engine::RectTransform& rect, std::string text, std::string_view style,
                            std::string_view color) {
